@@ -16,17 +16,20 @@ class PlistReader
 public:
     // Deepest nesting of arrays and dictionaries that is read.
     static constexpr int kMaxDepth = 512;
-    // Most nodes a binary property list may expand to: an object referenced from
-    // several places is built once per reference. Preferences stay far below it,
-    // and a Mac writes its install history as XML, which shares no objects.
+    // Most nodes a binary property list may expand to beyond one per byte of the
+    // file: an object referenced from several places is built once per reference,
+    // and writers share equal values (a thousand "true"s are one object). A file
+    // that shares nothing holds fewer objects than bytes, so it is never refused
+    // for its size.
     static constexpr quint64 kMaxNodes = quint64(1) << 16;
-    // Most bytes of text and data it may expand to, counted the same way.
+    // Most bytes of text and data it may expand to beyond its own size, counted the same way.
     static constexpr quint64 kMaxBytes = quint64(16) << 20;
 
     // The tree of a property list (XML or binary), to be freed with plist_free();
     // null when the data is none, goes beyond the limits above, or holds text that
     // libplist would not read whole: a NUL in an ASCII string of a binary list, or
-    // anywhere in an XML one. UTF-16 text with a NUL is kept whole.
+    // anywhere in an XML one, or a lone surrogate in UTF-16 text. UTF-16 text with a
+    // NUL is kept whole.
     static plist_t parse(const QByteArray &data);
 
     // The text of a string node whole, a NUL inside included; empty for any other node.
