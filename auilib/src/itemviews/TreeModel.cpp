@@ -1,0 +1,261 @@
+#include "TreeModel.h"
+
+#include "TreePictureStore.h"
+#include "VirtTreeItem.h"
+
+#include <QIcon>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace AUILib {
+
+TreeModel::TreeModel(QObject *parent)
+    : QAbstractItemModel(parent)
+    , m_root(new VirtTreeItem(nullptr))
+    , m_view(parent)
+{
+}
+
+TreeModel::~TreeModel()
+{
+    delete m_root;
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return QModelIndex();
+    VirtTreeItem *node = parent.isValid() ? ItemFromIndex(parent) : m_root;
+    VirtTreeItem *child = node ? node->Child(row) : nullptr;
+    return child ? createIndex(row, column, child) : QModelIndex();
+}
+
+QModelIndex TreeModel::parent(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return QModelIndex();
+    VirtTreeItem *parent = ItemFromIndex(index)->ParentItem();
+    if (!parent || parent == m_root)
+        return QModelIndex();
+    return createIndex(parent->Row(), 0, parent);
+}
+
+int TreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    if (!parent.isValid())
+        return m_root->ChildCount();
+    return ItemFromIndex(parent)->ChildCount();
+}
+
+int TreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant TreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    VirtTreeItem *node = ItemFromIndex(index);
+    if (role == Qt::CheckStateRole && !m_checkMode)
+        return QVariant();
+    if (role == Qt::DecorationRole) {
+        if (!m_pictures)
+            return QVariant();
+        const QIcon icon = m_pictures->Icon(node->GetIcon());
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+    return node->Data(role, index.column());
+}
+
+bool TreeModel::setData(const QModelIndex &index, const QVariant &, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid())
+        return false;
+    VirtTreeItem *node = ItemFromIndex(index);
+    const bool wasChecked = node->GetChecked();
+    if (CheckSubItems(node, wasChecked ? Qt::Unchecked : Qt::Checked)) {
+        node->SetCheckAll(!wasChecked);
+        UpdateParentCheckbox(node->ParentItem());
+    }
+    Update();
+    return true;
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == 0)
+        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void TreeModel::sort(int, Qt::SortOrder)
+{
+    if (m_root && m_sortFunc && m_sortItem) {
+        SortChildren(m_sortItem, m_sortRecursive);
+        Update();
+    }
+}
+
+bool TreeModel::CheckSubItems(VirtTreeItem *item, Qt::CheckState state)
+{
+    if (m_checkMode != 1 || !item)
+        return false;
+    if (item->ChildCount() > 0) {
+        for (VirtTreeItem *child : item->GetChildItems())
+            CheckSubItems(child, state);
+        item->SetChecked(state == Qt::Checked);
+        return true;
+    }
+    if (state == Qt::Checked) {
+        if (item->GetChecked())
+            return false;
+        item->SetChecked(true);
+        ++m_checkedCount;
+        return true;
+    }
+    // Unchecked, and partially checked, which a leaf cannot show: either way a
+    // checked leaf stops being counted.
+    if (state == Qt::PartiallyChecked && !item->GetChecked())
+        return true;
+    if (!item->GetChecked())
+        return false;
+    item->SetChecked(false);
+    --m_checkedCount;
+    return true;
+}
+
+void TreeModel::UpdateParentCheckbox(VirtTreeItem *item)
+{
+    for (VirtTreeItem *node = item; node; node = node->ParentItem()) {
+        bool anyChecked = false;
+        bool anyUnchecked = false;
+        for (VirtTreeItem *child : node->GetChildItems()) {
+            // A child with children of its own is checked as soon as one of
+            // them is: it counts as fully checked only with its check-all.
+            const bool full = child->GetChecked() && (child->ChildCount() == 0 || child->IsCheckAll());
+            if (child->GetChecked())
+                anyChecked = true;
+            if (!full)
+                anyUnchecked = true;
+            if (anyChecked && anyUnchecked)
+                break;
+        }
+        if (node->ChildCount() == 0) {
+            node->SetChecked(false);
+            node->SetCheckAll(true);
+        } else {
+            node->SetChecked(anyChecked);
+            node->SetCheckAll(!anyUnchecked);
+        }
+    }
+}
+
+void TreeModel::Update()
+{
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
+void TreeModel::SortChildren(VirtTreeItem *item, bool recursive)
+{
+    if (!item || !m_sortFunc)
+        return;
+    const SortFunc lessThan = m_sortFunc;
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QList<VirtTreeItem *> nodes;
+    nodes.reserve(before.size());
+    for (const QModelIndex &index : before)
+        nodes.append(ItemFromIndex(index));
+    sortLevel(item, recursive, lessThan);
+    // Rows changed: each persistent index follows its node to its new row.
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        VirtTreeItem *node = nodes.at(i);
+        after.append(node ? createIndex(node->Row(), before.at(i).column(), node) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void TreeModel::sortLevel(VirtTreeItem *item, bool recursive, const SortFunc &lessThan)
+{
+    QList<VirtTreeItem *> &children = item->GetChildItems();
+    if (children.isEmpty())
+        return;
+    children.detach();
+    std::sort(children.begin(), children.end(), lessThan);
+    for (int row = 0; row < children.size(); ++row)
+        children.at(row)->SetRow(row);
+    if (recursive)
+        for (VirtTreeItem *child : children)
+            sortLevel(child, true, lessThan);
+}
+
+void TreeModel::clear()
+{
+    beginResetModel();
+    m_root->RemoveChilds();
+    m_checkedCount = 0;
+    endResetModel();
+}
+
+void TreeModel::RemoveAllItem()
+{
+    m_root->RemoveChilds();
+    m_checkedCount = 0;
+}
+
+VirtTreeItem *TreeModel::ItemFromIndex(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    return static_cast<VirtTreeItem *>(index.internalPointer());
+}
+
+QModelIndex TreeModel::IndexFromItem(VirtTreeItem *item) const
+{
+    if (!item || item == m_root || !item->ParentItem())
+        return QModelIndex();
+    return createIndex(item->Row(), 0, item);
+}
+
+void TreeModel::CheckAllItem()
+{
+    for (VirtTreeItem *node : m_root->GetChildItems()) {
+        CheckSubItems(node, Qt::Checked);
+        node->SetCheckAll(true);
+    }
+    Update();
+}
+
+void TreeModel::UnCheckAllItem()
+{
+    for (VirtTreeItem *node : m_root->GetChildItems()) {
+        CheckSubItems(node, Qt::Unchecked);
+        node->SetCheckAll(false);
+    }
+    Update();
+}
+
+void TreeModel::SelectFirstItem() const
+{
+    auto *view = qobject_cast<QTreeView *>(m_view);
+    if (!view || m_root->ChildCount() == 0)
+        return;
+    const QModelIndex first = createIndex(0, 0, m_root->Child(0));
+    if (view->isExpanded(first))
+        return;
+    view->expand(first);
+    if (m_root->Child(0)->ChildCount() > 0)
+        view->setCurrentIndex(createIndex(0, 0, m_root->Child(0)->Child(0)));
+}
+
+} // namespace AUILib
