@@ -2,8 +2,11 @@
 
 #include <QAbstractItemModel>
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
+#include <cstdint>
 #include <functional>
-#include <unordered_set>
 
 namespace AUILib {
 
@@ -13,10 +16,12 @@ class VirtTreeItem;
 // The one-column model of a tree view's virtual mode. It owns an invisible
 // root node and reads the nodes' fields directly; the caller builds nodes and
 // then asks for Update. Check boxes (check mode 1) spread down to every leaf
-// and up to every ancestor, and the checked leaves are counted. An index is
-// read only while its node lives: the model knows its nodes, so an index a
-// view or a caller held across a handler that rebuilt the tree reads as no
-// node, never as freed memory.
+// and up to every ancestor, and the checked leaves are counted. An index
+// names its node by the node's serial number, never by its address: an index
+// a view or a caller held across a handler that rebuilt the tree reads as no
+// node, never as freed memory nor as a new node made at the same address.
+// Both lookups (an index's node, and whether a pointer is a live node of this
+// model) are flat hash tables: O(1), no allocation per node.
 class TreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -54,8 +59,22 @@ public:
     VirtTreeItem *Root() const { return m_root; }
     // Null for an index of another model or of a node that is gone.
     VirtTreeItem *ItemFromIndex(const QModelIndex &index) const;
-    // Whether the node is the root or lives below it; the pointer is only compared.
-    bool Contains(const VirtTreeItem *node) const { return node == m_root || m_nodes.count(node) != 0; }
+    // Whether the node is the root or lives below it; the pointer is only
+    // compared. The node found (or handed out) last answers at once while no
+    // node has left since: a caller asks about the same node several times.
+    bool Contains(const VirtTreeItem *node) const
+    {
+        if (node == m_root || (node == m_lastFound && m_lastFoundAt == m_removals))
+            return true;
+        if (!m_nodes.contains(node))
+            return false;
+        m_lastFound = node;
+        m_lastFoundAt = m_removals;
+        return true;
+    }
+    // A node read now from a live node of this model (a child, a parent),
+    // about to be handed to a caller.
+    VirtTreeItem *HandOut(VirtTreeItem *node) const;
     // How often clear() reset the model: a view's expansion is gone each time.
     int Resets() const { return m_resets; }
     // The index of a node at any depth; invalid for null and the root.
@@ -77,9 +96,23 @@ public:
     }
 
 private:
+    friend class VirtTreeItem;
+    // A node joins the register when it is appended below the root, and
+    // leaves it when it is destroyed.
+    void enter(VirtTreeItem *node);
+    void leave(const VirtTreeItem *node);
+    void removeAllNodes();
+    QModelIndex indexOf(const VirtTreeItem *node, int column) const;
     void sortLevel(VirtTreeItem *item, bool recursive, const SortFunc &lessThan);
 
-    std::unordered_set<const VirtTreeItem *> m_nodes;
+    // The live nodes below the root, by address (to check a caller's
+    // pointer) and by serial (to read an index).
+    absl::flat_hash_set<const VirtTreeItem *> m_nodes;
+    absl::flat_hash_map<std::uint64_t, VirtTreeItem *> m_bySerial;
+    bool m_dropAll = false;
+    std::uint64_t m_removals = 0;
+    mutable const VirtTreeItem *m_lastFound = nullptr;
+    mutable std::uint64_t m_lastFoundAt = 0;
     VirtTreeItem *m_root;
     int m_resets = 0;
     int m_checkMode = 0;
