@@ -10,6 +10,20 @@ class MultiLineEditQt : public QPlainTextEdit
 
 public:
     explicit MultiLineEditQt(QWidget *parent = nullptr);
+
+    // The vertical scroll bar as the caller wants it. An edit too narrow to
+    // show the bar beside any text keeps a bar shown "as needed" hidden until
+    // it is wide enough.
+    void SetVerticalBarPolicy(Qt::ScrollBarPolicy policy);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fitVerticalBar();
+
+    bool m_barHeldOff = false;
 };
 
 } // namespace AUILib

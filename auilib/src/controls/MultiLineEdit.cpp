@@ -40,9 +40,9 @@ void MultiLineEdit::SetScrollBarPolicy(ScrollBarPolicy policy)
     MultiLineEditQt *edit = m_impl->Edit();
     if (!edit)
         return;
-    edit->setVerticalScrollBarPolicy(policy == ScrollBarNever    ? Qt::ScrollBarAlwaysOff
-                                     : policy == ScrollBarAlways ? Qt::ScrollBarAlwaysOn
-                                                                 : Qt::ScrollBarAsNeeded);
+    edit->SetVerticalBarPolicy(policy == ScrollBarNever    ? Qt::ScrollBarAlwaysOff
+                               : policy == ScrollBarAlways ? Qt::ScrollBarAlwaysOn
+                                                           : Qt::ScrollBarAsNeeded);
 }
 
 MultiLineEdit::Selection MultiLineEdit::GetSel() { return m_impl->GetSel(); }

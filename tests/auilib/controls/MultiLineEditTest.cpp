@@ -174,6 +174,59 @@ TEST_F(MultiLineEditTest, AdaptiveHeightFollowsTheLines)
                                margins.top() + margins.bottom()));
 }
 
+// Whether the edit's vertical bar comes to rest: once the event loop has run
+// a while, a further fifty rounds change its range no more. A bar that
+// swings keeps Qt's posted events coming for ever, so past a thousand changes
+// the bar is taken away to end it, and counts as not at rest.
+bool barComesToRest(MultiLineEditQt *widget)
+{
+    int changes = 0;
+    bool swings = false;
+    const QMetaObject::Connection counting =
+        QObject::connect(widget->verticalScrollBar(), &QScrollBar::rangeChanged, [&changes, &swings, widget] {
+            if (++changes < 1000)
+                return;
+            swings = true;
+            widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        });
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents();
+    changes = 0;
+    for (int round = 0; round < 50; ++round)
+        QCoreApplication::processEvents();
+    QObject::disconnect(counting);
+    return !swings && changes == 0;
+}
+
+TEST_F(MultiLineEditTest, AWrappingEditNarrowerThanItsScrollBarSettles)
+{
+    window.resize(400, 400);
+    window.show();
+    edit.SetStyle(0, MultiLineEdit::WordWrap);
+    edit.SetText(L"dropped text and some more words to wrap");
+    const struct {
+        int width;
+        bool frame;
+    } cases[] = {{3, true}, {5, true}, {16, true}, {17, true}, {30, true}, {2, false}, {12, false}, {15, false}};
+    for (const auto &c : cases) {
+        edit.SetStyle(c.frame ? 0 : MultiLineEdit::Frame, c.frame ? MultiLineEdit::Frame : 0);
+        edit.MoveWindow(44, 151, c.width, 49, true);
+        EXPECT_TRUE(barComesToRest(widget())) << c.width << (c.frame ? " with a frame" : " without one");
+    }
+
+    edit.SetScrollBarPolicy(MultiLineEdit::ScrollBarAlways);
+    edit.MoveWindow(44, 151, 5, 49, true);
+    EXPECT_EQ(widget()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "a bar asked for always stays";
+    edit.SetScrollBarPolicy(MultiLineEdit::ScrollBarAsNeeded);
+    EXPECT_TRUE(barComesToRest(widget()));
+
+    edit.MoveWindow(44, 151, 120, 49, true);
+    edit.SetText(L"one\ntwo\nthree\nfour\nfive\nsix");
+    EXPECT_TRUE(barComesToRest(widget()));
+    EXPECT_EQ(widget()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_TRUE(widget()->verticalScrollBar()->isVisible()) << "wide again, the text has its bar";
+}
+
 TEST_F(MultiLineEditTest, AGoneWidgetMakesTheOperationsDoNothing)
 {
     delete widget();
