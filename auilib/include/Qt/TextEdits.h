@@ -36,8 +36,10 @@ void ApplyTextEditStyle(Edit *edit, int remove, int add)
 }
 
 // `cursor` without its selection, moved to `start` and, when `end` lies after
-// it, selecting up to `end` (-1: the end of the text). Positions past the text
-// stop at its end; a negative start leaves the cursor where it was.
+// it, selecting up to `end` (-1: the end of the text). Positions count UTF-16
+// code units in the document's order, as the cursor reports them. Positions
+// past the text stop at its end; a negative start leaves the cursor where it
+// was.
 QTextCursor SelectCharacters(QTextCursor cursor, long long start, long long end);
 
 } // namespace AUILib

@@ -19,8 +19,12 @@ QTextCursor SelectCharacters(QTextCursor cursor, long long start, long long end)
     start = std::min(start, length);
     end = std::min(end, length);
     cursor.setPosition(static_cast<int>(start));
+    // The end is set as a position, not reached by moving right character by
+    // character: a move is visual (it goes backwards in right-to-left text),
+    // steps over a surrogate pair as one, and measures the whole line again
+    // at every step, which takes minutes on a long line.
     if (start < end)
-        cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, static_cast<int>(end - start));
+        cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
     return cursor;
 }
 

@@ -883,6 +883,20 @@ TEST(HostileArgumentsTest, LongTextsTakeNoTimeAUserNotices)
              settle();
              EXPECT_EQ(combo.CurrentText(), L"1");
          }},
+        {"a selection to the end of a 70,000-character line",
+         [&] {
+             MultiLineEdit edit;
+             edit.Create(&window);
+             layout->addWidget(edit.GetPlatformHandle());
+             edit.SetStyle(MultiLineEdit::WordWrap, 0);
+             // Digits: Qt looks for the line's direction at every step of a
+             // move, and reads the whole line when no letter tells it.
+             const std::wstring digits(70000, L'9');
+             edit.SetText(digits);
+             settle();
+             edit.SetSel({5, LLONG_MAX});
+             EXPECT_EQ(edit.GetSel().end, static_cast<long long>(digits.size()));
+         }},
         {"a group box titled with 70,000 characters",
          [&] {
              GroupBox box;

@@ -158,6 +158,31 @@ TEST_F(MultiLineEditTest, SelectionByPositions)
     EXPECT_EQ(widget()->textCursor().position(), 8);
 }
 
+// Positions are the ones GetSel reports, in the text's order: a pair of
+// UTF-16 units counts two, and right-to-left text is selected forwards.
+TEST_F(MultiLineEditTest, SelectionPositionsAreTheTextsOwn)
+{
+    const struct
+    {
+        const wchar_t *text;
+        long long start, end;
+    } cases[] = {
+        {L"a\U0001F600b", 1, 3},          // the pair alone
+        {L"\u05E9\u05DC\u05D5\u05DD", 1, 3}, // Hebrew
+        {L"ab\ncd", 1, 4},                  // across a line break
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        edit.SetText(c.text);
+        edit.SetSel({c.start, c.end});
+        const MultiLineEdit::Selection sel = edit.GetSel();
+        EXPECT_EQ(sel.start, c.start);
+        EXPECT_EQ(sel.end, c.end);
+        edit.SetSel(sel);
+        EXPECT_EQ(edit.GetSel().end, c.end);
+    }
+}
+
 TEST_F(MultiLineEditTest, AdaptiveHeightFollowsTheLines)
 {
     window.show();
