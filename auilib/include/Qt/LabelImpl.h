@@ -64,7 +64,9 @@ private:
         int position = 0;
     };
 
-    QString paragraph(const QString &text, const QString &alignment) const;
+    QString paragraph(const QString &text, const QString &alignment);
+    // The line spacing a text of `characters` is shown with.
+    int shownLineSpacing(int characters);
     QString alignmentStyle();
     QString elided(QString text);
     QString withLinksBack(QString elidedText, const QList<LinkRecord> &links);

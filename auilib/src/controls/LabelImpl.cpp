@@ -2,6 +2,7 @@
 
 #include "AUILibUtils.h"
 #include "Pictures.h"
+#include "SizeBound.h"
 #include "WidgetColors.h"
 #include "WidgetFonts.h"
 
@@ -67,10 +68,25 @@ FontData Label::impl::GetFont()
     return FontDataFromFont(label()->font(), 51);
 }
 
-QString Label::impl::paragraph(const QString &text, const QString &alignment) const
+QString Label::impl::paragraph(const QString &text, const QString &alignment)
 {
     return QStringLiteral("<p style=\"white-space: pre-wrap;") + alignment + QStringLiteral(" line-height:") +
-           QString::number(m_lineSpacing) + QStringLiteral("%\">") + text + QStringLiteral("</p>");
+           QString::number(shownLineSpacing(text.size())) + QStringLiteral("%\">") + text + QStringLiteral("</p>");
+}
+
+// Qt lays a document out in fixed point, 2^25 pixels at most: past that its
+// positions wrap round and the layout never ends (65 lines at 16,777,215% do
+// it). A spacing above single is shown within what keeps the text inside half
+// of that, were each of its characters a line of its own, and no line taller
+// than the size bound; the spacing asked for is kept for a later text.
+int Label::impl::shownLineSpacing(int characters)
+{
+    if (m_lineSpacing <= 100)
+        return m_lineSpacing;
+    constexpr double kLayoutLimit = 1 << 24;
+    const double line = std::max(1, QFontMetrics(label()->font()).lineSpacing());
+    const double tallest = std::min(kLayoutLimit / (characters + 1.0), static_cast<double>(SizeBound::Largest().height()));
+    return static_cast<int>(std::clamp(tallest * 100.0 / line, 100.0, static_cast<double>(m_lineSpacing)));
 }
 
 QString Label::impl::alignmentStyle()

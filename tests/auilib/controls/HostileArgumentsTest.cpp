@@ -897,6 +897,21 @@ TEST(HostileArgumentsTest, LongTextsTakeNoTimeAUserNotices)
              edit.SetSel({5, LLONG_MAX});
              EXPECT_EQ(edit.GetSel().end, static_cast<long long>(digits.size()));
          }},
+        {"a key pressed in a label of 65 long lines spaced 16,777,215%",
+         [&] {
+             std::wstring lines(70000, L'W');
+             for (int i = 1; i <= 64; ++i)
+                 lines[static_cast<std::size_t>(i * 1000)] = L'\n';
+             Label label;
+             label.Create(&window);
+             label.MoveWindow(0, 0, 100, 30, false);
+             label.SetLineSpacing(16777215);
+             label.SetText(lines, false);
+             settle();
+             QTest::keyClick(label.GetPlatformHandle(), Qt::Key_A);
+             settle();
+             EXPECT_EQ(label.GetText(), lines);
+         }},
         {"a group box titled with 70,000 characters",
          [&] {
              GroupBox box;

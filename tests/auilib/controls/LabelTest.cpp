@@ -6,9 +6,11 @@
 #include "LabelImpl.h"
 #include "LabelQt.h"
 #include "PictureBytes.h"
+#include "SizeBound.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMovie>
 #include <QRegularExpression>
@@ -105,6 +107,45 @@ TEST(LabelTest, LineSpacingMarkup)
         EXPECT_EQ(p.text(), c.shown);
         EXPECT_EQ(p.label.GetText(), L"a\r\nb") << "the text as given, not the markup";
         EXPECT_EQ(p.label.GetTextAlign(), c.align);
+    }
+}
+
+// A spacing above single is shown as asked unless Qt could not lay the text
+// out with it (its layout never ends past 2^25 pixels): then no line is taller
+// than the size bound, and the text, were each character a line, stays well
+// inside Qt's range. A spacing below single is never touched.
+TEST(LabelTest, AHugeLineSpacingIsShownWithinWhatQtLaysOut)
+{
+    const std::wstring longText(70000, L'W');
+    const struct
+    {
+        const char *name;
+        int spacing;
+        std::wstring text;
+        bool asked; // shown as asked
+    } cases[] = {
+        {"300% on two lines", 300, L"a\nb", true},
+        {"50% on 70,000 characters", 50, longText, true},
+        {"16,777,215% on two lines", 16777215, L"a\nb", false},
+        {"16,777,215% on 70,000 characters", 16777215, longText, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Placed p;
+        p.label.SetLineSpacing(c.spacing);
+        p.label.SetText(c.text, false);
+        const QRegularExpressionMatch spacing = QRegularExpression("line-height:(\\d+)%").match(p.text());
+        ASSERT_TRUE(spacing.hasMatch());
+        const double shown = spacing.captured(1).toDouble();
+        const double line = QFontMetrics(p.widget()->font()).lineSpacing();
+        if (c.asked) {
+            EXPECT_EQ(shown, c.spacing);
+        } else {
+            EXPECT_GE(shown, 100);
+            EXPECT_LE(shown * line / 100, SizeBound::Largest().height());
+            EXPECT_LE(shown * line / 100 * (c.text.size() + 1), 1 << 24);
+        }
+        EXPECT_EQ(p.label.GetText(), c.text);
     }
 }
 
