@@ -19,11 +19,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void fitVerticalBar();
 
     bool m_barHeldOff = false;
+    bool m_dropping = false;
 };
 
 } // namespace AUILib

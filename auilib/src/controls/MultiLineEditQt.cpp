@@ -1,7 +1,12 @@
 #include "MultiLineEditQt.h"
 
+#include "EventGate.h"
+
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QTextDocumentFragment>
 
 namespace AUILib {
 
@@ -29,6 +34,34 @@ void MultiLineEditQt::changeEvent(QEvent *event)
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::ContentsRectChange)
         fitVerticalBar();
     QPlainTextEdit::changeEvent(event);
+}
+
+void MultiLineEditQt::dropEvent(QDropEvent *event)
+{
+    // The text changes inside Qt's drop, which goes on after it: reported
+    // once the drop is whole.
+    EventGate::Hold hold;
+    m_dropping = true;
+    QPlainTextEdit::dropEvent(event);
+    m_dropping = false;
+}
+
+void MultiLineEditQt::insertFromMimeData(const QMimeData *source)
+{
+    if (!m_dropping) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // Qt inserts a drop inside an edit block of its own and scrolls to the
+    // cursor before that block ends, reading a line it has not laid out yet;
+    // in an edit shorter than a line it reads one that is not there. The text
+    // goes in as Qt's would, at the cursor the drop placed, and Qt scrolls to
+    // it once the block has ended.
+    if (!source || isReadOnly())
+        return;
+    const QString text = source->text();
+    if (!text.isNull())
+        textCursor().insertFragment(QTextDocumentFragment::fromPlainText(text));
 }
 
 void MultiLineEditQt::fitVerticalBar()

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QTest>
@@ -180,6 +182,31 @@ TEST_F(MultiLineEditTest, SelectionPositionsAreTheTextsOwn)
         EXPECT_EQ(sel.end, c.end);
         edit.SetSel(sel);
         EXPECT_EQ(edit.GetSel().end, c.end);
+    }
+}
+
+// A text dropped on the edit goes in where it is dropped and is reported once
+// the drop is whole, also on an edit shorter than a line (Qt read a line it
+// had not laid out there, and crashed).
+TEST_F(MultiLineEditTest, ATextDroppedGoesInWhereItIsDropped)
+{
+    window.resize(400, 200);
+    window.show();
+    for (int height : {3, 12, 100}) {
+        SCOPED_TRACE(height);
+        widget()->setGeometry(0, 0, 300, height);
+        edit.SetText(L"ab");
+        events.clear();
+        QMimeData data;
+        data.setText(QStringLiteral("dropped"));
+        const QPoint top(150, 0); // above the first line: its start
+        QDragEnterEvent enter(top, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget()->viewport(), &enter);
+        QDropEvent drop(top, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget()->viewport(), &drop);
+        EXPECT_EQ(edit.GetText(), L"droppedab");
+        EXPECT_EQ(widget()->textCursor().position(), 7);
+        EXPECT_EQ(events, (Events{L"edited:droppedab", L"changed:droppedab"}));
     }
 }
 
