@@ -5,6 +5,7 @@
 #include "TreeView.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTreeView>
 
 #include <functional>
@@ -47,6 +48,8 @@ public:
     using QTreeView::edit;
     // Where the last mouse button went down or up, in viewport coordinates.
     QPoint LastMousePosition() const { return m_lastMousePosition; }
+    // Gives the tree `style`, which it owns and keeps as its last child.
+    void SetOwnStyle(QStyle *style);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -60,6 +63,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QVector<int> &roles = QVector<int>()) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     std::shared_ptr<TreeView::impl> impl() const;
@@ -92,6 +96,7 @@ private:
     QPoint m_lastMousePosition;
     // A multi-selection press fired Changing; its click has not fired Changed yet.
     bool m_changedOwed = false;
+    QPointer<QStyle> m_ownStyle;
 };
 
 } // namespace AUILib

@@ -59,8 +59,7 @@ TreeView::impl::impl(TreeView *owner)
         m_model->setHorizontalHeaderLabels({QString()});
     // The widget owns its style, as it owns the models and the delegates.
     m_style = new CustomStyle;
-    m_style->setParent(tree);
-    tree->setStyle(m_style);
+    tree->SetOwnStyle(m_style);
 }
 
 TreeView::impl::~impl()

@@ -4,6 +4,7 @@
 #include "TreeModel.h"
 #include "TreeViewImpl.h"
 
+#include <QChildEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -35,6 +36,27 @@ TreeViewQt::TreeViewQt(TreeView *owner, QWidget *parent)
 }
 
 TreeViewQt::~TreeViewQt() = default;
+
+void TreeViewQt::SetOwnStyle(QStyle *style)
+{
+    m_ownStyle = style;
+    style->setParent(this);
+    setStyle(style);
+}
+
+// Qt deletes a widget's children in their order, and a widget placed inside
+// the tree takes the tree's style through Qt's style-sheet proxy, which keeps
+// a plain pointer to it and still uses it while that widget goes (its focus
+// leaving, for one). The style therefore stays the last child, deleted after
+// every widget that may use it.
+void TreeViewQt::childEvent(QChildEvent *event)
+{
+    QTreeView::childEvent(event);
+    if (event->added() && m_ownStyle && event->child() != m_ownStyle) {
+        m_ownStyle->setParent(nullptr);
+        m_ownStyle->setParent(this);
+    }
+}
 
 std::shared_ptr<TreeView::impl> TreeViewQt::impl() const
 {

@@ -1,15 +1,19 @@
 // Calls that reach a control while Qt destroys its widget (focus-out, hide,
-// destroyed, event procedures sent from inside the widget's destructor), and
+// destroyed, event procedures sent from inside the widget's destructor), what
+// such a widget still uses while it goes (its style), and
 // controls released while their widget lives on: the control is gone for
 // them, exactly as after its widget is gone.
 
 #include "AgnosticUIException.h"
 #include "ContextMenu.h"
+#include "CustomStyle.h"
 #include "DialogForms.h"
+#include "Edit.h"
 #include "Event.h"
 #include "HyperLinkElement.h"
 #include "Label.h"
 #include "MultiLineEdit.h"
+#include "TreeView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -219,6 +223,50 @@ TEST_F(DestructionCallsTest, NothingIsPlacedOrRunInAWindowThatGoes)
     EXPECT_FALSE(placed);
     EXPECT_FALSE(menuRan);
     QCoreApplication::processEvents();
+}
+
+// A control placed inside a tree under a style sheet takes the tree's style
+// through Qt's style-sheet proxy, and uses it as it goes: a focused one hands
+// its focus-out to the style when its window is deleted. The tree's style is
+// still there then (it went first, and Qt called it after it was freed).
+TEST(TreeStyleLifeTest, AControlPlacedInsideATreeGoesBeforeTheTreesStyle)
+{
+    auto *window = new QWidget;
+    window->setStyleSheet(QStringLiteral("QLineEdit { color: red; }"));
+    window->resize(300, 200);
+    TreeView tree;
+    tree.Create(window);
+    Edit edit;
+    edit.Create(tree.GetPlatformHandle());
+    edit.Show(true, false);
+    QWidget *field = edit.GetPlatformHandle();
+    // Focused in a window that is not shown, as an application may make it
+    // active: the window's deletion hides nothing, and the focus leaves the
+    // field only as the field itself goes.
+    QApplication::setActiveWindow(window);
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+
+    struct FocusOutWatch : QObject
+    {
+        QPointer<CustomStyle> style;
+        bool seen = false;
+        bool styleThere = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::FocusOut && !seen) {
+                seen = true;
+                styleThere = !style.isNull();
+            }
+            return false;
+        }
+    } watch;
+    watch.style = tree.GetPlatformHandle()->findChild<CustomStyle *>();
+    ASSERT_FALSE(watch.style.isNull());
+    field->installEventFilter(&watch);
+    delete window;
+    EXPECT_TRUE(watch.seen);
+    EXPECT_TRUE(watch.styleThere);
 }
 
 // Released while its widget lives on (a shown window, a balloon of its own):
