@@ -1,14 +1,18 @@
 #pragma once
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 
 namespace AUILib {
 
-// A dialog's modal run, as QDialog::exec runs it, with one difference: the
-// run ends whenever the dialog stops being shown or being a window, also when
-// a handler ended it while the run was still showing it. QDialog::exec ends its loop only on
-// a hiding that comes once the loop runs, and one hidden before would wait
-// for ever on a window nobody can see.
+// A dialog's modal run, as QDialog::exec runs it, and a menu's, as QMenu::exec
+// runs it, with one difference: the run ends whenever the window stops being
+// shown or being a window, also when a handler ended it while the run was
+// still showing it. Qt's own runs end their loop only on a hiding that comes
+// once the loop runs, and one hidden before would wait for ever on a window
+// nobody can see.
 class ModalRun
 {
 public:
@@ -16,6 +20,10 @@ public:
     // hidden (or destroyed: then QDialog::Rejected). Qt's window-deleting
     // close is kept: a window made to go on close goes once the run ends.
     static int Exec(QDialog *window);
+    // Pops `menu` up at `at` (global) and returns the entry chosen in it or
+    // in one of its submenus once it is hidden; null when none was, or when
+    // the menu is gone.
+    static QAction *Popup(QMenu *menu, const QPoint &at);
 };
 
 } // namespace AUILib

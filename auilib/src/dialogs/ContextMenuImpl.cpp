@@ -2,6 +2,7 @@
 
 #include "AUILibUtils.h"
 #include "BaseImplQt.h"
+#include "ModalRun.h"
 
 #include <QAction>
 #include <QPixmap>
@@ -272,7 +273,7 @@ void ContextMenu::impl::ShowPopup(const QPoint &at)
     if (!m_menu || BaseImplQt::BeingDestroyed(m_menu))
         return;
     const std::weak_ptr<char> alive = m_alive;
-    const QPointer<QAction> chosen = m_menu->exec(at);
+    const QPointer<QAction> chosen = ModalRun::Popup(m_menu, at);
     if (alive.expired() || !chosen)
         return;
     RefreshActionImage(chosen.data());

@@ -2,9 +2,11 @@
 
 #include "EventGate.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMenu>
 #include <QPointer>
 
 namespace AUILib {
@@ -12,14 +14,14 @@ namespace AUILib {
 namespace {
 
 // Ends the run at the window's own hiding, its end, or once it is no longer a
-// window (a handler placed the dialog inside another: nothing is left to
-// close). A hiding the platform reports (the window minimized) is not the
-// dialog's end. Remembered, since it may come before the loop runs, and a
-// loop quit before it runs runs all the same.
+// window (a handler placed it inside another: nothing is left to close). A
+// hiding the platform reports (the window minimized) is not the run's end.
+// Remembered, since it may come before the loop runs, and a loop quit before
+// it runs runs all the same.
 class EndOfRun : public QObject
 {
 public:
-    EndOfRun(QDialog *window, QEventLoop *loop)
+    EndOfRun(QWidget *window, QEventLoop *loop)
         : m_window(window)
         , m_loop(loop)
     {
@@ -44,7 +46,7 @@ private:
         m_loop->quit();
     }
 
-    QPointer<QDialog> m_window;
+    QPointer<QWidget> m_window;
     QEventLoop *m_loop;
     bool m_ended = false;
 };
@@ -81,6 +83,29 @@ int ModalRun::Exec(QDialog *window)
     if (deleteOnClose)
         delete guard;
     return result;
+}
+
+QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
+{
+    QPointer<QMenu> guard = menu;
+    QPointer<QAction> chosen;
+    // Emitted for an entry of a submenu too, before the menu hides.
+    const QMetaObject::Connection choice =
+        QObject::connect(menu, &QMenu::triggered, [&chosen](QAction *action) { chosen = action; });
+    QEventLoop loop;
+    {
+        EndOfRun end(menu, &loop);
+        {
+            // As a dialog's showing: what it raises is delivered once the menu
+            // is up, where a handler that closes it ends the run.
+            EventGate::Hold hold;
+            menu->popup(at);
+        }
+        if (guard && guard->isVisible() && !end.Ended())
+            loop.exec();
+    }
+    QObject::disconnect(choice);
+    return guard ? chosen.data() : nullptr;
 }
 
 } // namespace AUILib

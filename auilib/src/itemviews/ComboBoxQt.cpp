@@ -1,6 +1,7 @@
 #include "ComboBoxQt.h"
 
 #include "EventGate.h"
+#include "ModalRun.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -47,7 +48,7 @@ void ComboBoxQt::ShowContextMenu(const QPoint &pos)
             break;
         }
     }
-    menu->exec(mapToGlobal(pos));
+    ModalRun::Popup(menu, mapToGlobal(pos));
     delete menu.data();
 }
 

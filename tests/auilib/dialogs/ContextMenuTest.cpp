@@ -1,5 +1,6 @@
 #include "ContextMenu.h"
 #include "ContextMenuQt.h"
+#include "Edit.h"
 #include "AUILibConfig.h"
 #include "PopupDriver.h"
 #include "Sandbox.h"
@@ -11,6 +12,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -373,4 +376,45 @@ TEST_F(ContextMenuTest, HandlersMayChangeTheMenuWhileItIsShown)
     menu.Show(true);
     EXPECT_EQ(menu.Count(), 0) << "started afresh from inside its own popup";
     EXPECT_EQ(driver.shown, 2);
+}
+
+// A menu closed while it pops up, by a handler of what its opening raises
+// (the focus leaving the field it belongs to), ends its run: Show returns,
+// where Qt's own run waited for ever on a menu nobody could see.
+TEST_F(ContextMenuTest, AMenuClosedWhileItPopsUpEndsItsRun)
+{
+    owner.resize(200, 100);
+    AUILib::Edit field;
+    ASSERT_TRUE(field.Create(&owner));
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    field.GetPlatformHandle()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.GetPlatformHandle()->hasFocus(); }, 5000));
+    ASSERT_TRUE(menu.Create(field.GetPlatformHandle()));
+    menu.AddItem(L"Entry", nothing);
+    int lost = 0;
+    field.OnFocusLost.Subscribe([&] {
+        ++lost;
+        menu.Show(false);
+    });
+
+    // Should the run wait after all, this shows and hides the menu once
+    // more, which ends Qt's own run, instead of the test waiting for ever.
+    bool rescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        rescued = true;
+        if (auto *shown = field.GetPlatformHandle()->findChild<ContextMenuQt *>()) {
+            shown->show();
+            shown->hide();
+        }
+    });
+    rescue.start(20000);
+    menu.Show(10, 10);
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(rescued);
+    const auto *shown = field.GetPlatformHandle()->findChild<ContextMenuQt *>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isVisible());
 }
