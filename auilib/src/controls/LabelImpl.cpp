@@ -85,7 +85,8 @@ int Label::impl::shownLineSpacing(int characters)
         return m_lineSpacing;
     constexpr double kLayoutLimit = 1 << 24;
     const double line = std::max(1, QFontMetrics(label()->font()).lineSpacing());
-    const double tallest = std::min(kLayoutLimit / (characters + 1.0), static_cast<double>(SizeBound::Largest().height()));
+    const double tallest =
+        std::min(kLayoutLimit / (characters + 1.0), static_cast<double>(SizeBound::Largest().height()));
     return static_cast<int>(std::clamp(tallest * 100.0 / line, 100.0, static_cast<double>(m_lineSpacing)));
 }
 
