@@ -26,12 +26,15 @@ void CUP_Log::CreateLog()
     const QString folder = UpdaterApp::GetAppDatePath() + QStringLiteral("Log") + QStringLiteral("/UpdaterApp");
     qDebug().noquote() << "qsAppDataPath:" << folder;
     QDir().mkpath(folder);
+    QMutexLocker lock(&logMutex());
+    // A log made before goes either way: lines must not land in another user's
+    // or another run's folder once this one has none.
+    delete m_pFile;
+    m_pFile = nullptr;
     if (!QDir(folder).exists())
         return;
     const QString path = folder + QLatin1Char('/') + QStringLiteral("Update.log");
     qDebug().noquote() << "update.log: " << path;
-    QMutexLocker lock(&logMutex());
-    delete m_pFile;
     m_pFile = new QFile(path);
 }
 
