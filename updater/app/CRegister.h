@@ -11,6 +11,10 @@ bool CheckSingleKeysPlist(const QString &key, QVariant &value, QVariant defaultV
 bool WriteSingleKeysPlist(const QString &key, const QVariant &value,
                           QString organisation, QString application);
 
+// The updater's own key: the answers to the major-upgrade notice and the
+// reminders of modules the user put off.
+inline constexpr char kUpdaterKey[] = "Software\\Orbel Software\\Orbel PDF Reader\\plugins\\Updater";
+
 class CRegister
 {
 public:

@@ -62,8 +62,6 @@ QString queryValue(const std::string &value)
     return encodeQueryValue(QString::fromStdString(value));
 }
 
-const char kUpdaterKey[] = "Software\\Orbel Software\\Orbel PDF Reader\\plugins\\Updater";
-
 // The installed components for one judgement of a reply, released however the
 // judgement ends.
 struct InstalledComponents
@@ -196,7 +194,6 @@ void CReaderModuleManager::ReleaseUpdaterInfoList(QVector<_UpdaterInfo *> &list)
     for (int i = list.size() - 1; i >= 0; --i)
         delete list.at(i);
 }
-
 
 // ---------------------------------------------------------------------------
 // Request

@@ -74,8 +74,6 @@ const _UpdaterInfo *findInstalled(const MODULEINFO *record, const QVector<_Updat
     return nullptr;
 }
 
-const char kUpdaterKey[] = "Software\\Orbel Software\\Orbel PDF Reader\\plugins\\Updater";
-
 } // namespace
 
 void CReaderModuleManager::ParseUpdaterInfo(QVector<_UpdaterInfo *> &installed)

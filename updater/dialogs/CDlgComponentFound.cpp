@@ -3,6 +3,7 @@
 #include "ui_DlgComponentFound.h"
 
 #include "ComponentInfo.h"
+#include "MakerWebSite.h"
 #include "UpdaterApp.h"
 
 #include <QDebug>
@@ -17,7 +18,6 @@ namespace {
 const char kServiceHost[] = "service.orbel-software.example";
 const char kChinaServiceHost[] = "service.orbel-software-cn.example";
 const char kJapanWebHost[] = "www.orbel-software-jp.example";
-const char kWebHost[] = "www.orbel-software.example";
 
 // Component-list identifiers of the OCR packs and the names they are shown under.
 const struct
@@ -68,11 +68,6 @@ QString fillMarkers(const QString &text, std::initializer_list<std::pair<QString
     return result;
 }
 
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 // Escaped for an attribute in single quotes as well as for text.
 QString htmlEscaped(const QString &value)
 {
@@ -107,11 +102,11 @@ QString CDlgComponentFound::addonsLink(const ComponentInfo &info)
     QString link = QStringLiteral("https://") + host + QStringLiteral("/go.php?do=redirect&title=reader4mac_addons");
     link += QStringLiteral("&product=%1&language=%2&version=%3&edition=%4");
     // One arg() call fills all four at once; each value is encoded for the query.
-    link = link.arg(encoded(QStringLiteral("Orbel Reader for Mac")), encoded(info.language),
-                    encoded(info.readerVersion), encoded(info.edition));
+    link = link.arg(percentEncoded(QStringLiteral("Orbel Reader for Mac")), percentEncoded(info.language),
+                    percentEncoded(info.readerVersion), percentEncoded(info.edition));
     link += QStringLiteral("&utm_source=client-app&utm_medium=button&utm_campaign=corvidmac");
     const int lastDot = info.readerVersion.lastIndexOf(QLatin1Char('.'));
-    link += encoded(lastDot < 0 ? info.readerVersion : info.readerVersion.left(lastDot));
+    link += percentEncoded(lastDot < 0 ? info.readerVersion : info.readerVersion.left(lastDot));
     return link;
 }
 

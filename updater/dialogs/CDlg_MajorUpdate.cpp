@@ -5,6 +5,7 @@
 #include "CReaderModuleManager.h"
 #include "CRegister.h"
 #include "CSetup_CommandLine.h"
+#include "MakerWebSite.h"
 #include "ModuleInfo.h"
 #include "UpdaterApp.h"
 
@@ -14,19 +15,12 @@
 
 namespace {
 
-const char kUpdaterKey[] = "Software\\Orbel Software\\Orbel PDF Reader\\plugins\\Updater";
 const char kRejectVersion[] = "UpdateRejectVersion";
 const char kChecked[] = "MajorUpdateChecked";
 // The count the update check takes for "answered".
 const quint32 kAnswered = 3;
 
-const char kWebHost[] = "www.orbel-software.example";
 const char kChinaWebHost[] = "www.orbel-software-cn.example";
-
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 
 } // namespace
 
@@ -71,8 +65,8 @@ QString CDlg_MajorUpdate::upgradeLink(const QString &packageType, const QString 
     // that no value is read as a placeholder or splits the query.
     return (QStringLiteral("https://") + host
             + QStringLiteral("/go.php?do=redirect&title=%1&product=%2&language=%3&version=%4&edition=%5"))
-        .arg(encoded(QStringLiteral("corvid4mac-upgrade")), encoded(QStringLiteral("Orbel CorvidPDF for mac")),
-             encoded(language), encoded(version), encoded(QStringLiteral("Business")));
+        .arg(percentEncoded(QStringLiteral("corvid4mac-upgrade")), percentEncoded(QStringLiteral("Orbel CorvidPDF for mac")),
+             percentEncoded(language), percentEncoded(version), percentEncoded(QStringLiteral("Business")));
 }
 
 void CDlg_MajorUpdate::on_btn_info_clicked()

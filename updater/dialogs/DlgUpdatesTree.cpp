@@ -20,8 +20,6 @@
 
 namespace {
 
-const char kUpdaterKey[] = "Software\\Orbel Software\\Orbel PDF Reader\\plugins\\Updater";
-
 bool isAddon(const MODULEINFO *module)
 {
     return module->module_type == "service" || module->module_type == "basic";
