@@ -3,6 +3,7 @@
 #include "COB_ByteStringC.h"
 #include "COB_ByteStringL.h"
 #include "COB_MemoryMgr.h"
+#include "StringContents.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string Data(const COB_BinaryBuf& buf)
-{
-    return std::string(reinterpret_cast<const char*>(buf.GetBuffer()), static_cast<size_t>(buf.GetSize()));
-}
 
 // An allocator that records every request, refuses sizes above a limit and always moves a block
 // on reallocation (scribbling over the old one), so stale pointers show.

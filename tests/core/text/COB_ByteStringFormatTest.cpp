@@ -3,6 +3,7 @@
 #include "COB_ByteString.h"
 
 #include "Sandbox.h"
+#include "StringContents.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ namespace {
         ASSERT_LT(n, static_cast<int>(sizeof expected));                                                              \
         EXPECT_EQ(std::string(s.c_str(), static_cast<size_t>(s.GetLength())), std::string(expected)) << #__VA_ARGS__; \
     } while (0)
-
-std::string Text(const COB_ByteString& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.GetLength()));
-}
 
 } // namespace
 

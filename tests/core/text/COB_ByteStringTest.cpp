@@ -1,6 +1,7 @@
 #include "COB_ByteString.h"
 #include "COB_WideString.h"
 #include "Sandbox.h"
+#include "StringContents.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,11 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string Text(const COB_ByteString& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.GetLength()));
-}
 
 // True when the string holds a buffer (GetBuffer(0) answers null only without one).
 bool HasBuffer(COB_ByteString& s)

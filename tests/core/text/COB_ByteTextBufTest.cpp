@@ -2,6 +2,7 @@
 
 #include "COB_ByteString.h"
 #include "OB_NumberText.h"
+#include "StringContents.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 #include <string>
 
 namespace {
-
-std::string Data(const COB_BinaryBuf& buf)
-{
-    return std::string(reinterpret_cast<const char*>(buf.GetBuffer()), static_cast<size_t>(buf.GetSize()));
-}
 
 } // namespace
 

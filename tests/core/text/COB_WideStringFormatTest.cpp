@@ -1,5 +1,6 @@
 #include "GuardedPages.h"
 #include "COB_WideString.h"
+#include "StringContents.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::wstring Text(const COB_WideString& s)
-{
-    return std::wstring(s.c_str(), static_cast<size_t>(s.GetLength()));
-}
 
 #define EXPECT_FORMAT_LIKE_SWPRINTF(...)                                                                   \
     do {                                                                                                   \

@@ -1,16 +1,12 @@
 #include "COB_ByteString.h"
 #include "COB_WideString.h"
+#include "StringContents.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::wstring Text(const COB_WideString& s)
-{
-    return std::wstring(s.c_str(), static_cast<size_t>(s.GetLength()));
-}
 
 std::vector<unsigned> Bytes(const COB_ByteString& s)
 {
