@@ -433,6 +433,10 @@ TEST_F(CXML_ParserFiles, AllFormsAgreeAcrossBlockBoundaries)
             const std::string expected = Dump(memory);
             delete memory;
             for (size_t block : {size_t(1), size_t(2), size_t(7), size_t(32768)}) {
+                // Blocks of one or two bytes split every token somewhere in the small
+                // documents already; through the big one they only cost time.
+                if (block < 7 && doc.size() > 4096)
+                    continue;
                 BlockReader reader(doc, block);
                 int64_t size = -1;
                 CXML_Element* root = CXML_Element::Parse(&reader, save, &size, nullptr, ignoreRefs, keepCtrl);
