@@ -97,8 +97,12 @@ private:
     // Shows a warning box unless nobody is there to answer it; false when the
     // window went away while the box was open.
     bool warn(const QString &text);
+    // The package at hand was refused for its own bytes (damaged, or holding what
+    // cannot be installed): a download goes so that the next run fetches it
+    // afresh.
+    void packageRefused(bool damaged);
     // The rest of InstallOzip, once the package is unpacked.
-    void onUnpacked(int result, const QString &reason, bool noRoom);
+    void onUnpacked(int result, const QString &reason, bool noRoom, bool itsBytes);
     void startNextInstaller();
     void onInstallerFinished(const QString &installerPath, const QDateTime &started, int exitCode,
                              QProcess::ExitStatus status);
