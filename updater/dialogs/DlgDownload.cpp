@@ -394,10 +394,7 @@ void DlgDownload::oneDownloadFinish(QString filePath)
         return;
     }
     const std::string &type = m_strCurModuleType;
-    if (type == "service" || type == "basic")
-        InstallOzip(filePath, folder, true, false);
-    else
-        InstallOzip(filePath, folder, true, true);
+    installPackage(filePath, folder, true, type != "service" && type != "basic", true);
 }
 
 bool DlgDownload::copyJSPlugin()
@@ -425,12 +422,19 @@ bool DlgDownload::copyJSPlugin()
 
 void DlgDownload::InstallOzip(QString packagePath, QString folder, bool checkReader, bool askUser)
 {
+    installPackage(packagePath, folder, checkReader, askUser, false);
+}
+
+void DlgDownload::installPackage(const QString &packagePath, const QString &folder, bool checkReader, bool askUser,
+                                 bool downloaded)
+{
     emit SignalInstallProgress(m_strCurTitle, 0);
     m_strFailure.clear();
     m_strUnpackPackage = packagePath;
     m_strUnpackFolder = folder;
     m_bCheckReader = checkReader;
     m_bAskUser = askUser;
+    m_bUnpackDownloaded = downloaded;
     // The sequence is serial: a second package cannot come while one unpacks.
     if (!m_pUnpacker->start(packagePath, folder))
         onUnpacked(0, QStringLiteral("another package is still being unpacked"), false, false);
@@ -439,9 +443,15 @@ void DlgDownload::InstallOzip(QString packagePath, QString folder, bool checkRea
 void DlgDownload::packageRefused(bool damaged)
 {
     const QString packagePath = m_strUnpackPackage;
+    // A package someone named is theirs, wherever it lies: only they can fetch it again.
+    if (!m_bUnpackDownloaded) {
+        CUP_Log::PrintLog(QStringLiteral("The package %1 cannot be installed as it is and stays where it is: fetch "
+                                         "it again from where it came from, then install the new copy")
+                              .arg(packagePath));
+        return;
+    }
     // Kept, the download would pass for complete by its size on every later run
-    // and fail the same way: it goes, and the next attempt fetches it afresh. A
-    // package someone named on the command line is theirs.
+    // and fail the same way: it goes, and the next attempt fetches it afresh.
     if (isDownloaded(packagePath) && QFile::remove(packagePath))
         CUP_Log::PrintLog(QStringLiteral("Removed the %1 package %2; it is downloaded again next time")
                               .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("refused"), packagePath));
