@@ -483,6 +483,8 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
         noteFailure(QFileInfo::exists(folder + QStringLiteral("/Setup.xml"))
                         ? QStringLiteral("its Setup.xml lists no installer")
                         : QStringLiteral("the package has no Setup.xml"));
+        // Nothing of it has run: its files are of no use, and no empty folder stays either.
+        Comm::deleteDir(folder);
         packageRefused(false);
         failModule();
         return;

@@ -177,8 +177,8 @@ TEST_F(InstallRoad, BombsAreStoppedAtTheirListedSizesLoggedAndLeaveNothing)
 
 // Packages named on the command line are their owner's, even in the download
 // folder: refused for their own bytes, they stay where they are, and the log says
-// what the owner can do.
-TEST_F(InstallRoad, NamedPackagesStayWhereverTheyLie)
+// what the owner can do. Failed packages leave no folder, empty or not.
+TEST_F(InstallRoad, NamedPackagesStayAndFailedOnesLeaveNoFolder)
 {
     ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
@@ -217,6 +217,8 @@ TEST_F(InstallRoad, NamedPackagesStayWhereverTheyLie)
             << log.toStdString();
     }
     EXPECT_EQ(log.indexOf(QStringLiteral("downloaded again")), -1) << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(updater + QStringLiteral("uncompress")))
+        << QDir(updater + QStringLiteral("uncompress")).entryList().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(InstallRoad, ForcedUpdateIsHandedOverAsAnInstallCommandLine)

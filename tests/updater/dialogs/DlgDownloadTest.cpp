@@ -453,6 +453,17 @@ TEST_F(DlgDownloadTest, APackageRefusedForItsBytesGoesAndIsFetchedAgain)
     EXPECT_EQ(installed().size(), int(sizeof cases / sizeof cases[0]));
 }
 
+// Nothing of a package that installs nothing stays in the unpack folder: not even
+// the empty folder it was unpacked into.
+TEST_F(DlgDownloadTest, APackageThatHoldsNothingLeavesNoFolder)
+{
+    MODULEINFO *empty = module(QStringLiteral("Empty"), OzipWriter().bytes());
+    run({empty});
+    EXPECT_EQ(reasons.value(title(QStringLiteral("Empty"))), QStringLiteral("the package has no Setup.xml"));
+    const QString uncompress = downloads() + QStringLiteral("uncompress/");
+    EXPECT_EQ(QDir(uncompress).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
 // Stopping the sequence while a package is on its way, running or paused,
 // leaves nothing of it; a pause alone keeps the part for the continue.
 TEST_F(DlgDownloadTest, ACancelledDownloadLeavesNoPart)
