@@ -649,7 +649,9 @@ bool CheckFirstNonEmptyChar(const uint8_t* data, size_t size)
 CXML_Parser::CXML_Parser(_IOB_Allocator* allocator)
     : m_pAllocator(allocator), m_pBlocks(allocator), m_pDataAcc(nullptr), m_bOwnedStream(false),
       m_nBufferOffset(0), m_bSaveSpaceChars(false), m_pBuffer(nullptr), m_dwBufferSize(0), m_dwIndex(0),
-      m_bIgnoreCharRef(false), m_bKeepCtrlWhiteSpace(false), m_nDepth(0), m_pScratch(nullptr)
+      m_bIgnoreCharRef(false), m_bKeepCtrlWhiteSpace(false), m_nDepth(0), m_pScratch(nullptr),
+      m_eReading(End::BeforeRoot), m_bInputEnded(false), m_eEndedIn(End::BeforeRoot), m_bElementClosed(false),
+      m_eEnd(End::NoRoot)
 {
 }
 
@@ -709,12 +711,21 @@ bool CXML_Parser::Init(bool bOwnedStream)
 
 bool CXML_Parser::ReadNextBlock()
 {
-    if (m_pDataAcc->IsEOF() || !m_pDataAcc->ReadNextBlock(false))
+    const uint8_t* buffer = nullptr;
+    size_t size = 0;
+    if (!m_pDataAcc->IsEOF() && m_pDataAcc->ReadNextBlock(false)) {
+        buffer = m_pDataAcc->GetBlockBuffer();
+        size = m_pDataAcc->GetBlockSize();
+    }
+    if (!buffer || size == 0) {
+        // Every read that wants more input comes here, so the construct being read when the input
+        // ran out is known without a check in the loops that read it.
+        if (!m_bInputEnded) {
+            m_bInputEnded = true;
+            m_eEndedIn = m_eReading;
+        }
         return false;
-    const uint8_t* buffer = m_pDataAcc->GetBlockBuffer();
-    const size_t size = m_pDataAcc->GetBlockSize();
-    if (!buffer || size == 0)
-        return false;
+    }
     m_pBuffer = buffer;
     m_dwBufferSize = size;
     m_nBufferOffset = m_pDataAcc->GetBlockOffset();
@@ -830,7 +841,7 @@ void CXML_Parser::GetName(COB_ByteStringC& prefix, COB_ByteStringC& name)
 // Consumes input through the first occurrence of literal; without one, through the end of input.
 // The literals are a run of one byte and a final byte ("-->", "?>", "]]>", ">"), so a mismatch on
 // the repeated byte keeps the match made so far.
-void CXML_Parser::SkipLiterals(const char* literal)
+bool CXML_Parser::SkipLiterals(const char* literal)
 {
     const size_t length = strlen(literal);
     size_t matched = 0;
@@ -842,7 +853,7 @@ void CXML_Parser::SkipLiterals(const char* literal)
             const void* hit = i < n ? memchr(b + i, literal[0], n - i) : nullptr;
             if (hit) {
                 m_dwIndex = static_cast<size_t>(static_cast<const uint8_t*>(hit) - b) + 1;
-                return;
+                return true;
             }
             i = n;
         } else {
@@ -851,7 +862,7 @@ void CXML_Parser::SkipLiterals(const char* literal)
                 if (c == static_cast<uint8_t>(literal[matched])) {
                     if (++matched == length) {
                         m_dwIndex = i + 1;
-                        return;
+                        return true;
                     }
                 } else if (c != static_cast<uint8_t>(literal[0]) || matched == 0) {
                     matched = c == static_cast<uint8_t>(literal[0]) ? 1 : 0;
@@ -860,7 +871,7 @@ void CXML_Parser::SkipLiterals(const char* literal)
         }
         m_dwIndex = i;
         if (!ReadNextBlock())
-            return;
+            return false;
     }
 }
 
@@ -1085,20 +1096,26 @@ void CXML_Parser::GetTagName(COB_ByteStringC& prefix, COB_ByteStringC& name, boo
     name = COB_ByteStringC();
     if (!bStartTag) {
         for (;;) {
+            m_eReading = End::BeforeRoot;
             SkipLiterals("<");
+            m_eReading = End::InTag;
             if (!HaveByte())
                 return;
             const uint8_t c = m_pBuffer[m_dwIndex];
             if (c == '!') {
                 ++m_dwIndex;
-                if (HaveByte() && m_pBuffer[m_dwIndex] == '-')
+                m_eReading = End::InDeclaration;
+                if (HaveByte() && m_pBuffer[m_dwIndex] == '-') {
+                    m_eReading = End::InComment;
                     SkipLiterals("-->");
-                else
+                } else {
                     SkipDeclaration();
+                }
                 continue;
             }
             if (c == '?') {
                 ++m_dwIndex;
+                m_eReading = End::InInstruction;
                 SkipLiterals("?>");
                 continue;
             }
@@ -1109,6 +1126,7 @@ void CXML_Parser::GetTagName(COB_ByteStringC& prefix, COB_ByteStringC& name, boo
             break;
         }
     }
+    m_eReading = bEndTag ? End::InEndTag : End::InStartTag;
     if (HaveByte())
         GetName(prefix, name);
 }
@@ -1143,7 +1161,15 @@ CXML_Element* CXML_Parser::ParseRoot(bool bSaveSpaceChars, bool bIgnoreCharRef, 
     m_bIgnoreCharRef = bIgnoreCharRef;
     m_bKeepCtrlWhiteSpace = bKeepCtrlWhiteSpace;
     m_nDepth = 0;
-    return ParseElement(nullptr, false);
+    m_bElementClosed = false;
+    CXML_Element* root = ParseElement(nullptr, false);
+    if (root && m_bElementClosed)
+        m_eEnd = End::RootEnd;
+    else if (m_bInputEnded)
+        m_eEnd = m_eEndedIn;
+    else
+        m_eEnd = End::NoRoot;
+    return root;
 }
 
 namespace {
@@ -1181,15 +1207,18 @@ CXML_Element* CXML_Parser::ParseElement(CXML_Element* /*parent: set when the chi
         return nullptr;
     ParseAttributes(element);
     SkipWhiteSpaces(false);
+    m_bElementClosed = false;
     if (!HaveByte())
         return element;
     const uint8_t c = m_pBuffer[m_dwIndex++];
     if (c == '/') {
-        SkipLiterals(">");
+        m_bElementClosed = SkipLiterals(">");
         return element;
     }
     if (c == '>') {
-        ParseContent(element);
+        // Its children's ends are told first; the element's own comes last.
+        const bool closed = ParseContent(element);
+        m_bElementClosed = closed;
         return element;
     }
     DeleteElement(element);
@@ -1228,7 +1257,9 @@ void CXML_Parser::ParseAttributes(CXML_Element* element)
         const uint8_t quote = m_pBuffer[m_dwIndex];
         if (quote == '"' || quote == '\'') {
             ++m_dwIndex;
+            m_eReading = End::InAttrValue;
             ReadAttrValue(quote, attr.m_Value);
+            m_eReading = End::InStartTag;
         }
         if (!kept) {
             attr.Empty(m_pAllocator); // the name could not be kept
@@ -1339,24 +1370,27 @@ CXML_WideRun& CXML_Parser::JoinRecordedWhiteSpace()
     return run;
 }
 
-void CXML_Parser::ParseContent(CXML_Element* element)
+bool CXML_Parser::ParseContent(CXML_Element* element)
 {
     ChildUnits& children = m_pScratch->children;
     const size_t base = children.length;
-    ReadContent(element);
+    const bool closed = ReadContent(element);
     element->AdoptChildren(children.data + base, children.length - base);
     children.length = base;
+    return closed;
 }
 
-void CXML_Parser::ReadContent(CXML_Element* element)
+bool CXML_Parser::ReadContent(CXML_Element* element)
 {
     CXML_WideRun& text = m_pScratch->text;
     text.Clear();
+    m_eReading = End::InContent;
     if (!m_bSaveSpaceChars) {
         SkipWhiteSpaces(true);
         if (!HaveByte())
-            return;
+            return false;
     }
+    bool closed = false;
     const bool charRefs = !m_bIgnoreCharRef;
     for (;;) {
         // Text state: up to the next "<".
@@ -1400,19 +1434,24 @@ void CXML_Parser::ReadContent(CXML_Element* element)
             if (!markup && i == end && !ReadNextBlock())
                 break;
         }
+        if (markup)
+            m_eReading = End::InTag;
         if (!markup || !HaveByte())
             break;
         const uint8_t c = m_pBuffer[m_dwIndex];
         if (c == '!') {
             ++m_dwIndex;
+            m_eReading = End::InDeclaration;
             if (!HaveByte())
                 break;
             const uint8_t kind = m_pBuffer[m_dwIndex++];
             if (kind == '-') {
+                m_eReading = End::InComment;
                 if (HaveByte())
                     ++m_dwIndex;
                 SkipLiterals("-->");
             } else if (kind == '[') {
+                m_eReading = End::InCData;
                 ParseCDATA(element);
             } else {
                 SkipLiterals(">");
@@ -1420,23 +1459,27 @@ void CXML_Parser::ReadContent(CXML_Element* element)
             // The text before a comment or declaration goes on as one run with the text after it;
             // a multi-byte sequence cut by the construct does not.
             text.pending = 0;
+            m_eReading = End::InContent;
             SkipWhiteSpaces(false);
             continue;
         }
         if (c == '?') {
             ++m_dwIndex;
+            m_eReading = End::InInstruction;
             SkipLiterals("?>");
+            m_eReading = End::InContent;
             SkipWhiteSpaces(false);
             continue;
         }
         if (c == '/') {
             // End tags are not matched against the start tag.
             ++m_dwIndex;
+            m_eReading = End::InEndTag;
             COB_ByteStringC ignoredPrefix, ignoredName;
             if (HaveByte())
                 GetName(ignoredPrefix, ignoredName);
             SkipWhiteSpaces(false);
-            SkipLiterals(">");
+            closed = SkipLiterals(">");
             break;
         }
         // A child element.
@@ -1448,6 +1491,7 @@ void CXML_Parser::ReadContent(CXML_Element* element)
             FlushText(element);
         }
         CXML_Element* child = ParseElement(element, true);
+        m_eReading = End::InContent;
         if (child) {
             if (!m_pScratch->children.Push(CXML_Element::Element, child))
                 DeleteElement(child);
@@ -1460,9 +1504,10 @@ void CXML_Parser::ReadContent(CXML_Element* element)
             run.TrimRight();
         InsertContentSegment(false, run.View(), element);
         text.Clear();
-        return;
+        return closed;
     }
     FlushText(element);
+    return closed;
 }
 
 // ---- entry points ------------------------------------------------------------------------------

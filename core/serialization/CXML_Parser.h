@@ -30,10 +30,33 @@ inline bool g_OBCRT_XML_IsHexChar(uint8_t c) { return (g_OBCRT_XML_ByteTypes[c] 
 bool CheckFirstNonEmptyChar(const uint8_t* data, size_t size);
 
 // Tolerant recursive-descent reader that turns UTF-8 bytes into a CXML_Element tree. It skips what it
-// does not understand and never reports a position; see CXML_Element::Parse for the entry points.
+// does not understand and reports no position, only whether it read the root through its end (GetEnd);
+// see CXML_Element::Parse for the entry points.
 class CXML_Parser
 {
 public:
+    // Where a parse stopped. The root read through its end tag (or its empty-element tag) is RootEnd:
+    // nothing after it is read. NoRoot: markup that cannot begin a root (an end tag, a tag without a
+    // name or one the parser cannot read) stopped the parse. Every other value names what the parser
+    // was reading when the input ran out: before the root's start tag, just after a "<", inside a
+    // start tag or one of its attribute values, between the markup inside the root (text included),
+    // inside an end tag, a comment, a CDATA section, a processing instruction or a declaration.
+    enum class End
+    {
+        RootEnd,
+        NoRoot,
+        BeforeRoot,
+        InTag,
+        InStartTag,
+        InAttrValue,
+        InContent,
+        InEndTag,
+        InComment,
+        InCData,
+        InInstruction,
+        InDeclaration,
+    };
+
     // Every element, string and buffer of the parse comes from allocator (null: the default manager).
     explicit CXML_Parser(_IOB_Allocator* allocator);
     ~CXML_Parser();
@@ -50,6 +73,9 @@ public:
     CXML_Element* ParseRoot(bool bSaveSpaceChars, bool bIgnoreCharRef, bool bKeepCtrlWhiteSpace);
     // Input position after the last byte read.
     OB_FILESIZE GetOffset() const { return m_nBufferOffset + static_cast<OB_FILESIZE>(m_dwIndex); }
+    // Where ParseRoot stopped; whether a document is whole is this answer, so that nobody else has
+    // to follow the parser's reading of markup to tell.
+    End GetEnd() const { return m_eEnd; }
 
 private:
     bool Init(bool bOwnedStream);
@@ -76,17 +102,20 @@ private:
     }
     void SkipWhiteSpacesLoop(bool bRecord);
     void GetName(COB_ByteStringC& prefix, COB_ByteStringC& name);
-    void SkipLiterals(const char* literal);
+    // True when the literal was found.
+    bool SkipLiterals(const char* literal);
     void SkipDeclaration();
     void GetCharRef(CXML_WideRun& out);
     void ReadAttrValue(uint8_t quote, COB_WideStringL& out);
     void GetAttrValue(uint8_t quote);
     void GetTagName(COB_ByteStringC& prefix, COB_ByteStringC& name, bool& bEndTag, bool bStartTag);
+    // The element through its end (m_bElementClosed tells whether that end was read).
     CXML_Element* ParseElement(CXML_Element* parent, bool bStartTag);
     void ParseAttributes(CXML_Element* element);
-    // The content of element through its end tag; its children are stored at the end.
-    void ParseContent(CXML_Element* element);
-    void ReadContent(CXML_Element* element);
+    // The content of element through its end tag; its children are stored at the end. False when the
+    // input ran out first.
+    bool ParseContent(CXML_Element* element);
+    bool ReadContent(CXML_Element* element);
     void ParseCDATA(CXML_Element* element);
     void FlushText(CXML_Element* element);
     CXML_WideRun& JoinRecordedWhiteSpace();
@@ -110,6 +139,12 @@ private:
     // Elements being read, the one at hand included; ParseElement holds one level each.
     int m_nDepth;
     CXML_ParserScratch* m_pScratch;
+    // What is being read, kept as the answer once the input runs out (ReadNextBlock finds no more).
+    End m_eReading;
+    bool m_bInputEnded;
+    End m_eEndedIn;
+    bool m_bElementClosed;
+    End m_eEnd;
 };
 
 #endif

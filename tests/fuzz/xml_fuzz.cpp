@@ -2,17 +2,31 @@
 // chosen by the first byte, then a walk over the whole tree and a deep copy. The same bytes read
 // through a caller's reader in small blocks (block size also chosen by the first byte) must build
 // the same tree and report the same parsed size, and so must the memory form and the reader through a
-// grow-only pool; through a counting allocator every block must come back.
+// grow-only pool; through a counting allocator every block must come back. Where the parser says it
+// stopped is the same in every form, and a root read through its end is read so exactly at its last
+// byte: the input cut one byte earlier is not.
 
 #include "../core/XmlTestSupport.h"
 #include "COB_GrowOnlyPool.h"
 #include "CXML_Element.h"
+#include "CXML_Parser.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace {
+
+// Where the parser stops in the first size bytes, read in blocks of the given size.
+CXML_Parser::End EndOf(const std::string& bytes, size_t size, size_t block)
+{
+    xmltest::BlockReader reader(bytes.substr(0, size), block);
+    CXML_Parser parser(nullptr);
+    if (!parser.Init(&reader))
+        return CXML_Parser::End::NoRoot;
+    delete parser.ParseRoot(false, false, false);
+    return parser.GetEnd();
+}
 
 unsigned Walk(const CXML_Element* e)
 {
@@ -75,6 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     xmltest::DestroyTree(counted, counting.get());
     if (counting.live != 0)
+        __builtin_trap();
+
+    const CXML_Parser::End end = EndOf(bytes, bytes.size(), bytes.size() + 1);
+    if (EndOf(bytes, bytes.size(), kBlocks[options & 7]) != end)
+        __builtin_trap();
+    if (end == CXML_Parser::End::RootEnd &&
+        (!root || EndOf(bytes, size_t(parsed), 4096) != end || EndOf(bytes, size_t(parsed) - 1, 4096) == end))
         __builtin_trap();
 
     if (!root)

@@ -187,6 +187,10 @@ void UpdaterApp::runInstall(const QString &unpackFolder)
         else
             qDebug().noquote() << "package skipped:" << package + QStringLiteral(": ") + reason;
     }
+    // A package that failed before its installers ran took its own folder with
+    // it: when none is left, the run's goes too.
+    if (number > 0)
+        removeUnusedUnpackFolder(unpackFolder);
 }
 
 ComponentInfo UpdaterApp::GetComponentInfo() const

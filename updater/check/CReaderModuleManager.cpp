@@ -392,13 +392,13 @@ bool CReaderModuleManager::ReadReply(const QString &path, std::unique_ptr<CXML_E
     if (bytes.isEmpty())
         return false;
     // However it arrived, a document cut short offers nothing.
-    const QString notWhole = ReplyDocument::whyNotWhole(bytes);
+    QString notWhole;
+    root = ReplyDocument::parse(bytes, &notWhole);
     if (!notWhole.isEmpty()) {
+        root.reset();
         CUP_Log::PrintLog(QStringLiteral("The update-check reply is not whole: %1").arg(notWhole));
         return false;
     }
-    root.reset(CXML_Element::Parse(bytes.constData(), static_cast<size_t>(bytes.size()), false, nullptr, nullptr,
-                                   false, false));
     return true;
 }
 

@@ -394,10 +394,7 @@ void DlgDownload::oneDownloadFinish(QString filePath)
         return;
     }
     const std::string &type = m_strCurModuleType;
-    if (type == "service" || type == "basic")
-        InstallOzip(filePath, folder, true, false);
-    else
-        InstallOzip(filePath, folder, true, true);
+    installPackage(filePath, folder, true, type != "service" && type != "basic", true);
 }
 
 bool DlgDownload::copyJSPlugin()
@@ -425,18 +422,42 @@ bool DlgDownload::copyJSPlugin()
 
 void DlgDownload::InstallOzip(QString packagePath, QString folder, bool checkReader, bool askUser)
 {
+    installPackage(packagePath, folder, checkReader, askUser, false);
+}
+
+void DlgDownload::installPackage(const QString &packagePath, const QString &folder, bool checkReader, bool askUser,
+                                 bool downloaded)
+{
     emit SignalInstallProgress(m_strCurTitle, 0);
     m_strFailure.clear();
     m_strUnpackPackage = packagePath;
     m_strUnpackFolder = folder;
     m_bCheckReader = checkReader;
     m_bAskUser = askUser;
+    m_bUnpackDownloaded = downloaded;
     // The sequence is serial: a second package cannot come while one unpacks.
     if (!m_pUnpacker->start(packagePath, folder))
-        onUnpacked(0, QStringLiteral("another package is still being unpacked"), false);
+        onUnpacked(0, QStringLiteral("another package is still being unpacked"), false, false);
 }
 
-void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom)
+void DlgDownload::packageRefused(bool damaged)
+{
+    const QString packagePath = m_strUnpackPackage;
+    // A package someone named is theirs, wherever it lies: only they can fetch it again.
+    if (!m_bUnpackDownloaded) {
+        CUP_Log::PrintLog(QStringLiteral("The package %1 cannot be installed as it is and stays where it is: fetch "
+                                         "it again from where it came from, then install the new copy")
+                              .arg(packagePath));
+        return;
+    }
+    // Kept, the download would pass for complete by its size on every later run
+    // and fail the same way: it goes, and the next attempt fetches it afresh.
+    if (isDownloaded(packagePath) && QFile::remove(packagePath))
+        CUP_Log::PrintLog(QStringLiteral("Removed the %1 package %2; it is downloaded again next time")
+                              .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("refused"), packagePath));
+}
+
+void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, bool itsBytes)
 {
     const QString packagePath = m_strUnpackPackage;
     const QString folder = m_strUnpackFolder;
@@ -444,12 +465,8 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom)
         qDebug() << "Uncompress Failed";
         CUP_Log::PrintLog(QStringLiteral("Failed to extract the package %1: %2").arg(packagePath, reason));
         noteFailure(reason, false);
-        // Kept, a damaged download would pass for complete by its size on every
-        // later run and fail the same way: it goes, and the next attempt fetches
-        // it afresh. A package someone named on the command line is theirs.
-        if (COB_Ozip::isDamaged(result) && isDownloaded(packagePath) && QFile::remove(packagePath))
-            CUP_Log::PrintLog(QStringLiteral("Removed the damaged package %1; it is downloaded again next time")
-                                  .arg(packagePath));
+        if (itsBytes)
+            packageRefused(COB_Ozip::isDamaged(result));
         // Without room on the disk another try fails the same way: the window names the cause as the log does.
         const QString text = noRoom ? tr("Failed to extract the downloaded package: %1").arg(reason)
                                     : tr("Failed to extract the downloaded package. Please try again.");
@@ -463,9 +480,13 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom)
     ParseSetupInfo(folder, m_vecPendingInstallers);
     if (m_vecPendingInstallers.isEmpty()) {
         // Nothing to install would leave the module waiting for an end that never comes.
-        failModule(QFileInfo::exists(folder + QStringLiteral("/Setup.xml"))
-                       ? QStringLiteral("its Setup.xml lists no installer")
-                       : QStringLiteral("the package has no Setup.xml"));
+        noteFailure(QFileInfo::exists(folder + QStringLiteral("/Setup.xml"))
+                        ? QStringLiteral("its Setup.xml lists no installer")
+                        : QStringLiteral("the package has no Setup.xml"));
+        // Nothing of it has run: its files are of no use, and no empty folder stays either.
+        Comm::deleteDir(folder);
+        packageRefused(false);
+        failModule();
         return;
     }
 
@@ -486,13 +507,18 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom)
 
     m_bInstallFailed = false;
     // One installer at a time; the next starts when the one before has ended.
+    bool refused = false;
     for (_SetupInfo *info : m_vecPendingInstallers) {
         if (!IsSetupInstallerInside(folder, info->name)) {
             noteFailure(QStringLiteral("refused installer: %1 is not inside the package").arg(info->name));
             m_bInstallFailed = true;
+            refused = true;
             info->name.clear();
         }
     }
+    // Its other installers still run, from the unpack folder, not from the package.
+    if (refused)
+        packageRefused(false);
     startNextInstaller();
 }
 

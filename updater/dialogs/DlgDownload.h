@@ -42,7 +42,8 @@ public:
     bool copyJSPlugin();
     // Starts unpacking the package into the folder (a folder of its own) off the
     // window's thread; the installation goes on when the unpack has ended. A
-    // failed unpack removes the folder, logs why and fails the module.
+    // failed unpack removes the folder, logs why and fails the module. The
+    // package is the caller's: it stays, whatever becomes of it.
     void InstallOzip(QString packagePath, QString folder, bool checkReader, bool askUser);
     // Nobody is there to answer a message box (packages installed from the
     // command line): failures are logged instead of shown.
@@ -89,16 +90,24 @@ private:
     void noteFailure(const QString &reason, bool log = true);
     // The same, and the module fails.
     void failModule(const QString &reason, bool log = true);
-    // Whether a package lies in the download folder: the updater's own
-    // download, not a file someone named on the command line.
+    // Whether a package lies in the download folder, the only place the window
+    // removes a package from.
     static bool isDownloaded(const QString &packagePath);
     // The current module's download failed; a full disk is named to the user.
     void downloadFailed();
     // Shows a warning box unless nobody is there to answer it; false when the
     // window went away while the box was open.
     bool warn(const QString &text);
+    // InstallOzip, for a package named by whoever asked (downloaded false) or
+    // downloaded by the window itself into its download folder.
+    void installPackage(const QString &packagePath, const QString &folder, bool checkReader, bool askUser,
+                        bool downloaded);
+    // The package at hand was refused for its own bytes (damaged, or holding what
+    // cannot be installed): a download goes so that the next run fetches it
+    // afresh; a package someone named stays, and the log says what they can do.
+    void packageRefused(bool damaged);
     // The rest of InstallOzip, once the package is unpacked.
-    void onUnpacked(int result, const QString &reason, bool noRoom);
+    void onUnpacked(int result, const QString &reason, bool noRoom, bool itsBytes);
     void startNextInstaller();
     void onInstallerFinished(const QString &installerPath, const QDateTime &started, int exitCode,
                              QProcess::ExitStatus status);
@@ -130,6 +139,7 @@ private:
     // The package being unpacked and what InstallOzip was asked to do after it.
     OzipUnpacker *m_pUnpacker = nullptr;
     QString m_strUnpackPackage;
+    bool m_bUnpackDownloaded = false;
     QString m_strUnpackFolder;
     bool m_bCheckReader = false;
     bool m_bAskUser = false;

@@ -502,9 +502,10 @@ QString writeFailure(int error, const QString &dest, bool *noRoom)
 const char kDamaged[] = "the package is damaged; download it again";
 
 // Writes the entries in directory order from the decoded section; Done, or a
-// failure code with its reason (and whether the disk had no room).
+// failure code with its reason (and whether the disk had no room, or the
+// package's own entries were refused).
 int writeEntries(const std::vector<Entry> &entries, const QByteArray &dest, SectionDecoder &decoder,
-                 const std::atomic<bool> *stop, QString *reason, bool *noRoom)
+                 const std::atomic<bool> *stop, QString *reason, bool *noRoom, bool *refused)
 {
     const QString destName = QFile::decodeName(dest);
     ChunkWriter writer;
@@ -512,6 +513,7 @@ int writeEntries(const std::vector<Entry> &entries, const QByteArray &dest, Sect
         *reason = QStringLiteral("the package was refused: its entry \"%1\" cannot be made in %2 (its folder "
                                  "comes later or is no folder)")
                       .arg(QString::fromUtf8(e.name), destName);
+        *refused = true;
         writer.finish();
         return COB_Ozip::EntryFailed;
     };
@@ -537,6 +539,15 @@ int writeEntries(const std::vector<Entry> &entries, const QByteArray &dest, Sect
         if (::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
             ::unlink(path.constData());
         int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (out < 0 && errno == EEXIST) {
+            // Only a folder is left standing there, and in the fresh destination
+            // only the package's own entries made it.
+            *reason = QStringLiteral("the package was refused: its file entry \"%1\" names a folder it holds")
+                          .arg(QString::fromUtf8(e.name));
+            *refused = true;
+            writer.finish();
+            return COB_Ozip::EntryFailed;
+        }
         if (out < 0) {
             const int error = errno;
             writer.finish();
@@ -586,13 +597,22 @@ int COB_Ozip::fail(int result, const QString &reason, bool noRoom)
 {
     m_error = reason;
     m_bNoRoom = noRoom;
+    m_bItsBytes = isDamaged(result);
     return result;
+}
+
+int COB_Ozip::refuse(const QString &reason)
+{
+    fail(EntryFailed, reason);
+    m_bItsBytes = true;
+    return EntryFailed;
 }
 
 int COB_Ozip::Unzip2(const QString &packagePath, const QString &destDir)
 {
     m_error.clear();
     m_bNoRoom = false;
+    m_bItsBytes = false;
     Fd package(::open(QFile::encodeName(packagePath).constData(), O_RDONLY | O_CLOEXEC));
     if (!package.valid())
         return fail(CannotOpen, QStringLiteral("the package %1 cannot be opened: %2").arg(packagePath, systemError(errno)));
@@ -645,9 +665,9 @@ int COB_Ozip::unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, cons
     quint64 total = 0;
     for (const Entry &e : entries) {
         if (!isSafeName(e.name, e.isDirectory) || (e.isDirectory && e.size != 0))
-            return fail(EntryFailed, QStringLiteral("the package was refused: its entry \"%1\" is no plain file or "
-                                                    "folder inside the unpack folder")
-                                         .arg(QString::fromUtf8(e.name)));
+            return refuse(QStringLiteral("the package was refused: its entry \"%1\" is no plain file or folder "
+                                         "inside the unpack folder")
+                              .arg(QString::fromUtf8(e.name)));
         total += e.size;
     }
 
@@ -687,7 +707,10 @@ int COB_Ozip::unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, cons
             return fail(EntryFailed, QStringLiteral("the unpack folder %1 cannot be made").arg(destDir));
         QString reason;
         bool noRoom = false;
-        const int result = writeEntries(entries, dest, decoder, m_stop, &reason, &noRoom);
+        bool refused = false;
+        const int result = writeEntries(entries, dest, decoder, m_stop, &reason, &noRoom, &refused);
+        if (refused)
+            return refuse(reason);
         if (result != Done)
             return fail(result, reason, noRoom);
     }

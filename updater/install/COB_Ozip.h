@@ -19,6 +19,7 @@ public:
         Done = 1,
         EntryFailed = 0,     // an entry cannot be created or written (or its name is unsafe),
                              // the disk has no room for it, or the unpack was stopped
+                             // (failedForItsBytes tells the package's own faults)
         BadMagic = -1,
         BadCrc = -2,
         CannotOpen = -3,
@@ -28,9 +29,9 @@ public:
 
     static const unsigned long Magic = 0x19780625UL;
 
-    // Whether a result says the package's own bytes are at fault (no package, a
-    // checksum that does not match, contents that cannot be used): the file will
-    // never unpack, and only fetching it again can help.
+    // Whether a result says the package is damaged (no package, a checksum that
+    // does not match, contents that cannot be used): the file will never unpack,
+    // and only fetching it again can help.
     static bool isDamaged(int result) { return result == BadMagic || result == BadCrc || result == BadContents; }
 
     COB_Ozip() = default;
@@ -46,6 +47,12 @@ public:
     // (full, over quota, or past the largest file this system lets us write):
     // unpacking it again cannot help before room is made.
     bool failedForRoom() const { return m_bNoRoom; }
+    // Whether the last Unzip2 failed for the package's own bytes: it is damaged
+    // (isDamaged), or refused for what it holds (an entry that would leave the
+    // unpack folder, or that its own entries leave no place for). Like a damaged
+    // one, it never unpacks however often it is tried. A stop, a full disk or a
+    // folder that cannot be written is no fault of the package.
+    bool failedForItsBytes() const { return m_bItsBytes; }
 
     // A flag another thread may set to stop a running Unzip2: it then ends soon
     // after with EntryFailed. Null (the default): never stopped.
@@ -62,10 +69,13 @@ public:
 
 private:
     int fail(int result, const QString &reason, bool noRoom = false);
+    // EntryFailed, for what the package holds.
+    int refuse(const QString &reason);
     bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
     int unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, const QString &destDir);
 
     QString m_error;
     bool m_bNoRoom = false;
+    bool m_bItsBytes = false;
     const std::atomic<bool> *m_stop = nullptr;
 };

@@ -77,17 +77,18 @@ bool OzipUnpacker::start(const QString &packagePath, const QString &folder)
             Comm::deleteDir(folder);
         const QString reason = ozip.errorString();
         const bool noRoom = ozip.failedForRoom();
+        const bool itsBytes = ozip.failedForItsBytes();
         // Handed to the unpacker's thread. An unpack stopped meanwhile answers
         // nothing: stop() has waited for this thread, and a destroyed unpacker
         // takes the queued answer with it.
         QMetaObject::invokeMethod(
             this,
-            [this, job, result, reason, noRoom] {
+            [this, job, result, reason, noRoom, itsBytes] {
                 if (m_job != job)
                     return;
                 job->thread.join();
                 m_job.reset();
-                emit finished(result, reason, noRoom);
+                emit finished(result, reason, noRoom, itsBytes);
             },
             Qt::QueuedConnection);
     });

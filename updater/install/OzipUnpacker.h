@@ -32,8 +32,10 @@ public:
 signals:
     // result: COB_Ozip's result code (below 1 is a failure); reason: why it
     // failed, in words for the log, empty after success; noRoom: it failed
-    // because the disk had no room for the package (COB_Ozip::failedForRoom).
-    void finished(int result, const QString &reason, bool noRoom);
+    // because the disk had no room for the package (COB_Ozip::failedForRoom);
+    // itsBytes: it failed for the package's own bytes, damaged or refused
+    // (COB_Ozip::failedForItsBytes).
+    void finished(int result, const QString &reason, bool noRoom, bool itsBytes);
 
 private:
     struct Job;

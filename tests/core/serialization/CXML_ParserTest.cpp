@@ -123,6 +123,56 @@ TEST(CXML_Parser, DoctypeBeforeRootIsSkipped)
     });
 }
 
+// Where a parse stopped is the parser's own answer, whatever blocks its input comes in: the root read
+// through its end (nothing after it is read), markup that cannot begin a root, or what it was reading
+// when the input ran out.
+TEST(CXML_Parser, EndTellsWhetherTheRootWasReadThroughItsEnd)
+{
+    using End = CXML_Parser::End;
+    const struct
+    {
+        std::string xml;
+        End end;
+    } cases[] = {
+        {"<r/>", End::RootEnd},
+        {"\xEF\xBB\xBF<?xml version='1.0'?><r a='>'><b/>t<![CDATA[</r>]]><!-- </r> --></r><half", End::RootEnd},
+        {"<!DOCTYPE r [<!-- <r> ... </r> --><!ENTITY e ']>'>]><r></r>", End::RootEnd},
+        {"<r><b></b></x>", End::RootEnd}, // end tags are counted, not matched
+        {"<r><b></r>", End::InContent},    // so this one closes <b>
+        {"</x><r></r>", End::NoRoot},
+        {"< r/>", End::NoRoot},
+        {"<r a='1' ?></r>", End::NoRoot},
+        {"<?xml version='1.0'?>\n", End::BeforeRoot},
+        {"<", End::InTag},
+        {"<r><", End::InTag},
+        {"<r", End::InStartTag},
+        {"<r a=", End::InStartTag},
+        {"<r/", End::InStartTag},
+        {"<r a='>", End::InAttrValue},
+        {"<r>", End::InContent},
+        {"<r><b/>text &am", End::InContent},
+        {"<r><b>t</b>", End::InContent},
+        {"</", End::InEndTag},
+        {"<r></r", End::InEndTag},
+        {"<!-- c", End::InComment},
+        {"<r><!-- </r> --", End::InComment},
+        {"<r><![CDATA[x]]", End::InCData},
+        {"<?pi", End::InInstruction},
+        {"<r><?pi ?", End::InInstruction},
+        {"<!DOCTYPE r [<!-- ]> <r></r> -->", End::InDeclaration},
+        {"<r><!", End::InDeclaration},
+    };
+    for (const auto& c : cases) {
+        for (size_t block : {size_t(1), size_t(3), c.xml.size()}) {
+            BlockReader reader(c.xml, block);
+            CXML_Parser parser(nullptr);
+            ASSERT_TRUE(parser.Init(&reader)) << c.xml;
+            delete parser.ParseRoot(false, false, false);
+            EXPECT_EQ(static_cast<int>(parser.GetEnd()), static_cast<int>(c.end)) << c.xml << ", block " << block;
+        }
+    }
+}
+
 TEST(CXML_Parser, TextRuns)
 {
     RunTable({

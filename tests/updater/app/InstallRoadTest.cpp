@@ -175,6 +175,52 @@ TEST_F(InstallRoad, BombsAreStoppedAtTheirListedSizesLoggedAndLeaveNothing)
               QStringList{QStringLiteral("3")});
 }
 
+// Packages named on the command line are their owner's, even in the download
+// folder: refused for their own bytes, they stay where they are, and the log says
+// what the owner can do. Failed packages leave no folder, empty or not.
+TEST_F(InstallRoad, NamedPackagesStayAndFailedOnesLeaveNoFolder)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    const QString updater = sandbox.dataRoot() + QStringLiteral("updater/");
+    QByteArray damaged = package("damaged", {"Damaged.pkg"});
+    damaged[40] = char(damaged.at(40) ^ 0x55);
+    const struct
+    {
+        QString path;
+        QByteArray bytes;
+    } packages[] = {
+        {updater + QStringLiteral("Damaged.ozip"), damaged},
+        {updater + QStringLiteral("Leaving.ozip"), OzipWriter().file("../leaving.pkg", "x").bytes()},
+        {updater + QStringLiteral("NoSetup.ozip"), OzipWriter().file("NoSetup.pkg", "x").bytes()},
+        {sandbox.base() + QStringLiteral("/pkgs/Empty.ozip"), OzipWriter().bytes()},
+    };
+    QStringList named;
+    for (const auto &p : packages) {
+        ASSERT_TRUE(sandbox.writeFile(p.path, p.bytes));
+        named << p.path;
+    }
+
+    const UpdaterRun run =
+        runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), named.join(QLatin1Char('|'))});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+
+    const QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
+    for (const auto &p : packages) {
+        SCOPED_TRACE(p.path.toStdString());
+        EXPECT_EQ(sandbox.readFile(p.path), p.bytes);
+        EXPECT_NE(log.indexOf(QStringLiteral("The package %1 cannot be installed as it is and stays where it is: "
+                                             "fetch it again from where it came from, then install the new copy")
+                                  .arg(p.path)),
+                  -1)
+            << log.toStdString();
+    }
+    EXPECT_EQ(log.indexOf(QStringLiteral("downloaded again")), -1) << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(updater + QStringLiteral("uncompress")))
+        << QDir(updater + QStringLiteral("uncompress")).entryList().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(InstallRoad, ForcedUpdateIsHandedOverAsAnInstallCommandLine)
 {
     const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Orbel Software\\Orbel PDF Reader\\InstallAppName");

@@ -267,6 +267,12 @@ TEST_F(ModuleQueryTest, AReplyCutShortIsAFailedCheck)
     brokenChunks.breakChunksAtByte = cut;
     TestHttpServer::Response insideAnElement = closed;
     insideAnElement.dropAtByte = cut + 40;
+    // A DOCTYPE whose internal subset holds an older form of the list, end tag included.
+    const QByteArray subset = "<!DOCTYPE addons [ <!-- old form: <list> ... </list> --> ]>\n";
+    const QByteArray withSubset = whole.left(whole.indexOf("<addons>")) + subset + whole.mid(whole.indexOf("<addons>"));
+    TestHttpServer::Response subsetClosed = closed;
+    subsetClosed.body = withSubset;
+    subsetClosed.dropAtByte = withSubset.indexOf(second);
     const struct
     {
         const char *name;
@@ -276,6 +282,8 @@ TEST_F(ModuleQueryTest, AReplyCutShortIsAFailedCheck)
         {"closed without a length after the first module", closed, "its root element <addons> is never closed"},
         {"chunk framing broken after the first module", brokenChunks, "its root element <addons> is never closed"},
         {"closed inside an element", insideAnElement, "it ends inside an attribute value"},
+        {"closed after the first module behind a DOCTYPE subset", subsetClosed,
+         "its root element <addons> is never closed"},
     };
     ModalAnswerer answerer;
     const QString replyFile = sandbox.dataRoot() + QStringLiteral("updater/update_tmpfile.xml");
@@ -301,12 +309,17 @@ TEST_F(ModuleQueryTest, AReplyCutShortIsAFailedCheck)
     EXPECT_FALSE(judge(whole.left(cut)));
     EXPECT_EQ(manager->CountAvailableModule(), 0);
 
-    server.setFile(QLatin1String(kGeneralPath), whole);
-    answerer.boxTexts.clear();
-    EXPECT_EQ(runQuery(), QStringLiteral("finish"));
-    EXPECT_TRUE(answerer.boxTexts.isEmpty());
-    EXPECT_EQ(offered(), (QStringList{QStringLiteral("Stamps"), QStringLiteral("Comments")}));
-    EXPECT_TRUE(QFileInfo::exists(replyFile));
+    // Whole, with or without a subset whose comment holds "a > <b", it is judged.
+    for (const QByteArray &reply : {whole, whole.left(whole.indexOf("<addons>")) + "<!DOCTYPE addons [ <!-- a > <b --> ]>\n"
+                                               + whole.mid(whole.indexOf("<addons>"))}) {
+        SCOPED_TRACE(reply.toStdString());
+        server.setFile(QLatin1String(kGeneralPath), reply);
+        answerer.boxTexts.clear();
+        EXPECT_EQ(runQuery(), QStringLiteral("finish"));
+        EXPECT_TRUE(answerer.boxTexts.isEmpty());
+        EXPECT_EQ(offered(), (QStringList{QStringLiteral("Stamps"), QStringLiteral("Comments")}));
+        EXPECT_TRUE(QFileInfo::exists(replyFile));
+    }
 }
 
 // A query given up before its answer (the check timed out or was cancelled, and

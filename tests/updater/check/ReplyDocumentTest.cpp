@@ -3,6 +3,8 @@
 
 #include "ReplyDocument.h"
 
+#include "CXML_Element.h"
+#include "CXML_Parser.h"
 #include "Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,83 @@ TEST(ReplyDocumentTest, EveryCutOfAWholeReplyIsNamed)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
         EXPECT_EQ(ReplyDocument::whyNotWhole(c.bytes).toStdString(), c.why);
+    }
+}
+
+// The parser's own end, for the table below.
+bool parserReadTheRootThrough(const QByteArray &bytes)
+{
+    CXML_Parser parser(nullptr);
+    if (!parser.Init(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())))
+        return false;
+    delete parser.ParseRoot(false, false, false);
+    return parser.GetEnd() == CXML_Parser::End::RootEnd;
+}
+
+// Replies cut at every point, with DOCTYPEs whose internal subsets hold markup,
+// quotes and brackets: a cut is whole exactly from the root's end on, which is
+// where the parser reads the root through; every earlier cut says why not.
+TEST(ReplyDocumentTest, EveryCutAgreesWithTheParser)
+{
+    const QByteArray modules = "  <addon name=\"A\" url=\"http://h/A.ozip\"/>\n"
+                               "  <addon name=\"B\" url=\"http://h/B.ozip\"></addon>\n";
+    const QByteArray after = "\n<!-- after the root, never read -->\n";
+    const struct
+    {
+        const char *what;
+        QByteArray prolog;
+        QByteArray root;
+    } cases[] = {
+        {"no DOCTYPE", "<?xml version=\"1.0\"?>\n", "<addons>\n" + modules + "</addons>"},
+        {"a subset whose comment holds an old form of the list",
+         "<!DOCTYPE addons [\n  <!-- old form: <list> <addon/> </list> -->\n]>\n",
+         "<addons>\n" + modules + "</addons>"},
+        {"a subset whose comment holds \"a > <b\"", "<!DOCTYPE addons [ <!-- a > <b --> ]>\n",
+         "<addons>\n" + modules + "</addons>"},
+        {"a subset with quoted brackets, an instruction and nested brackets",
+         "<!DOCTYPE addons [\n  <!ENTITY e \"]> </addons>\">\n  <!ATTLIST addon name CDATA '>'>\n"
+         "  <?pi ]> ?>\n  <![IGNORE[ <!ELEMENT x ANY> ]]>\n]>\n",
+         "<addons>\n" + modules + "</addons>"},
+        {"a DOCTYPE without a subset", "<!DOCTYPE addons PUBLIC \"-//x//DTD y//EN\" \"http://x/y.dtd\">\n",
+         "<addons>\n" + modules + "</addons>"},
+        {"an empty root after an empty subset", "<!DOCTYPE addons []>", "<addons/>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray document = c.prolog + c.root + after;
+        const int rootEnd = c.prolog.size() + c.root.size();
+        for (int size = 1; size <= document.size(); ++size) {
+            const QByteArray cut = document.left(size);
+            const QString why = ReplyDocument::whyNotWhole(cut);
+            EXPECT_EQ(why.isEmpty(), size >= rootEnd) << size << ": " << cut.toStdString();
+            EXPECT_EQ(why.isEmpty(), parserReadTheRootThrough(cut)) << size << ": " << cut.toStdString();
+        }
+        // Whole, it is read with every module.
+        QString why;
+        const std::unique_ptr<CXML_Element> root = ReplyDocument::parse(document, &why);
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->CountChildren(), c.root.count("<addon ") ? 2u : 0u);
+    }
+
+    const QByteArray withSubset = "<!DOCTYPE addons [ <!-- old form: <list> ... </list> --> ]>\n<addons>\n" + modules;
+    const struct
+    {
+        QByteArray bytes;
+        const char *why;
+    } named[] = {
+        {withSubset.left(withSubset.indexOf("  <addon name=\"B\"")), "its root element <addons> is never closed"},
+        {withSubset.left(withSubset.indexOf("<list>")), "it ends inside a declaration"},
+        {"</addons><addons></addons>",
+         "it has no root element: an end tag or a tag that cannot be read comes first"},
+        {"<?xml version=\"1.0\"?><!-- c --></addons>",
+         "it has no root element: an end tag or a tag that cannot be read comes first"},
+    };
+    for (const auto &c : named) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        QString why;
+        ReplyDocument::parse(c.bytes, &why);
+        EXPECT_EQ(why.toStdString(), c.why);
     }
 }
 

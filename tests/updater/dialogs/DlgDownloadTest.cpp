@@ -365,6 +365,105 @@ TEST_F(DlgDownloadTest, ADamagedDownloadGoesAndIsFetchedAgain)
     EXPECT_EQ(boxes.size(), 1);
 }
 
+// The package with one name in its directory changed, its checksum made to match: as
+// large as the package it came from.
+QByteArray renamed(const QByteArray &container, const QByteArray &from, const QByteArray &to)
+{
+    QByteArray changed = container;
+    const int at = changed.indexOf(from, OzipWriter::directoryOffset(changed));
+    EXPECT_GE(at, 0);
+    EXPECT_EQ(from.size(), to.size());
+    changed.replace(at, from.size(), to);
+    return OzipWriter::withCrcFixed(changed);
+}
+
+// A package refused for what it holds, not only a damaged one, would pass for
+// complete by its size on every later run and fail the same way: it goes, and
+// the next run fetches it afresh, now good at the same size, and installs it. A
+// package that failed for want of disk space is no worse for it and stays.
+TEST_F(DlgDownloadTest, APackageRefusedForItsBytesGoesAndIsFetchedAgain)
+{
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    CUP_Log::CreateLog();
+    // Each refused package is this one with names changed in its directory; the
+    // list of an installer outside the package is in it already, under another name.
+    const QByteArray good = package({QStringLiteral("Again.pkg")}, {{"Other.xml", setupXml({QStringLiteral("../in.pkg")})}});
+    const struct
+    {
+        const char *what;
+        QByteArray refused;
+        const char *reason;
+    } cases[] = {
+        {"an entry leaving the unpack folder", renamed(good, "Again.pkg", "../in.pkg"),
+         "the package was refused: its entry \"../in.pkg\" is no plain file or folder inside the unpack folder"},
+        {"no Setup.xml", renamed(good, "Setup.xml", "Setup.xmm"), "the package has no Setup.xml"},
+        // Each entry's data keeps its place: the installer's bytes are now the list.
+        {"no installer listed",
+         renamed(renamed(good, "Setup.xml", "Setup.tmp"), "Again.pkg", "Setup.xml"), "its Setup.xml lists no installer"},
+        {"an installer outside the package",
+         renamed(renamed(good, "Setup.xml", "Setup.tmp"), "Other.xml", "Setup.xml"), nullptr},
+    };
+    QVector<MODULEINFO *> selection;
+    QStringList files;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const QString name = QStringLiteral("Refused%1").arg(i);
+        selection.append(module(name, good));
+        files << downloads() + name + QStringLiteral(".ozip");
+        ASSERT_TRUE(sandbox.writeFile(files.last(), cases[i].refused));
+    }
+    OzipWriter roomless;
+    roomless.file("Setup.xml", setupXml({QStringLiteral("Roomless.pkg")})).listBeyondAnyDisk(65534);
+    MODULEINFO *room = module(QStringLiteral("Roomless"), roomless.bytes());
+    const QString roomFile = downloads() + QStringLiteral("Roomless.ozip");
+    ASSERT_TRUE(sandbox.writeFile(roomFile, roomless.bytes()));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    answer.start(20);
+
+    run(selection + QVector<MODULEINFO *>{room});
+    const QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const QString name = QStringLiteral("Refused%1").arg(i);
+        EXPECT_EQ(progress.value(title(name)).last(), -1);
+        if (cases[i].reason) {
+            EXPECT_EQ(reasons.value(title(name)).toStdString(), cases[i].reason);
+        }
+        EXPECT_TRUE(server.requests(QStringLiteral("/pkgs/%1.ozip").arg(name)).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(files.at(int(i))));
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("Removed the refused package %1; it is downloaded again next time").arg(files.at(int(i)))))
+            << log.toStdString();
+    }
+    EXPECT_EQ(progress.value(title(QStringLiteral("Roomless"))), (Values{0, 0, -1}));
+    EXPECT_TRUE(QFileInfo::exists(roomFile));
+    EXPECT_TRUE(installed().isEmpty());
+
+    progress.clear();
+    run(selection);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const QString name = QStringLiteral("Refused%1").arg(i);
+        EXPECT_EQ(server.requests(QStringLiteral("/pkgs/%1.ozip").arg(name)).size(), 1);
+        EXPECT_EQ(progress.value(title(name)), (Values{0, 20, 90, 100}));
+    }
+    EXPECT_EQ(installed().size(), int(sizeof cases / sizeof cases[0]));
+}
+
+// Nothing of a package that installs nothing stays in the unpack folder: not even
+// the empty folder it was unpacked into.
+TEST_F(DlgDownloadTest, APackageThatHoldsNothingLeavesNoFolder)
+{
+    MODULEINFO *empty = module(QStringLiteral("Empty"), OzipWriter().bytes());
+    run({empty});
+    EXPECT_EQ(reasons.value(title(QStringLiteral("Empty"))), QStringLiteral("the package has no Setup.xml"));
+    const QString uncompress = downloads() + QStringLiteral("uncompress/");
+    EXPECT_EQ(QDir(uncompress).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
 // Stopping the sequence while a package is on its way, running or paused,
 // leaves nothing of it; a pause alone keeps the part for the continue.
 TEST_F(DlgDownloadTest, ACancelledDownloadLeavesNoPart)

@@ -375,6 +375,59 @@ TEST_F(OzipTest, EveryFailureSaysWhy)
     EXPECT_TRUE(ozip.errorString().contains(QStringLiteral("cannot be opened"))) << ozip.errorString().toStdString();
 }
 
+// A package refused for its own bytes, damaged or holding what cannot be
+// unpacked, never unpacks however often it is tried; a stop, a full disk or a
+// destination that cannot be made are no fault of the package.
+TEST_F(OzipTest, FailuresForThePackagesOwnBytesAreTold)
+{
+    const QByteArray good = OzipWriter().file("f", "x").bytes();
+    QByteArray badCrc = good;
+    badCrc[40] = char(badCrc[40] ^ 1);
+    OzipWriter::Entry folderWithData;
+    folderWithData.name = "d/";
+    folderWithData.data = "data";
+    OzipWriter roomless;
+    roomless.file("Setup.xml", "<setup/>").listBeyondAnyDisk(65534);
+    const struct
+    {
+        const char *what;
+        QByteArray container;
+        bool itsBytes;
+    } cases[] = {
+        {"whole", good, false},
+        {"checksum", badCrc, true},
+        {"cut", OzipWriter::withCrcFixed(good.left(good.size() - 3)), true},
+        {"an entry leaving the folder", OzipWriter().file("../evil", "x").bytes(), true},
+        {"a file before its folder", OzipWriter().file("d/f", "x").bytes(), true},
+        {"a folder with data", OzipWriter().add(folderWithData).bytes(), true},
+        {"a file named as a folder it made", OzipWriter().directory("a/").file("a", "x").bytes(), true},
+        {"listed sizes past the free space", roomless.bytes(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dest()).removeRecursively();
+        COB_Ozip ozip;
+        const int result = unpack(c.container, &ozip);
+        EXPECT_EQ(result == COB_Ozip::Done, !qstrcmp(c.what, "whole"));
+        EXPECT_EQ(ozip.failedForItsBytes(), c.itsBytes) << ozip.errorString().toStdString();
+    }
+
+    QDir(dest()).removeRecursively();
+    std::atomic<bool> stop{true};
+    COB_Ozip stopped;
+    stopped.setStopFlag(&stop);
+    EXPECT_EQ(unpack(good, &stopped), COB_Ozip::EntryFailed);
+    EXPECT_FALSE(stopped.failedForItsBytes());
+
+    ASSERT_TRUE(sandbox.writeFile(dest(), "a file, not a folder"));
+    COB_Ozip blocked;
+    EXPECT_EQ(unpack(good, &blocked), COB_Ozip::EntryFailed);
+    EXPECT_FALSE(blocked.failedForItsBytes());
+    COB_Ozip missing;
+    EXPECT_EQ(missing.Unzip2(sandbox.base() + QStringLiteral("/missing.bin"), dest()), COB_Ozip::CannotOpen);
+    EXPECT_FALSE(missing.failedForItsBytes());
+}
+
 TEST_F(OzipTest, AStopFlagEndsTheUnpack)
 {
     std::atomic<bool> stop{true};

@@ -45,6 +45,7 @@ TEST_F(OzipUnpackerTest, UnpacksOffTheCallersThreadAndAnswersOnIt)
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.at(0).at(0).toInt(), int(COB_Ozip::Done));
     EXPECT_EQ(finished.at(0).at(1).toString(), QString());
+    EXPECT_FALSE(finished.at(0).at(3).toBool());
     EXPECT_EQ(answeredOn, QThread::currentThread());
     EXPECT_FALSE(unpacker.isRunning());
     EXPECT_EQ(sandbox.readFile(folder() + QStringLiteral("/Setup.xml")), QByteArray("<setup/>"));
@@ -67,6 +68,7 @@ TEST_F(OzipUnpackerTest, AFailedUnpackLeavesNothingBehind)
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.at(0).at(0).toInt(), int(COB_Ozip::BadContents));
     EXPECT_TRUE(finished.at(0).at(1).toString().contains(QStringLiteral("goes on past")));
+    EXPECT_TRUE(finished.at(0).at(3).toBool()) << "the package's own bytes";
     EXPECT_FALSE(QFileInfo::exists(folder()));
 }
 
