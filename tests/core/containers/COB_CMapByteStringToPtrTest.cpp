@@ -11,7 +11,7 @@
 
 namespace {
 
-void* Value(intptr_t v)
+void* PtrValue(intptr_t v)
 {
     return reinterpret_cast<void*>(v);
 }
@@ -49,10 +49,10 @@ TEST(COB_CMapByteStringToPtr, SetAtRemoveAndReuseInPlace)
     xmltest::CountingAllocator allocator;
     {
         COB_CMapByteStringToPtr map(allocator.get());
-        map.SetAt("x", Value(1));
-        map.SetAt("x", Value(2));
-        map.SetAt("twelve bytes", Value(3)); // 12 bytes: kept in a block of its own
-        map.SetAt("z", Value(4));
+        map.SetAt("x", PtrValue(1));
+        map.SetAt("x", PtrValue(2));
+        map.SetAt("twelve bytes", PtrValue(3)); // 12 bytes: kept in a block of its own
+        map.SetAt("z", PtrValue(4));
         EXPECT_EQ(map.GetCount(), 3);
         EXPECT_EQ(Contents(map), (std::vector<std::pair<std::string, intptr_t>>{
                                      {"x", 2}, {"twelve bytes", 3}, {"z", 4}}));
@@ -60,17 +60,17 @@ TEST(COB_CMapByteStringToPtr, SetAtRemoveAndReuseInPlace)
         map.RemoveKey("twelve bytes");
         EXPECT_EQ(allocator.live, withLongKey - 1);
         map.RemoveKey("absent");
-        map.SetAt("new", Value(5)); // takes the removed entry's place
+        map.SetAt("new", PtrValue(5)); // takes the removed entry's place
         EXPECT_EQ(Contents(map), (std::vector<std::pair<std::string, intptr_t>>{{"x", 2}, {"new", 5}, {"z", 4}}));
         void* v = nullptr;
         EXPECT_FALSE(map.Lookup("twelve bytes", v));
         EXPECT_TRUE(map.Lookup("new", v));
-        EXPECT_EQ(v, Value(5));
+        EXPECT_EQ(v, PtrValue(5));
 
-        map.AddValue("x", Value(6)); // appended, but lookups find the first
+        map.AddValue("x", PtrValue(6)); // appended, but lookups find the first
         EXPECT_EQ(map.GetCount(), 4);
         EXPECT_TRUE(map.Lookup("x", v));
-        EXPECT_EQ(v, Value(2));
+        EXPECT_EQ(v, PtrValue(2));
 
         for (const char* key : {"x", "new", "z", "x"})
             map.RemoveKey(key);
@@ -78,7 +78,7 @@ TEST(COB_CMapByteStringToPtr, SetAtRemoveAndReuseInPlace)
         EXPECT_EQ(map.GetStartPosition(), nullptr);
         POSITION none = nullptr;
         EXPECT_EQ(map.GetNextValue(none), nullptr);
-        map.SetAt("a much longer key than eleven", Value(7));
+        map.SetAt("a much longer key than eleven", PtrValue(7));
     }
     EXPECT_EQ(allocator.live, 0);
 }
@@ -98,14 +98,14 @@ TEST(COB_CMapByteStringToPtr, KeysSharingACodeStayApart)
     }
     ASSERT_FALSE(first.empty());
     COB_CMapByteStringToPtr map;
-    map.SetAt(first.c_str(), Value(1));
-    map.SetAt(second.c_str(), Value(2));
+    map.SetAt(first.c_str(), PtrValue(1));
+    map.SetAt(second.c_str(), PtrValue(2));
     EXPECT_EQ(map.GetCount(), 2);
     void* v = nullptr;
     EXPECT_TRUE(map.Lookup(first.c_str(), v));
-    EXPECT_EQ(v, Value(1));
+    EXPECT_EQ(v, PtrValue(1));
     EXPECT_TRUE(map.Lookup(second.c_str(), v));
-    EXPECT_EQ(v, Value(2));
+    EXPECT_EQ(v, PtrValue(2));
     map.RemoveKey(second.c_str());
     EXPECT_TRUE(map.Lookup(first.c_str(), v));
     EXPECT_FALSE(map.Lookup(second.c_str(), v));
@@ -118,7 +118,7 @@ TEST(COB_CMapByteStringToPtr, LongKeysComeBackWhole)
     for (size_t n : lengths) {
         std::string key(n, 'k');
         key.back() = 'e';
-        map.SetAt(COB_ByteStringC(key.data(), static_cast<int>(n)), Value(static_cast<intptr_t>(n)));
+        map.SetAt(COB_ByteStringC(key.data(), static_cast<int>(n)), PtrValue(static_cast<intptr_t>(n)));
     }
     auto contents = Contents(map);
     ASSERT_EQ(contents.size(), lengths.size());
@@ -133,22 +133,22 @@ TEST(COB_CMapByteStringToPtr, AKeyThatCannotBeCopiedIsNotStored)
 {
     xmltest::CountingAllocator allocator;
     COB_CMapByteStringToPtr map(allocator.get());
-    map.SetAt("short", Value(1));
+    map.SetAt("short", PtrValue(1));
     allocator.failAfter = allocator.total;
-    map.SetAt("a key longer than eleven", Value(2));
-    map.AddValue("another key longer than eleven", Value(3));
-    map.SetAt("tiny", Value(4)); // the segment has room: no allocation needed
+    map.SetAt("a key longer than eleven", PtrValue(2));
+    map.AddValue("another key longer than eleven", PtrValue(3));
+    map.SetAt("tiny", PtrValue(4)); // the segment has room: no allocation needed
     EXPECT_EQ(Contents(map), (std::vector<std::pair<std::string, intptr_t>>{{"short", 1}, {"tiny", 4}}));
 
     // A full segment and no room for another: the key's block, already made, goes back.
     allocator.failAfter = -1;
     for (int i = 2; i < 16; ++i)
-        map.SetAt(std::to_string(i).c_str(), Value(i));
+        map.SetAt(std::to_string(i).c_str(), PtrValue(i));
     const long live = allocator.live;
     allocator.failAfter = allocator.total + 1; // the key's block, but no segment
-    map.SetAt("a key longer than eleven", Value(2));
+    map.SetAt("a key longer than eleven", PtrValue(2));
     allocator.failAfter = allocator.total + 1;
-    map.AddValue("a key longer than eleven", Value(3));
+    map.AddValue("a key longer than eleven", PtrValue(3));
     EXPECT_EQ(allocator.live, live);
     EXPECT_EQ(map.GetCount(), 16);
     void* v = nullptr;

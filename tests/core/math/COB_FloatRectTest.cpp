@@ -1,6 +1,7 @@
 #include "COB_FloatRect.h"
 #include "COB_Matrix.h"
 #include "OB_Geometry.h"
+#include "RectExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 #include <limits>
 
 namespace {
-
-void ExpectRect(const OB_RECT& r, int left, int top, int right, int bottom)
-{
-    EXPECT_EQ(r.left, left);
-    EXPECT_EQ(r.top, top);
-    EXPECT_EQ(r.right, right);
-    EXPECT_EQ(r.bottom, bottom);
-}
 
 void ExpectRect(const COB_FloatRect& r, float left, float right, float bottom, float top)
 {

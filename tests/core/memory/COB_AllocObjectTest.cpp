@@ -2,6 +2,7 @@
 #include "COB_MemoryMgr.h"
 
 #include "DefaultMgrCountingTest.h"
+#include "RefusingSystemMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -88,15 +89,6 @@ TEST_F(AllocObjectTest, AllocObjectFromAFailingAllocatorIsNull)
     EXPECT_EQ(new (&counting.table) Remembering, nullptr);
 }
 
-void* Refuse(_OBMEM_SystemMgr*, size_t, uint32_t)
-{
-    return nullptr;
-}
-void* RefuseDebug(_OBMEM_SystemMgr*, size_t, uint32_t, const char*, int)
-{
-    return nullptr;
-}
-void NoFree(_OBMEM_SystemMgr*, void*, uint32_t) {}
 void SayOOM(COB_MemoryMgr*, void*)
 {
     std::fputs("handler ran\n", stderr);

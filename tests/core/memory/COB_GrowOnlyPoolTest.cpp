@@ -18,16 +18,16 @@ struct ChunkSource
     size_t lastSize = 0;
 };
 
-ChunkSource* Of(_IOB_Allocator* a)
+ChunkSource* SourceOf(_IOB_Allocator* a)
 {
     return reinterpret_cast<ChunkSource*>(a);
 }
 void* SrcAlloc(_IOB_Allocator* a, size_t size)
 {
-    Of(a)->lastSize = size;
-    if (Of(a)->refuse)
+    SourceOf(a)->lastSize = size;
+    if (SourceOf(a)->refuse)
         return nullptr;
-    ++Of(a)->live;
+    ++SourceOf(a)->live;
     return std::malloc(size);
 }
 void* SrcAllocDebug(_IOB_Allocator* a, size_t size, const char*, int)
@@ -44,7 +44,7 @@ void* SrcReallocDebug(_IOB_Allocator*, void*, size_t, const char*, int)
 }
 void SrcFree(_IOB_Allocator* a, void* block)
 {
-    --Of(a)->live;
+    --SourceOf(a)->live;
     std::free(block);
 }
 

@@ -2,6 +2,7 @@
 #include "COB_Object.h"
 
 #include "DefaultMgrCountingTest.h"
+#include "RefusingSystemMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,6 @@ TEST_F(ObjectTest, AllocatesThroughTheDefaultManager)
     EXPECT_EQ(g_frees, 3);
 }
 
-void* Refuse(_OBMEM_SystemMgr*, size_t, uint32_t)
-{
-    return nullptr;
-}
-void* RefuseDebug(_OBMEM_SystemMgr*, size_t, uint32_t, const char*, int)
-{
-    return nullptr;
-}
 void* RefuseRealloc(_OBMEM_SystemMgr*, void*, size_t, uint32_t)
 {
     return nullptr;
@@ -45,7 +38,6 @@ void* RefuseReallocDebug(_OBMEM_SystemMgr*, void*, size_t, uint32_t, const char*
 {
     return nullptr;
 }
-void NoFree(_OBMEM_SystemMgr*, void*, uint32_t) {}
 void CountOOM(COB_MemoryMgr*, void* param)
 {
     ++*static_cast<int*>(param);

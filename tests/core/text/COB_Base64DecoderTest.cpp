@@ -71,7 +71,7 @@ TEST(COB_Base64Decoder, LenientInput)
     EXPECT_EQ(DecodeWide(L"aGVs\u0141bG8="), "hel"); // whose low 7 bits are 'A'
 }
 
-unsigned char Shifted(wchar_t c)
+unsigned char ShiftedValue(wchar_t c)
 {
     return c >= 0x3000 && c < 0x3040 ? static_cast<unsigned char>(c - 0x3000) : 255;
 }
@@ -82,7 +82,7 @@ TEST(COB_Base64Decoder, DecoderAndPaddingOfTheObject)
     EXPECT_EQ(DecodeWide(L"aGk.", decoder), "hi");
     EXPECT_EQ(DecodeWide(L"aGk=", decoder), "hi"); // '=' is outside the alphabet: the text ends
     EXPECT_EQ(DecodeBytes("aGk.."), "hi");          // the byte form uses '=': '.' ends the text
-    decoder.SetDecoder(Shifted);
+    decoder.SetDecoder(ShiftedValue);
     const std::wstring shifted = {wchar_t(0x3000 + 26), wchar_t(0x3000 + 6), wchar_t(0x3000 + 36), L'.'};
     EXPECT_EQ(DecodeWide(shifted, decoder), "hi");
     COB_ByteString out;

@@ -33,7 +33,7 @@ TEST(COB_Base64Encoder, MatchesPythonInEveryForm)
     }
 }
 
-wchar_t Shifted(unsigned value)
+wchar_t ShiftedDigit(unsigned value)
 {
     return static_cast<wchar_t>(0x3000 + (value & 63)); // outside ASCII: its UTF-8 form is 3 bytes
 }
@@ -48,9 +48,9 @@ TEST(COB_Base64Encoder, PaddingAndEncoderOfTheObject)
     wchar_t wide[8] = {};
     encoder.Encode(two, 2, wide);
     EXPECT_STREQ(wide, L"aGk.");
-    encoder.SetEncoder(Shifted);
+    encoder.SetEncoder(ShiftedDigit);
     encoder.Encode(two, 2, wide);
-    EXPECT_EQ(wide[0], Shifted(26));
+    EXPECT_EQ(wide[0], ShiftedDigit(26));
     EXPECT_EQ(wide[3], L'.');
     COB_ByteString utf8;
     EXPECT_EQ(encoder.Encode(COB_ByteStringC("hi"), utf8), 3 * 3 + 1);

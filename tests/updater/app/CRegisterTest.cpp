@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kUpdaterKey = QStringLiteral("Software\\Orbel Software\\Orbel PDF Reader\\plugins\\Updater");
 const QString kUpdaterSettingsKey = QStringLiteral("Software/Orbel Software/Orbel PDF Reader/plugins/Updater");
 
 enum class Layout { None, Continuous, Classic };

@@ -13,6 +13,7 @@
 #include "TestHttpServer.h"
 #include "UpdateDialogs.h"
 #include "UpdaterApp.h"
+#include "../check/ModuleCheckFixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,7 +29,7 @@
 
 namespace {
 
-const char kReplyPath[] = "/addons/get_addons.php";
+using modulecheck::kReplyPath;
 
 // A package whose one installer the stand-in Installer records; `paddingKiB` of
 // noise (which does not compress) gives its transfer a middle.

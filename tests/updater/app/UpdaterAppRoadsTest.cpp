@@ -12,6 +12,7 @@
 #include "TestHttpServer.h"
 #include "UpdateDialogs.h"
 #include "UpdaterApp.h"
+#include "../check/ModuleCheckFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,14 +25,14 @@
 
 namespace {
 
-const char kReplyPath[] = "/addons/get_addons.php";
+using modulecheck::kReplyPath;
 
 QByteArray reply(const QByteArray &modules)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<addons>\n" + modules + "</addons>\n";
 }
 
-QByteArray module(const QByteArray &name, const QByteArray &extra = QByteArray())
+QByteArray listedModule(const QByteArray &name, const QByteArray &extra = QByteArray())
 {
     return "  <addon name=\"" + name + "\" title=\"" + name + " title\" version=\"2.0\" result=\"true\" "
            "module_type=\"plugin\" size=\"10B\" url=\"http://127.0.0.1:1/" + name + ".ozip\" " + extra + "/>\n";
@@ -177,7 +178,7 @@ TEST_F(Roads, NoUnpackFolderEndsTheRunBeforeAnyRoad)
 TEST_F(Roads, ComponentPacksAreSelectedByNameOrWarnedAbout)
 {
     service.setFile(QLatin1String(kReplyPath),
-                    reply(module("OCR_en") + module("OCR") + module("OCR_ja") + module("Stamps")));
+                    reply(listedModule("OCR_en") + listedModule("OCR") + listedModule("OCR_ja") + listedModule("Stamps")));
     const struct
     {
         const char *type;

@@ -34,6 +34,11 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *out)
 
 namespace modulecheck {
 
+// Where the update service answers the check.
+inline constexpr char kReplyPath[] = "/addons/get_addons.php";
+// What the updater asks before it stops an update the user began.
+inline const QString kSureToCancel = QStringLiteral("Are you sure you want to cancel the installation?");
+
 // True when this test program runs from a copy inside a reader bundle; the
 // schedule file and the package type are then found beside that bundle.
 inline bool inReaderBundle()

@@ -34,7 +34,6 @@ public slots:
 
 namespace {
 
-const QString kUpdaterKey = QStringLiteral("Software\\Orbel Software\\Orbel PDF Reader\\plugins\\Updater");
 
 QString rejectedVersion()
 {
@@ -46,7 +45,7 @@ quint32 checkedCount()
     return CRegister::regGetDword(kUpdaterKey, QStringLiteral("MajorUpdateChecked"));
 }
 
-MODULEINFO module(const char *version, const char *type, bool major)
+MODULEINFO majorModule(const char *version, const char *type, bool major)
 {
     MODULEINFO m;
     m.name = "Module";
@@ -91,10 +90,10 @@ protected:
     CSetup_CommandLine commandLine;
     std::unique_ptr<UpdaterApp> app;
     CReaderModuleManager *manager = nullptr; // owned by the application
-    MODULEINFO addOn = module("14.0.0.1", "service", true);
-    MODULEINFO minorReader = module("12.2.0.1", "updater", false);
-    MODULEINFO majorReader = module("13.0.0.100", "updater", true);
-    MODULEINFO laterMajorReader = module("14.0.0.1", "updater", true);
+    MODULEINFO addOn = majorModule("14.0.0.1", "service", true);
+    MODULEINFO minorReader = majorModule("12.2.0.1", "updater", false);
+    MODULEINFO majorReader = majorModule("13.0.0.100", "updater", true);
+    MODULEINFO laterMajorReader = majorModule("14.0.0.1", "updater", true);
 };
 
 QString text(const QWidget &notice, const char *name)

@@ -27,8 +27,9 @@
 
 namespace {
 
-const char kReplyPath[] = "/addons/get_addons.php";
+using modulecheck::kReplyPath;
 
+using modulecheck::kSureToCancel;
 using modulecheck::replyOffering;
 
 QByteArray addon(const QByteArray &name, const QByteArray &extra = QByteArray())
@@ -38,7 +39,6 @@ QByteArray addon(const QByteArray &name, const QByteArray &extra = QByteArray())
 }
 
 const QString kCannotConnect = QStringLiteral("Cannot connect to the server. Please check your network connection.");
-const QString kSureToCancel = QStringLiteral("Are you sure you want to cancel the installation?");
 
 void clickButton(QWidget *window, const char *name)
 {

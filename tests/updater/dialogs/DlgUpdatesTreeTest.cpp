@@ -29,9 +29,8 @@ namespace {
 
 using modulecheck::ModuleCheckTest;
 
-const QString kUpdaterKey = QStringLiteral("Software\\Orbel Software\\Orbel PDF Reader\\plugins\\Updater");
-const QString kSureToCancel = QStringLiteral("Are you sure you want to cancel the installation?");
 
+using modulecheck::kSureToCancel;
 using modulecheck::replyOffering;
 
 QByteArray module(const QByteArray &name, const QByteArray &title, const QByteArray &type,
