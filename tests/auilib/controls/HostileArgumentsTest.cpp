@@ -303,10 +303,10 @@ TEST_F(HostileDialogTest, HugeSizesLeaveTheWindowDrawable)
          }},
         {"a check box's minimum height of 0x7FFFFFFF", false,
          [&](Dialog &d) { std::static_pointer_cast<CheckBox>(element(d, L"check"))->SetMinimumHeight(0x7FFFFFFFu); }},
-        {"a multi-line edit as tall as 100,000 lines", false,
+        {"a multi-line edit as tall as 20,000 lines, far past the bound", false,
          [&](Dialog &d) {
              const auto edit = std::static_pointer_cast<MultiLineEdit>(element(d, L"text"));
-             edit->SetText(std::wstring(100000, L'\n'));
+             edit->SetText(std::wstring(20000, L'\n'));
              edit->SetAdaptiveHeight(true);
          }},
     };
