@@ -137,9 +137,13 @@ void ApplicationStateListener::OnTestProgramEnd(const ::testing::UnitTest &)
 // Popups first: an open one holds the mouse. Then every window left shown
 // (none is when the program starts), modal ones included: a shown window takes
 // the moves QTest makes through the cursor wherever it overlaps the next test's
-// window. Hidden, not deleted: whatever still holds a window keeps it whole.
-// (Deleted, the windows of a finished test show LeakSanitizer one leak of the
-// toolkit's: a control given a tool tip by Dialog::SetToolTip holds itself.)
+// window. Then the windows themselves go, shown or not: the test and its
+// fixture are gone, and with them whatever held a window. A toolkit dialog's
+// window is never deleted by its dialog, only when it closes; left behind, it
+// and its form's controls would live on until Qt drops its list of widgets at
+// the end of the program, where LeakSanitizer finds them once nothing else
+// points at them (a later test's events have overwritten Qt's queue of posted
+// events, which held the window).
 void ApplicationStateListener::closeWindows()
 {
     for (int i = 0; i < kMaxRounds && QApplication::activePopupWidget(); ++i)
@@ -157,6 +161,27 @@ void ApplicationStateListener::closeWindows()
         QApplication::setActiveWindow(nullptr);
     if (QWidget *focus = QApplication::focusWidget())
         focus->clearFocus();
+    deleteWindows();
+}
+
+// Only windows of no parent: one with a parent (a combo box's list, a dialog
+// built under a window) goes with it. Deleting one may release a control that
+// deletes its own parentless widget later, so the deferred deletions run too,
+// until no window is left.
+void ApplicationStateListener::deleteWindows()
+{
+    for (int i = 0; i < kMaxRounds; ++i) {
+        QList<QPointer<QWidget>> left;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->parent() && window->windowType() != Qt::Desktop && window != m_inputSink.get())
+                left.append(window);
+        }
+        if (left.isEmpty())
+            break;
+        for (const QPointer<QWidget> &window : left)
+            delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A press without its release (a double click as QTest sends it is one) leaves

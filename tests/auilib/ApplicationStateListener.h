@@ -16,8 +16,9 @@
 
 // Every test of the toolkit's program starts from the state the program had
 // before its first test, whether the tests run one per process or all in one:
-// after each test this puts back what the test left behind. Popups close and
-// the windows it left shown (modal ones among them) are hidden; grabs, pressed
+// after each test this puts back what the test left behind. Popups close, the
+// windows it left shown (modal ones among them) are hidden and every window of
+// no parent it left, shown or not, is deleted with what it holds; grabs, pressed
 // buttons, the active window and the focus are let go; Qt's default locale,
 // layout direction, palette, font, override cursor and cursor position, the C
 // library's locale, the toolkit's configuration (made before the first test),
@@ -71,6 +72,7 @@ private:
     };
 
     void closeWindows();
+    void deleteWindows();
     void releaseInput();
 
     ToolkitSettings m_toolkit;

@@ -132,6 +132,37 @@ TEST_F(DialogTest, AFormBuildsIntoElementsFoundByName)
         EXPECT_TRUE(widget->testAttribute(Qt::WA_MouseTracking)) << widget->objectName().toStdString();
 }
 
+// The window outlives its dialog until it is deleted, and then takes the whole
+// form with it: no control, implementation or model of it keeps another alive.
+TEST_F(DialogTest, AReleasedDialogsFormGoesWithItsWindow)
+{
+    auto dialog = make();
+    QPointer<QWidget> window = dialog->GetWndPtr();
+    std::vector<std::weak_ptr<BaseGUIObject>> elements;
+    std::vector<std::weak_ptr<BaseImpl>> impls{dialog->GetBaseImpl()};
+    for (const wchar_t *name : {L"btn_go", L"btn_twin", L"line_v", L"treeView", L"buttonBox"}) {
+        const std::shared_ptr<BaseGUIObject> element = dialog->GetElementByName(name);
+        ASSERT_NE(element, nullptr);
+        elements.push_back(element);
+        impls.push_back(element->GetBaseImpl());
+    }
+    dialog->SetToolTip(dialog->GetElementByName(L"treeView"), L"tip", L"", 0, nullptr, false);
+    QPointer<QAbstractItemModel> model = window->findChild<QTreeView *>("treeView")->model();
+    ASSERT_FALSE(model.isNull());
+
+    dialog.reset();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(elements[3].expired());
+
+    delete window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto &element : elements)
+        EXPECT_TRUE(element.expired());
+    for (const auto &impl : impls)
+        EXPECT_TRUE(impl.expired());
+    EXPECT_TRUE(model.isNull());
+}
+
 TEST_F(DialogTest, WindowFlagsFollowTheStyle)
 {
     const std::pair<unsigned long, unsigned int> cases[] = {
