@@ -134,8 +134,9 @@ public:
 
     // Raises the public control's `event` with `values`: the one way every
     // control fires, from its implementation, its widget or a delegate.
-    // - While EventGate holds (something is changing), the event waits and is
-    //   delivered when the change is whole; otherwise it is delivered now.
+    // - While EventGate holds (something is changing) or older events wait,
+    //   the event waits behind them and is delivered when the change is
+    //   whole; otherwise it is delivered now.
     // - Either way, at delivery it reaches the handlers only while the control
     //   is there (CanDeliver) and every item or control it names is there,
     //   read as it is then: an item is named by an ItemRef (its current row,
@@ -163,7 +164,7 @@ public:
         // for every cell it places, most often to no handler at all).
         if (T *owner = OwnerAs<T>(); owner && (owner->*event).Count() == 0)
             return true;
-        if (!EventGate::Holding())
+        if (EventGate::AtOnce())
             return emitNow<T>(event, std::forward_as_tuple(std::forward<Values>(values)...),
                               std::index_sequence_for<Values...>{});
         EventGate::Deliver([weak = weak_from_this(), event,
@@ -172,7 +173,8 @@ public:
             if (const std::shared_ptr<BaseImplQt> self = weak.lock())
                 self->emitNow<T>(event, held, std::index_sequence_for<Values...>{});
         });
-        return true;
+        // Delivered already when no hold was left, behind older ones.
+        return IsLive();
     }
 
     // Whether the public control still lives and this is still its

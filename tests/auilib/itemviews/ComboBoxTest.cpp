@@ -682,3 +682,23 @@ TEST_F(ComboBoxFixture, NumbersOnlyTypingIsCorrectedAndReportedOnce)
     combo.SetCurrentText(L"abc");
     EXPECT_EQ(combo.CurrentText(), L"abc");
 }
+
+// A handler that chooses another row while the reports of the first change
+// still wait: the reports come in the order of the changes, so the last of
+// each kind is what the combo box shows.
+TEST_F(ComboBoxFixture, ReportsComeInTheOrderOfTheChanges)
+{
+    for (const wchar_t *text : {L"a", L"b", L"c"})
+        combo.AddItem(text, any());
+    combo.SetEditable(true);
+    combo.OnTextEdited.Subscribe([this](const std::wstring &text) {
+        if (text == L"b")
+            combo.SetCurSel(2);
+    });
+    log.clear();
+    combo.SetCurSel(1);
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_EQ(combo.CurrentText(), L"c");
+    EXPECT_EQ(log, (Log{"edited:b", "changed:b", "replaced:a>b", "selection:1", "edited:c", "changed:c",
+                        "replaced:b>c", "selection:2"}));
+}
