@@ -142,6 +142,9 @@ public:
     //   read as it is then: an item is named by an ItemRef (its current row,
     //   or the model's object for it), a control by a ControlRef, never by a
     //   plain pointer or a row number kept from before.
+    // - A bound subscriber's handler, posted to its receiver, is asked the
+    //   same again when it runs: it runs only while this control can deliver
+    //   and the items it names are there, read as they are then.
     // - An event of no subscriber at the time it is raised reaches nobody,
     //   and is not kept.
     // - The implementation stays alive while the handlers run, even if one of
@@ -169,7 +172,7 @@ public:
                               std::index_sequence_for<Values...>{});
         EventGate::Deliver([weak = weak_from_this(), event,
                             held = std::make_tuple(
-                                detail::EventValue<std::decay_t<Values>>::Hold(std::forward<Values>(values))...)]() mutable {
+                                detail::EventValue<std::decay_t<Values>>::Keep(std::forward<Values>(values))...)]() mutable {
             if (const std::shared_ptr<BaseImplQt> self = weak.lock())
                 self->emitNow<T>(event, held, std::index_sequence_for<Values...>{});
         });
@@ -338,7 +341,7 @@ protected:
 
 private:
     template <class T, class Event, class Tuple, std::size_t... I>
-    bool emitNow(Event event, Tuple &&values, std::index_sequence<I...>)
+    bool emitNow(Event event, Tuple &&values, std::index_sequence<I...> order)
     {
         using Values = std::decay_t<Tuple>;
         if (!CanDeliver())
@@ -346,9 +349,28 @@ private:
         if (!(detail::EventValue<std::decay_t<std::tuple_element_t<I, Values>>>::IsThere(std::get<I>(values)) && ...))
             return true;
         if (T *owner = OwnerAs<T>())
-            (owner->*event).Emit(
+            (owner->*event).EmitWith(
+                [self = this, &values, order](const auto &handler, auto &&...) {
+                    return self->askedAgain(handler, values, order);
+                },
                 detail::EventValue<std::decay_t<std::tuple_element_t<I, Values>>>::Get(std::get<I>(values))...);
         return IsLive();
+    }
+
+    // The call posted for a bound subscriber: it keeps what the event names
+    // as a held event does, and asks for it again when it runs (the receiver
+    // is asked by the posted event itself).
+    template <class Handler, class Tuple, std::size_t... I>
+    std::function<void()> askedAgain(const Handler &handler, const Tuple &values, std::index_sequence<I...>)
+    {
+        auto kept = std::make_tuple(detail::EventValue<std::decay_t<std::tuple_element_t<I, Tuple>>>::Keep(
+            std::decay_t<std::tuple_element_t<I, Tuple>>(std::get<I>(values)))...);
+        return [weak = weak_from_this(), handler, kept = std::move(kept)]() mutable {
+            const std::shared_ptr<BaseImplQt> self = weak.lock();
+            if (self && self->CanDeliver() &&
+                (detail::EventValue<std::decay_t<std::tuple_element_t<I, Tuple>>>::IsThere(std::get<I>(kept)) && ...))
+                handler(detail::EventValue<std::decay_t<std::tuple_element_t<I, Tuple>>>::Get(std::get<I>(kept))...);
+        };
     }
 
     // The widget while it is whole: null once Qt began to delete it.
