@@ -170,13 +170,29 @@ public:
         if (EventGate::AtOnce())
             return emitNow<T>(event, std::forward_as_tuple(std::forward<Values>(values)...),
                               std::index_sequence_for<Values...>{});
-        EventGate::Deliver([weak = weak_from_this(), event,
-                            held = std::make_tuple(
-                                detail::EventValue<std::decay_t<Values>>::Keep(std::forward<Values>(values))...)]() mutable {
-            if (const std::shared_ptr<BaseImplQt> self = weak.lock())
-                self->emitNow<T>(event, held, std::index_sequence_for<Values...>{});
+        return WhenWhole([this, event, held = std::make_tuple(detail::EventValue<std::decay_t<Values>>::Keep(
+                                            std::forward<Values>(values))...)]() mutable {
+            emitNow<T>(event, held, std::index_sequence_for<Values...>{});
         });
-        // Delivered already when no hold was left, behind older ones.
+    }
+
+    // Runs `call` now, or, while EventGate holds or older deliveries wait,
+    // once they are delivered: the one way a control puts off what must not
+    // run inside a change of Qt's, and the one way to ask, when it runs,
+    // whether it still applies. It runs only while this implementation is
+    // live and can deliver (CanDeliver), and keeps it alive while it runs, so
+    // `call` may use `this`; items it names it holds by ItemRef and asks
+    // itself. The answer is Fire's: whether the caller may go on (it may have
+    // run already, behind older deliveries, and released the control).
+    template <class Call>
+    bool WhenWhole(Call call)
+    {
+        const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
+        EventGate::Deliver([weak = weak_from_this(), call = std::move(call)]() mutable {
+            const std::shared_ptr<BaseImplQt> self = weak.lock();
+            if (self && self->CanDeliver())
+                call();
+        });
         return IsLive();
     }
 

@@ -273,6 +273,35 @@ TEST(EventGate, AControlReleasedWhileItsEventWaitsHearsNothing)
     EXPECT_EQ(calls, 0);
 }
 
+// What a control puts off until the change is whole runs in its place among
+// the events, and only while the control is there.
+TEST(EventGate, AControlsPutOffCallRunsInOrderWhileTheControlIsThere)
+{
+    QWidget widget;
+    auto probe = std::make_unique<Probe>(&widget);
+    std::vector<std::string> seen;
+    probe->OnNote.Subscribe([&](const std::string &note) { seen.push_back(note); });
+
+    EXPECT_TRUE(probe->Impl().WhenWhole([&] { seen.push_back("at once"); }));
+    EXPECT_EQ(seen, std::vector<std::string>{"at once"});
+    seen.clear();
+    {
+        EventGate::Hold hold;
+        probe->Impl().Fire(&Probe::OnNote, std::string("event"));
+        EXPECT_TRUE(probe->Impl().WhenWhole([&] { seen.push_back("put off"); }));
+        EXPECT_TRUE(seen.empty());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"event", "put off"}));
+
+    seen.clear();
+    {
+        EventGate::Hold hold;
+        probe->Impl().WhenWhole([&] { seen.push_back("after the release"); });
+        probe.reset();
+    }
+    EXPECT_TRUE(seen.empty());
+}
+
 // Deleting a window with a focused control in it moves the focus while Qt
 // takes the window apart; the control's events reach nobody then.
 TEST(EventGate, AControlInAWindowBeingDestroyedRaisesNothing)
