@@ -66,7 +66,9 @@ public:
     }
 
     // The handler runs later, posted to the receiver's widget; a receiver gone
-    // by then is skipped.
+    // by then is skipped. An event a control fires is asked again then, as
+    // one it held: skipped once that control is released or an item it names
+    // is gone, and an item read as it is then (its current row).
     int SubscribeBound(BaseGUIObject *receiver, Handler handler)
     {
         return add(Bound, std::move(handler), receiver);
@@ -104,6 +106,22 @@ public:
 
     void Emit(Args... args)
     {
+        EmitWith(
+            [](const Handler &handler, const std::decay_t<Args> &...values) -> std::function<void()> {
+                // Copies of the arguments as they are now; the handler may run
+                // long after the caller's values changed.
+                return [handler, copies = std::make_tuple(values...)]() mutable { std::apply(handler, copies); };
+            },
+            std::forward<Args>(args)...);
+    }
+
+    // As Emit, but the call posted for a bound subscriber is
+    // `later(handler, args...)`, made at the firing: the toolkit's controls
+    // make one that asks again, when it runs, for what their event names by
+    // identity (BaseImplQt::Fire). Direct subscribers get `args` now.
+    template <class Later>
+    void EmitWith(Later &&later, Args... args)
+    {
         if (m_blocked.load())
             return;
         std::vector<EntryPtr> entries;
@@ -116,15 +134,10 @@ public:
             if (entry->removed.load() || !entry->handler)
                 continue;
             try {
-                if (entry->kind == Direct) {
+                if (entry->kind == Direct)
                     entry->handler(args...);
-                } else if (entry->kind == Bound) {
-                    // Copies of the arguments as they are now; the handler may run
-                    // long after the caller's values changed.
-                    auto values = std::make_tuple(std::decay_t<Args>(args)...);
-                    detail::PostBoundHandler(entry->receiverImpl,
-                                             [handler = entry->handler, values]() mutable { std::apply(handler, values); });
-                }
+                else if (entry->kind == Bound)
+                    detail::PostBoundHandler(entry->receiverImpl, later(entry->handler, args...));
             } catch (const std::exception &error) {
                 detail::ReportHandlerFailure(&error);
             } catch (...) {

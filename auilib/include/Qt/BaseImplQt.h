@@ -134,13 +134,17 @@ public:
 
     // Raises the public control's `event` with `values`: the one way every
     // control fires, from its implementation, its widget or a delegate.
-    // - While EventGate holds (something is changing), the event waits and is
-    //   delivered when the change is whole; otherwise it is delivered now.
+    // - While EventGate holds (something is changing) or older events wait,
+    //   the event waits behind them and is delivered when the change is
+    //   whole; otherwise it is delivered now.
     // - Either way, at delivery it reaches the handlers only while the control
     //   is there (CanDeliver) and every item or control it names is there,
     //   read as it is then: an item is named by an ItemRef (its current row,
     //   or the model's object for it), a control by a ControlRef, never by a
     //   plain pointer or a row number kept from before.
+    // - A bound subscriber's handler, posted to its receiver, is asked the
+    //   same again when it runs: it runs only while this control can deliver
+    //   and the items it names are there, read as they are then.
     // - An event of no subscriber at the time it is raised reaches nobody,
     //   and is not kept.
     // - The implementation stays alive while the handlers run, even if one of
@@ -163,16 +167,33 @@ public:
         // for every cell it places, most often to no handler at all).
         if (T *owner = OwnerAs<T>(); owner && (owner->*event).Count() == 0)
             return true;
-        if (!EventGate::Holding())
+        if (EventGate::AtOnce())
             return emitNow<T>(event, std::forward_as_tuple(std::forward<Values>(values)...),
                               std::index_sequence_for<Values...>{});
-        EventGate::Deliver([weak = weak_from_this(), event,
-                            held = std::make_tuple(
-                                detail::EventValue<std::decay_t<Values>>::Hold(std::forward<Values>(values))...)]() mutable {
-            if (const std::shared_ptr<BaseImplQt> self = weak.lock())
-                self->emitNow<T>(event, held, std::index_sequence_for<Values...>{});
+        return WhenWhole([this, event, held = std::make_tuple(detail::EventValue<std::decay_t<Values>>::Keep(
+                                            std::forward<Values>(values))...)]() mutable {
+            emitNow<T>(event, held, std::index_sequence_for<Values...>{});
         });
-        return true;
+    }
+
+    // Runs `call` now, or, while EventGate holds or older deliveries wait,
+    // once they are delivered: the one way a control puts off what must not
+    // run inside a change of Qt's, and the one way to ask, when it runs,
+    // whether it still applies. It runs only while this implementation is
+    // live and can deliver (CanDeliver), and keeps it alive while it runs, so
+    // `call` may use `this`; items it names it holds by ItemRef and asks
+    // itself. The answer is Fire's: whether the caller may go on (it may have
+    // run already, behind older deliveries, and released the control).
+    template <class Call>
+    bool WhenWhole(Call call)
+    {
+        const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
+        EventGate::Deliver([weak = weak_from_this(), call = std::move(call)]() mutable {
+            const std::shared_ptr<BaseImplQt> self = weak.lock();
+            if (self && self->CanDeliver())
+                call();
+        });
+        return IsLive();
     }
 
     // Whether the public control still lives and this is still its
@@ -336,7 +357,7 @@ protected:
 
 private:
     template <class T, class Event, class Tuple, std::size_t... I>
-    bool emitNow(Event event, Tuple &&values, std::index_sequence<I...>)
+    bool emitNow(Event event, Tuple &&values, std::index_sequence<I...> order)
     {
         using Values = std::decay_t<Tuple>;
         if (!CanDeliver())
@@ -344,9 +365,28 @@ private:
         if (!(detail::EventValue<std::decay_t<std::tuple_element_t<I, Values>>>::IsThere(std::get<I>(values)) && ...))
             return true;
         if (T *owner = OwnerAs<T>())
-            (owner->*event).Emit(
+            (owner->*event).EmitWith(
+                [self = this, &values, order](const auto &handler, auto &&...) {
+                    return self->askedAgain(handler, values, order);
+                },
                 detail::EventValue<std::decay_t<std::tuple_element_t<I, Values>>>::Get(std::get<I>(values))...);
         return IsLive();
+    }
+
+    // The call posted for a bound subscriber: it keeps what the event names
+    // as a held event does, and asks for it again when it runs (the receiver
+    // is asked by the posted event itself).
+    template <class Handler, class Tuple, std::size_t... I>
+    std::function<void()> askedAgain(const Handler &handler, const Tuple &values, std::index_sequence<I...>)
+    {
+        auto kept = std::make_tuple(detail::EventValue<std::decay_t<std::tuple_element_t<I, Tuple>>>::Keep(
+            std::decay_t<std::tuple_element_t<I, Tuple>>(std::get<I>(values)))...);
+        return [weak = weak_from_this(), handler, kept = std::move(kept)]() mutable {
+            const std::shared_ptr<BaseImplQt> self = weak.lock();
+            if (self && self->CanDeliver() &&
+                (detail::EventValue<std::decay_t<std::tuple_element_t<I, Tuple>>>::IsThere(std::get<I>(kept)) && ...))
+                handler(detail::EventValue<std::decay_t<std::tuple_element_t<I, Tuple>>>::Get(std::get<I>(kept))...);
+        };
     }
 
     // The widget while it is whole: null once Qt began to delete it.

@@ -9,7 +9,8 @@ namespace AUILib {
 
 class BaseImpl;
 
-// A handler bound to copies of its arguments, posted to the receiving control's
+// A handler bound to its arguments (copies, or what a control's event names by
+// identity, asked for again when it runs), posted to the receiving control's
 // widget so that it runs after the emitting code has returned to the event loop.
 class BoundHandlerWrapper : public QEvent
 {

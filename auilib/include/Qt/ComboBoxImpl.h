@@ -5,7 +5,6 @@
 #include "ComboBoxQt.h"
 #include "ItemDataTable.h"
 #include "OnlyNumbersSettings.h"
-#include "ReportRound.h"
 
 #include <QPointer>
 #include <QSize>
@@ -104,9 +103,6 @@ private:
     // Raised while a corrected text is written back, so that the write
     // reports nothing of its own.
     bool m_writingCorrection = false;
-    // Counts the reports of text changes: a report stops once a handler's
-    // change of the field started a newer one.
-    ReportRound m_textRound;
 };
 
 } // namespace AUILib

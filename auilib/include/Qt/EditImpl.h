@@ -4,7 +4,6 @@
 #include "Edit.h"
 #include "EditQt.h"
 #include "OnlyNumbersSettings.h"
-#include "ReportRound.h"
 
 #include <QPointer>
 #include <QString>
@@ -69,9 +68,6 @@ private:
     QString m_suffix;
     // The text after the last correction, without the suffix.
     QString m_lastAccepted;
-    // Counts the runs of the change handler: a run that caused a nested one
-    // leaves the report to it, so the corrected text is the last one reported.
-    ReportRound m_changeRound;
     bool m_writingBack = false;
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
 class QAbstractItemModel;
@@ -19,6 +18,9 @@ namespace AUILib {
 // and delivered once the change is whole: in the order they were raised, each
 // asked again at delivery whether its control is still there and whether the
 // item it names is still there (BaseImplQt::Fire with an ItemRef does both).
+// The order is one for everything the gate delivers, so a caller that follows
+// the events ends where the controls are: the last report of each kind is the
+// control's state.
 //
 // What counts as a change: an operation of a control that changes its model
 // or its widget tree holds an EventGate::Hold for its duration; a model
@@ -35,10 +37,13 @@ namespace AUILib {
 class EventGate
 {
 public:
-    // Holds events from construction to destruction. The events held are
-    // delivered when the last hold ends, before the call that ended it
-    // returns: events raised from inside a delivery come out at the end of
-    // the call that raised them, ahead of older ones still waiting.
+    // Holds events from construction to destruction. When the last hold
+    // ends, what waits is delivered oldest first until nothing is left or a
+    // new hold begins (a pass of Qt's a handler started, say). A hold ended
+    // from inside a delivery delivers the older events still waiting before
+    // its own, and both before the call that ended it returns; only a call
+    // nested many deliveries deep leaves its events to the deliveries under
+    // way below it, in the same order.
     class Hold
     {
     public:
@@ -46,14 +51,18 @@ public:
         ~Hold();
         Hold(const Hold &) = delete;
         Hold &operator=(const Hold &) = delete;
-
-    private:
-        std::uint64_t m_first;
     };
 
     // Whether events are being held now.
     static bool Holding();
-    // Runs `delivery` now, or queues it until no hold is left.
+    // Whether a delivery asked for now runs at once: nothing is held and no
+    // older delivery waits.
+    static bool AtOnce();
+    // Runs `delivery` now when AtOnce, else queues it behind what waits: until
+    // the last hold ends, or, with no hold left (a delivery raised from a
+    // handler while older ones wait), delivered after them before this returns.
+    // Each queued delivery costs O(1). A control asks through
+    // BaseImplQt::WhenWhole, which also asks whether it is still there.
     static void Deliver(std::function<void()> delivery);
     // Holds events from each about-to signal of the model (rows or columns
     // inserted, removed or moved, a layout change, a reset) to its done
@@ -97,8 +106,10 @@ public:
 
 private:
     friend class ModelWatch;
-    static std::uint64_t begin();
-    static void end(std::uint64_t first);
+    static void begin();
+    static void end();
+    // Delivers from the front of the queue while no hold is left.
+    static void drain();
     static void holdUntilEventLoop();
     // Ends the hold holdUntilEventLoop began, if it is still open.
     static void endLoopHold();

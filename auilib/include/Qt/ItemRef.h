@@ -85,7 +85,6 @@ public:
         , m_none(control == nullptr)
     {
     }
-    ControlRef &Hold() { return *this; }
     bool IsThere() const { return m_none || m_control.get() != nullptr; }
     T *Get() const { return m_control.get(); }
 
@@ -116,7 +115,7 @@ template <class V>
 struct EventValue
 {
     template <class U>
-    static U &&Hold(U &&value)
+    static U &&Keep(U &&value)
     {
         return std::forward<U>(value);
     }
@@ -130,14 +129,14 @@ struct EventValue
 template <class T>
 struct EventValue<ItemRef<T>>
 {
-    static ItemRef<T> Hold(ItemRef<T> value) { return std::move(value.Hold()); }
+    static ItemRef<T> Keep(ItemRef<T> value) { return std::move(value.Hold()); }
     static bool IsThere(const ItemRef<T> &value) { return value.IsThere(); }
     static T Get(const ItemRef<T> &value) { return value.Get(); }
 };
 template <class T>
 struct EventValue<ControlRef<T>>
 {
-    static ControlRef<T> Hold(ControlRef<T> value) { return value; }
+    static ControlRef<T> Keep(ControlRef<T> value) { return value; }
     static bool IsThere(const ControlRef<T> &value) { return value.IsThere(); }
     static T *Get(const ControlRef<T> &value) { return value.Get(); }
 };

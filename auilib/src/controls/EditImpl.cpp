@@ -41,14 +41,14 @@ void Edit::impl::onTextChanged(const QString &text)
     EditQt *field = Widget();
     if (!field)
         return;
-    const unsigned run = m_changeRound.Begin();
     // The handler's own write is corrected already; were it corrected again,
     // the rules would hide the balloons they have just shown.
     if (!m_writingBack)
         keepSuffixAndNumber(*field, text);
     // A correction written back ran this handler again inside, and that run
     // reported the text the field shows; the rejected text is not reported after it.
-    if (m_changeRound.IsCurrent(run))
+    const EditQt *now = Widget();
+    if (now && now->text() == text)
         Fire(&Edit::OnTextChanged, text.toStdWString());
 }
 

@@ -215,9 +215,6 @@ void ComboBox::impl::onEditTextChanged(const QString &text)
     // change it corrects reports once, with the corrected text.
     if (m_writingCorrection)
         return;
-    // A handler may write the field again: the newer change reports itself,
-    // and this one stops where it is.
-    const unsigned round = m_textRound.Begin();
     const std::wstring typed = text.toStdWString();
     std::wstring corrected = typed;
     correctNumber(corrected);
@@ -233,11 +230,13 @@ void ComboBox::impl::onEditTextChanged(const QString &text)
         if (edit)
             edit->setCursorPosition(std::min(cursor, static_cast<int>(corrected.size())));
     }
-    if (!m_settingText && (!Fire(&ComboBox::OnTextEdited, corrected) || !m_textRound.IsCurrent(round)))
-        return;
-    if (!Fire(&ComboBox::OnTextChanged, corrected) || !m_textRound.IsCurrent(round))
-        return;
-    // The text before is the one last reported, whichever round reported it.
+    // The reports of one change go out together, before any handler runs: a
+    // handler that writes the field again reports its change after them, so
+    // the last report is the text the field shows.
+    EventGate::Hold hold;
+    if (!m_settingText)
+        Fire(&ComboBox::OnTextEdited, corrected);
+    Fire(&ComboBox::OnTextChanged, corrected);
     const std::wstring previous = m_previousText;
     m_previousText = corrected;
     Fire(&ComboBox::OnTextReplaced, previous, corrected);

@@ -17,6 +17,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 
+#include <optional>
+
 namespace AUILib {
 
 ComboBoxQt::ComboBoxQt(QWidget *parent)
@@ -81,11 +83,29 @@ void ComboBoxQt::hidePopup()
     m_dropped = false;
 }
 
+namespace {
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
 void ComboBoxQt::keyPressEvent(QKeyEvent *event)
 {
     const int before = currentIndex();
-    // Keys the combo box does not use go on to the text field (a paste pastes there).
-    QComboBox::keyPressEvent(event);
+    {
+        // Enter in the text field may add the typed row: Qt inserts it, makes
+        // it current by the number it took before inserting, and then reports
+        // the choice. Its events wait until all of that is done, so a handler
+        // that inserts a row above finds the typed row current and keeps it so.
+        std::optional<EventGate::Hold> hold;
+        if (isEnter(event))
+            hold.emplace();
+        // Keys the combo box does not use go on to the text field (a paste pastes there).
+        QComboBox::keyPressEvent(event);
+    }
     if (event->matches(QKeySequence::Paste)) {
         m_pasteDone = true;
         MyPaste();
@@ -108,11 +128,12 @@ void ComboBoxQt::keyPressEvent(QKeyEvent *event)
 bool ComboBoxQt::eventFilter(QObject *watched, QEvent *event)
 {
     // With a text field the keyboard focus is the field's, which would paste on
-    // its own without a word to the combo box: the paste key takes the combo
-    // box's way instead, as a key pressed on the combo box itself does.
+    // its own without a word to the combo box, or take Enter without holding
+    // events: those keys take the combo box's way instead, as a key pressed
+    // on the combo box itself does.
     if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Paste)) {
+        if (key->matches(QKeySequence::Paste) || isEnter(key)) {
             keyPressEvent(key);
             return true;
         }

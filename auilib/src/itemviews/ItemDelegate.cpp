@@ -111,8 +111,8 @@ QWidget *ItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     // ran, an editor still open is filled again, as though they had run first.
     ItemRef<int> edited = RowRef(index);
     edited.Hold();
-    EventGate::Deliver([delegate = QPointer<ItemDelegate>(const_cast<ItemDelegate *>(this)),
-                        guarded = QPointer<QWidget>(editor), edited] {
+    owner->WhenWhole([delegate = QPointer<ItemDelegate>(const_cast<ItemDelegate *>(this)),
+                      guarded = QPointer<QWidget>(editor), edited] {
         if (delegate && guarded && edited.IsThere() && delegate->isOpen(guarded))
             delegate->setEditorData(guarded, edited.Index());
     });

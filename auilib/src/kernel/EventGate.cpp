@@ -14,30 +14,28 @@
 
 #include <deque>
 #include <utility>
-#include <vector>
 
 namespace AUILib {
 
 namespace {
 
-struct Delivery
-{
-    std::uint64_t number;
-    std::function<void()> delivery;
-};
+// How many deliveries may run inside one another, each emptying the queue for
+// a call that ended a hold inside the one below. Past that, a call's events
+// are left to the deliveries under way below it, which take them in turn: a
+// queue whose every handler ends a hold of its own would otherwise go one
+// level deeper per event.
+constexpr int kDeepestDraining = 64;
 
 // GUI thread only, as every control is.
 struct GateState
 {
     int depth = 0;
-    // Delivery loops under way, outermost first.
+    // Delivery loops under way, one inside another.
     int draining = 0;
-    std::uint64_t next = 0;
-    // In the order raised; numbers only grow from front to back.
-    std::deque<Delivery> queue;
-    // The hold HoldUntilEventLoop began, open until the event loop ends it.
+    // In the order raised: taken from the front only.
+    std::deque<std::function<void()>> queue;
+    // The hold holdUntilEventLoop began, open until the event loop ends it.
     bool loopHold = false;
-    std::uint64_t loopFirst = 0;
 };
 
 GateState &state()
@@ -45,21 +43,6 @@ GateState &state()
     static GateState gate;
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
     return gate;
-}
-
-// Takes out the oldest delivery raised at or after `first`, if any.
-bool takeFrom(std::uint64_t first, std::function<void()> &delivery)
-{
-    std::deque<Delivery> &queue = state().queue;
-    // Deliveries raised during the hold that ended sit at the back.
-    auto it = queue.end();
-    while (it != queue.begin() && std::prev(it)->number >= first)
-        --it;
-    if (it == queue.end())
-        return false;
-    delivery = std::move(it->delivery);
-    queue.erase(it);
-    return true;
 }
 
 // The number of event deliveries under way on the GUI thread, as Qt counts
@@ -77,42 +60,45 @@ int deliveriesUnderWay()
 } // namespace
 
 EventGate::Hold::Hold()
-    : m_first(EventGate::begin())
 {
+    EventGate::begin();
 }
 
 EventGate::Hold::~Hold()
 {
-    EventGate::end(m_first);
+    EventGate::end();
 }
 
-std::uint64_t EventGate::begin()
+void EventGate::begin()
 {
-    GateState &gate = state();
-    ++gate.depth;
-    return gate.next;
+    ++state().depth;
 }
 
-void EventGate::end(std::uint64_t first)
+void EventGate::end()
 {
     GateState &gate = state();
     Q_ASSERT(gate.depth > 0);
-    if (--gate.depth > 0)
+    if (--gate.depth == 0)
+        drain();
+}
+
+void EventGate::drain()
+{
+    GateState &gate = state();
+    if (gate.draining >= kDeepestDraining)
         return;
-    // A delivery may hold again and end its own hold: that one delivers what
-    // was raised under it, and the loop below it goes on with what is left.
-    // With no loop below, everything waiting is this one's to deliver.
-    if (gate.draining == 0)
-        first = 0;
+    // Oldest first, whoever ended the hold: a delivery that holds and ends
+    // its hold delivers what older deliveries left waiting before its own,
+    // and the loop below it finds the queue emptied.
     struct Draining
     {
         int &count;
         explicit Draining(int &c) : count(++c) {}
         ~Draining() { --count; }
     } draining(gate.draining);
-    std::function<void()> delivery;
-    while (gate.depth == 0 && takeFrom(first, delivery)) {
-        std::function<void()> running = std::move(delivery);
+    while (gate.depth == 0 && !gate.queue.empty()) {
+        std::function<void()> running = std::move(gate.queue.front());
+        gate.queue.pop_front();
         running();
     }
 }
@@ -123,15 +109,26 @@ bool EventGate::Holding()
     return state().depth > 0;
 }
 
+bool EventGate::AtOnce()
+{
+    settleLoopHold(0);
+    const GateState &gate = state();
+    return gate.depth == 0 && gate.queue.empty();
+}
+
 void EventGate::Deliver(std::function<void()> delivery)
 {
     settleLoopHold(0);
     GateState &gate = state();
-    if (gate.depth == 0) {
+    if (gate.depth == 0 && gate.queue.empty()) {
         delivery();
         return;
     }
-    gate.queue.push_back(Delivery{gate.next++, std::move(delivery)});
+    gate.queue.push_back(std::move(delivery));
+    // Raised outside any hold while older deliveries wait: delivered after
+    // them, still before the call that raised it returns.
+    if (gate.depth == 0)
+        drain();
 }
 
 void EventGate::Arrives(bool fromAPass)
@@ -152,7 +149,7 @@ void EventGate::holdUntilEventLoop()
     if (!application)
         return;
     gate.loopHold = true;
-    gate.loopFirst = begin();
+    begin();
     // Posted: the next round of any event loop delivers it, never Qt's pass.
     QMetaObject::invokeMethod(application, [] { endLoopHold(); }, Qt::QueuedConnection);
 }
@@ -163,7 +160,7 @@ void EventGate::endLoopHold()
     if (!gate.loopHold)
         return;
     gate.loopHold = false;
-    end(gate.loopFirst);
+    end();
 }
 
 void EventGate::settleLoopHold(int deliveries)
@@ -213,7 +210,7 @@ int EventGate::Waiting()
 }
 
 // Pairs a model's about-to signals with their done signals. Qt nests them
-// (a done signal always ends the latest change begun), so a stack suffices.
+// (a done signal always ends the latest change begun), so a count suffices.
 class ModelWatch : public QObject
 {
 public:
@@ -221,7 +218,10 @@ public:
         : QObject(context)
     {
         using M = QAbstractItemModel;
-        const auto open = [this] { m_open.push_back(EventGate::begin()); };
+        const auto open = [this] {
+            ++m_open;
+            EventGate::begin();
+        };
         const auto close = [this] { closeOne(); };
         connect(model, &M::rowsAboutToBeInserted, this, open);
         connect(model, &M::rowsInserted, this, close);
@@ -248,19 +248,19 @@ private:
     void closeOne()
     {
         // A done signal without its about-to (the watch began mid-change) ends nothing.
-        if (m_open.empty())
+        if (m_open == 0)
             return;
-        const std::uint64_t first = m_open.back();
-        m_open.pop_back();
-        EventGate::end(first);
+        --m_open;
+        EventGate::end();
     }
     void closeAll()
     {
-        while (!m_open.empty())
+        while (m_open > 0)
             closeOne();
     }
 
-    std::vector<std::uint64_t> m_open;
+    // Changes begun and not yet done.
+    int m_open = 0;
 };
 
 void EventGate::Watch(QAbstractItemModel *model, QObject *context)

@@ -197,12 +197,14 @@ void EventHelper::whenWhole(const Target &target, std::function<void(BaseGUIObje
             delivery(now);
         return;
     }
-    if (!target.control)
+    // Every control the bridge serves has a Qt implementation, which asks
+    // whether the control can still take it. Held by identity: the element
+    // through the dialog's own shared pointer, the dialog through the bridge.
+    const std::shared_ptr<BaseImplQt> impl = BaseImplQt::Of(target.control);
+    if (!impl)
         return;
-    // Held by identity: the element through the dialog's own shared pointer,
-    // the dialog through the bridge.
-    EventGate::Deliver([bridge = QPointer<EventHelper>(this), element = std::weak_ptr<BaseGUIObject>(target.hold),
-                        isDialog = !target.hold, delivery = std::move(delivery)] {
+    impl->WhenWhole([bridge = QPointer<EventHelper>(this), element = std::weak_ptr<BaseGUIObject>(target.hold),
+                     isDialog = !target.hold, delivery = std::move(delivery)] {
         if (!bridge || bridge->m_disposed)
             return;
         Target again;

@@ -136,3 +136,28 @@ TEST(ComboBoxRowHandlersTest, AnInsertedRowIsAnsweredAndMarkedWhereItIs)
             c.check(combo);
     }
 }
+
+// A selection waits while the row's text is reported; a handler of that
+// report inserts a row above: the selection names the row where it is then.
+TEST(ComboBoxRowHandlersTest, ASelectionDeliveredAfterARowWentInAboveNamesTheCurrentRow)
+{
+    ComboBox combo;
+    combo.SetEditable(true);
+    for (const wchar_t *text : {L"A", L"B", L"C"})
+        combo.AddItem(text, any());
+    bool inserted = false;
+    combo.OnTextChanged.Subscribe([&](const std::wstring &) {
+        if (!inserted) {
+            inserted = true;
+            combo.InsertItem(0, L"X", any());
+        }
+    });
+    std::vector<int> selections;
+    combo.OnSelectionChanged.Subscribe([&](int row) { selections.push_back(row); });
+    combo.SetCurSel(1);
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    ASSERT_FALSE(selections.empty());
+    EXPECT_EQ(std::count(selections.begin(), selections.end(), 2), static_cast<long>(selections.size()))
+        << "every report names B's row now";
+}

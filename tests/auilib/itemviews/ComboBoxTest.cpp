@@ -682,3 +682,57 @@ TEST_F(ComboBoxFixture, NumbersOnlyTypingIsCorrectedAndReportedOnce)
     combo.SetCurrentText(L"abc");
     EXPECT_EQ(combo.CurrentText(), L"abc");
 }
+
+// A handler that chooses another row while the reports of the first change
+// still wait: the reports come in the order of the changes, so the last of
+// each kind is what the combo box shows.
+TEST_F(ComboBoxFixture, ReportsComeInTheOrderOfTheChanges)
+{
+    for (const wchar_t *text : {L"a", L"b", L"c"})
+        combo.AddItem(text, any());
+    combo.SetEditable(true);
+    combo.OnTextEdited.Subscribe([this](const std::wstring &text) {
+        if (text == L"b")
+            combo.SetCurSel(2);
+    });
+    log.clear();
+    combo.SetCurSel(1);
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_EQ(combo.CurrentText(), L"c");
+    EXPECT_EQ(log, (Log{"edited:b", "changed:b", "replaced:a>b", "selection:1", "edited:c", "changed:c",
+                        "replaced:b>c", "selection:2"}));
+}
+
+// Enter adds the typed text as a row and makes it current; a handler of that
+// selection that inserts a row above it leaves the typed row current, whether
+// the key reaches the text field or the combo box.
+TEST_F(ComboBoxFixture, ARowInsertedAboveTheRowAddedOnEnterLeavesItCurrent)
+{
+    for (const bool toTheField : {true, false}) {
+        SCOPED_TRACE(toTheField ? "Enter to the text field" : "Enter to the combo box");
+        combo.Clear();
+        combo.SetEditable(true);
+        combo.SetAddToListOnEnterKey(true);
+        bool inserted = false;
+        const int id = combo.OnSelectionChanged.Subscribe([&](int) {
+            if (!inserted) {
+                inserted = true;
+                combo.InsertItem(0, L"X", any());
+            }
+        });
+        QLineEdit *edit = widget()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, "typed");
+        log.clear();
+        QTest::keyClick(toTheField ? static_cast<QWidget *>(edit) : widget(), Qt::Key_Return);
+        combo.OnSelectionChanged.Unsubscribe(id);
+        EXPECT_TRUE(inserted);
+        ASSERT_EQ(combo.Count(), 2);
+        EXPECT_EQ(combo.GetItemText(0), L"X");
+        EXPECT_EQ(combo.GetItemText(1), L"typed");
+        EXPECT_EQ(combo.GetCurSel(), 1);
+        EXPECT_EQ(combo.CurrentText(), L"typed");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "selection:1");
+    }
+}

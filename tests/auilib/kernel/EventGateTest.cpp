@@ -4,6 +4,7 @@
 #include "ItemRef.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,8 +138,8 @@ TEST(EventGate, AWatchedModelHoldsEventsDuringItsChanges)
 }
 
 // Events raised while a delivery runs come out before the call that raised
-// them returns, ahead of older ones still waiting: a caller sees the events
-// of its own call.
+// them returns, after older ones still waiting: a caller sees the events of
+// its own call, and the last event of each kind is the latest change.
 TEST(EventGate, ACallFromAHandlerDeliversItsOwnEventsBeforeItReturns)
 {
     QWidget widget;
@@ -151,6 +153,10 @@ TEST(EventGate, ACallFromAHandlerDeliversItsOwnEventsBeforeItReturns)
                 probe.Impl().Fire(&Probe::OnNote, std::string("nested"));
             }
             seen.push_back("nested call returned");
+        } else if (note == "second") {
+            // "nested" waits: this one comes after it.
+            probe.Impl().Fire(&Probe::OnNote, std::string("raised without a hold"));
+            seen.push_back("unheld call returned");
         }
     });
     {
@@ -158,7 +164,80 @@ TEST(EventGate, ACallFromAHandlerDeliversItsOwnEventsBeforeItReturns)
         probe.Impl().Fire(&Probe::OnNote, std::string("first"));
         probe.Impl().Fire(&Probe::OnNote, std::string("second"));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"first", "nested", "nested call returned", "second"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "nested", "raised without a hold",
+                                              "unheld call returned", "nested call returned"}));
+    EXPECT_EQ(EventGate::Waiting(), 0);
+}
+
+// Every held event's handler raises one of its own under a hold: all come out
+// in the order raised, and the deliveries do not go one level deeper per event.
+TEST(EventGate, HandlersThatEachHoldAgainDoNotDeepenTheDeliveries)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    constexpr int count = 2000;
+    std::vector<int> raised;
+    std::vector<int> seen;
+    int depth = 0;
+    int deepest = 0;
+    probe.OnRow.Subscribe([&](int row) {
+        seen.push_back(row);
+        deepest = std::max(deepest, ++depth);
+        if (row < count) {
+            EventGate::Hold own;
+            raised.push_back(count + row);
+            probe.Impl().Fire(&Probe::OnRow, count + row);
+        }
+        --depth;
+    });
+    {
+        EventGate::Hold hold;
+        for (int row = 0; row < count; ++row) {
+            raised.push_back(row);
+            probe.Impl().Fire(&Probe::OnRow, row);
+        }
+    }
+    EXPECT_EQ(seen, raised);
+    EXPECT_LT(deepest, 100);
+    EXPECT_EQ(EventGate::Waiting(), 0);
+}
+
+// Taking the next event out of the queue costs the same however many wait:
+// per event, 40,000 held cost about what 5,000 do. Each run is timed in
+// stretches of deliveries, and the median stretch compared, so that a run
+// the machine interrupts counts for little.
+TEST(EventGate, DeliveringHeldEventsCostsTheSamePerEventAtAnyCount)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    constexpr int stretch = 500;
+    std::vector<double> stretches;
+    QElapsedTimer timer;
+    int delivered = 0;
+    probe.OnRow.Subscribe([&](int) {
+        if (++delivered % stretch == 0) {
+            stretches.push_back(static_cast<double>(timer.nsecsElapsed()) / stretch);
+            timer.restart();
+        }
+    });
+    // Enough runs for twenty stretches or more of each count.
+    const auto nanosecondsPerEvent = [&](int count, int runs) {
+        stretches.clear();
+        for (int run = 0; run < runs; ++run) {
+            auto hold = std::make_unique<EventGate::Hold>();
+            for (int row = 0; row < count; ++row)
+                probe.Impl().Fire(&Probe::OnRow, row);
+            delivered = 0;
+            timer.start();
+            hold.reset();
+        }
+        std::nth_element(stretches.begin(), stretches.begin() + stretches.size() / 2, stretches.end());
+        return stretches[stretches.size() / 2];
+    };
+    const double few = nanosecondsPerEvent(5000, 2);
+    const double many = nanosecondsPerEvent(40000, 1);
+    EXPECT_EQ(EventGate::Waiting(), 0);
+    EXPECT_LT(many, 2.5 * few) << "per event: " << few << " ns of 5,000 held, " << many << " ns of 40,000";
 }
 
 // An event nobody has subscribed to when it is raised is not kept: a fill
@@ -192,6 +271,35 @@ TEST(EventGate, AControlReleasedWhileItsEventWaitsHearsNothing)
         probe.reset();
     }
     EXPECT_EQ(calls, 0);
+}
+
+// What a control puts off until the change is whole runs in its place among
+// the events, and only while the control is there.
+TEST(EventGate, AControlsPutOffCallRunsInOrderWhileTheControlIsThere)
+{
+    QWidget widget;
+    auto probe = std::make_unique<Probe>(&widget);
+    std::vector<std::string> seen;
+    probe->OnNote.Subscribe([&](const std::string &note) { seen.push_back(note); });
+
+    EXPECT_TRUE(probe->Impl().WhenWhole([&] { seen.push_back("at once"); }));
+    EXPECT_EQ(seen, std::vector<std::string>{"at once"});
+    seen.clear();
+    {
+        EventGate::Hold hold;
+        probe->Impl().Fire(&Probe::OnNote, std::string("event"));
+        EXPECT_TRUE(probe->Impl().WhenWhole([&] { seen.push_back("put off"); }));
+        EXPECT_TRUE(seen.empty());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"event", "put off"}));
+
+    seen.clear();
+    {
+        EventGate::Hold hold;
+        probe->Impl().WhenWhole([&] { seen.push_back("after the release"); });
+        probe.reset();
+    }
+    EXPECT_TRUE(seen.empty());
 }
 
 // Deleting a window with a focused control in it moves the focus while Qt

@@ -1,0 +1,83 @@
+// Bound handlers (posted to their receiver, run later) of the toolkit's
+// controls: what the event names is asked for again when the handler runs, as
+// for a held event.
+
+#include "ListBox.h"
+#include "TestControl.h"
+#include "TreeView.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStandardItem>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace AUILib;
+
+namespace {
+
+// A window with a receiver for bound handlers, a control of its own.
+struct BoundHandlers : ::testing::Test
+{
+    QWidget window;
+    QLabel *label = new QLabel(&window);
+    TestControl receiver{label};
+
+    static void deliverPosted() { QCoreApplication::sendPostedEvents(); }
+};
+
+} // namespace
+
+// The item a selection named is removed before the handler runs: the handler
+// never gets the freed item.
+TEST_F(BoundHandlers, AnItemRemovedBeforeTheHandlerRunsIsNotHandedOver)
+{
+    TreeView tree;
+    tree.Create(&window);
+    QStandardItem *a = tree.AddItem(L"a", any());
+    QStandardItem *b = tree.AddItem(L"b", any());
+    std::vector<QStandardItem *> seen;
+    tree.OnSelectionChanged.SubscribeBound(&receiver, [&](QStandardItem *item) { seen.push_back(item); });
+    tree.SelectItem(b, true);
+    tree.RemoveItem(b);
+    deliverPosted();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), b), 0);
+    for (QStandardItem *item : seen)
+        EXPECT_TRUE(item == a || item == nullptr);
+}
+
+// A row is reported under its number when the handler runs.
+TEST_F(BoundHandlers, ARowIsReportedWhereItIsWhenTheHandlerRuns)
+{
+    ListBox list;
+    list.Create(&window);
+    for (const wchar_t *text : {L"a", L"b", L"c", L"d"})
+        list.AddItem(text);
+    std::vector<int> seen;
+    list.OnItemSelectionChanged.SubscribeBound(&receiver, [&](int row) { seen.push_back(row); });
+    list.SetSel(2);
+    list.DeleteItem(0);
+    deliverPosted();
+    EXPECT_EQ(seen, std::vector<int>{1});
+    EXPECT_EQ(list.GetItem(1, 0), L"c");
+}
+
+TEST_F(BoundHandlers, AControlReleasedBeforeTheHandlerRunsReportsNothing)
+{
+    auto list = std::make_unique<ListBox>();
+    list->Create(&window);
+    list->AddItem(L"a");
+    list->AddItem(L"b");
+    int calls = 0;
+    list->OnItemSelectionChanged.SubscribeBound(&receiver, [&](int) { ++calls; });
+    list->OnSelectionChanged.SubscribeBound(&receiver, [&] { ++calls; });
+    list->SetSel(1);
+    list.reset();
+    deliverPosted();
+    EXPECT_EQ(calls, 0);
+}
