@@ -4,6 +4,8 @@
 
 #include <QModelIndex>
 #include <QPersistentModelIndex>
+#include <QPointer>
+#include <QWidget>
 
 #include <type_traits>
 #include <utility>
@@ -93,6 +95,28 @@ private:
     bool m_none;
 };
 
+// A page of a widget that holds pages by index (a tab widget, a stack), named by
+// an event: there while the page is still one of its holder's, read as its index
+// there then. No page (index -1) is always there and reads -1.
+template <class Holder>
+class PageRef
+{
+public:
+    PageRef(Holder *holder, int index)
+        : m_holder(holder)
+        , m_page(holder ? holder->widget(index) : nullptr)
+        , m_none(m_page.isNull())
+    {
+    }
+    bool IsThere() const { return m_none || Get() >= 0; }
+    int Get() const { return m_none || !m_holder || !m_page ? -1 : m_holder->indexOf(m_page); }
+
+private:
+    QPointer<Holder> m_holder;
+    QPointer<QWidget> m_page;
+    bool m_none;
+};
+
 namespace detail {
 
 template <class V>
@@ -105,6 +129,10 @@ struct IsRef<ItemRef<T>> : std::true_type
 };
 template <class T>
 struct IsRef<ControlRef<T>> : std::true_type
+{
+};
+template <class H>
+struct IsRef<PageRef<H>> : std::true_type
 {
 };
 
@@ -139,6 +167,13 @@ struct EventValue<ControlRef<T>>
     static ControlRef<T> Keep(ControlRef<T> value) { return value; }
     static bool IsThere(const ControlRef<T> &value) { return value.IsThere(); }
     static T *Get(const ControlRef<T> &value) { return value.Get(); }
+};
+template <class H>
+struct EventValue<PageRef<H>>
+{
+    static PageRef<H> Keep(PageRef<H> value) { return value; }
+    static bool IsThere(const PageRef<H> &value) { return value.IsThere(); }
+    static int Get(const PageRef<H> &value) { return value.Get(); }
 };
 
 } // namespace detail

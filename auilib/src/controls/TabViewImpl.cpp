@@ -20,7 +20,11 @@ TabView::impl::impl(TabView *owner)
     : BaseImplQt(owner)
 {
     TabViewQt *tabs = MakeWidget<TabViewQt>();
-    Connect(tabs, &QTabWidget::currentChanged, [this](int index) { Fire(&TabView::OnCurrentChanged, index); });
+    // The tab is named by its page: a report that waits names the page's index
+    // when it arrives, and none once the page is gone.
+    Connect(tabs, &QTabWidget::currentChanged, [this, tabs](int index) {
+        Fire(&TabView::OnCurrentChanged, PageRef<QTabWidget>(tabs, index));
+    });
 }
 
 TabView::impl::~impl() = default;

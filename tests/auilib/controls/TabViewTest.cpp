@@ -1,6 +1,7 @@
 #include "TabView.h"
 
 #include "AgnosticUIException.h"
+#include "EventGate.h"
 
 #include <QCheckBox>
 #include <QTabBar>
@@ -54,6 +55,33 @@ TEST(TabViewTest, AClickOnATabReportsTheNewIndex)
     EXPECT_EQ(tabs.view.GetCurrentIndex(), 2);
     EXPECT_EQ(tabs.view.GetItemCount(), 3);
     EXPECT_EQ(tabs.changes, std::vector<int>{2});
+}
+
+// A report that waits (here behind a change held open) names its tab by the
+// page: once a page before it went, it is told under its index then, and not
+// at all once its own page went. The last report is the tab current now.
+TEST(TabViewTest, AWaitingReportNamesItsTabAsItIsWhenItArrives)
+{
+    const struct
+    {
+        const char *name;
+        int pageGoing;
+        std::vector<int> told;
+    } cases[] = {
+        {"a page before the new current one goes", 0, {1, 1}},
+        {"the new current page itself goes", 2, {1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tabs tabs(3);
+        {
+            EventGate::Hold change;
+            tabs.view.SetCurrentIndex(2);
+            delete tabs.widget->widget(c.pageGoing);
+        }
+        EXPECT_EQ(tabs.changes, c.told);
+        EXPECT_EQ(tabs.changes.back(), tabs.view.GetCurrentIndex());
+    }
 }
 
 TEST(TabViewTest, SteppingWrapsAroundAndFiresOnce)
