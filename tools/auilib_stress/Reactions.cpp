@@ -2,6 +2,7 @@
 
 #include "BaseGUIObject.h"
 #include "OperationTable.h"
+#include "Oracle.h"
 #include "Progress.h"
 #include "StressRandom.h"
 #include "Trace.h"
@@ -88,7 +89,7 @@ void Reactions::startStep()
 }
 
 void Reactions::react(unsigned serial, int control, const std::string &event, const Hint &hint,
-                      BaseGUIObject *editor)
+                      BaseGUIObject *editor, const Delivery *delivery)
 {
     World *world = World::current();
     if (!world || world->serial() != serial || world->tearingDown())
@@ -98,6 +99,8 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     const bool live = world->live(entry) != nullptr;
     trace.setDepth(g_depth + 1);
     trace.line("> " + entry.name + " " + event + (live ? "" : " [its control is being released]"));
+    if (delivery)
+        Oracle::instance().delivered(serial, control, *delivery);
     const int call = ++g_calls;
     // A control whose last hold is being dropped is not called again: its own
     // members are being destroyed (its handlers just learn that it goes).

@@ -1,0 +1,75 @@
+#include "Oracle.h"
+
+#include "ControlQuery.h"
+#include "CrashReport.h"
+#include "EventMeanings.h"
+#include "StressOptions.h"
+#include "TreeView.h"
+
+using namespace AUILib;
+
+const char *const Oracle::kNames[] = {"gone-item", "after-release"};
+const int Oracle::kCount = 2;
+
+Oracle &Oracle::instance()
+{
+    static Oracle oracle;
+    return oracle;
+}
+
+void Oracle::setUp(const StressOptions &options)
+{
+    for (int i = 0; i < kCount; ++i)
+        m_skipped[i] = options.skipped(kNames[i]);
+}
+
+void Oracle::fail(Check check, const std::string &what)
+{
+    CrashReport::broken(kNames[check], what);
+}
+
+void Oracle::delivered(unsigned serial, int control, const Delivery &delivery)
+{
+    World *world = World::current();
+    if (!world || world->serial() != serial || world->tearingDown())
+        return;
+    const World::Control &entry = world->controls()[static_cast<std::size_t>(control)];
+    BaseGUIObject *live = world->live(entry);
+    if (!live) {
+        if (delivery.event != "OnDestroyed" && on(AfterRelease))
+            fail(AfterRelease, entry.name + ": " + delivery.text + " reached a handler after the control was released");
+        return;
+    }
+    // The event bridge's Qt events and the destruction notice name nothing.
+    if (delivery.event.compare(0, 6, "event ") == 0 || delivery.event == "OnDestroyed" ||
+        !ControlQuery::askable(*live))
+        return;
+    if (on(GoneItem))
+        checkNamed(entry, *live, delivery);
+}
+
+void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery)
+{
+    const EventMeanings::Number number = EventMeanings::firstNumberOf(entry.kind, delivery.event);
+    if (number != EventMeanings::Number::Nothing && !delivery.numbers.empty()) {
+        const int told = delivery.numbers.front();
+        const int count = ControlQuery::count(control);
+        const int least = number == EventMeanings::Number::Current ? -1 : 0;
+        const std::string noun = entry.kind == ControlKindTabView ? " tab" : " row";
+        if (told < least || told >= count)
+            fail(GoneItem, entry.name + ": " + delivery.text + " names" + noun + " " + std::to_string(told) +
+                               "; the control holds " + std::to_string(count) + noun + "s");
+    }
+    if (entry.kind != ControlKindTreeView)
+        return;
+    auto &tree = static_cast<TreeView &>(control);
+    const bool noneAllowed = !EventMeanings::namesAnItem(entry.kind, delivery.event);
+    if ((delivery.namesNoItem || delivery.namesNoNode) && !noneAllowed)
+        fail(GoneItem, entry.name + ": " + delivery.text + " names no item (null)");
+    for (QStandardItem *item : delivery.items)
+        if (item && !ControlQuery::holds(tree, item))
+            fail(GoneItem, entry.name + ": " + delivery.text + " names an item that is not in the tree");
+    for (VirtTreeItem *node : delivery.nodes)
+        if (node && !ControlQuery::holds(tree, node))
+            fail(GoneItem, entry.name + ": " + delivery.text + " names a virtual item that is not in the tree");
+}
