@@ -3,6 +3,7 @@
 #include "AgnosticUIException.h"
 #include "ControlCatalogue.h"
 #include "Draw.h"
+#include "Oracle.h"
 #include "StressOptions.h"
 #include "Trace.h"
 
@@ -99,6 +100,7 @@ void OperationTable::run(World &world, AUILib::BaseGUIObject &control, const std
                          const Operation &operation, StressRandom &random, const Hint &hint)
 {
     Draw draw(random, world, hint, control, controlName, operation.name);
+    Oracle::instance().operationStarts(world, control, operation);
     try {
         operation.run(control, draw);
     } catch (const AUILib::AgnosticUIException &error) {

@@ -2,14 +2,17 @@
 
 #include "ControlQuery.h"
 #include "CrashReport.h"
+#include "EventGate.h"
 #include "EventMeanings.h"
+#include "OperationTable.h"
+#include "Progress.h"
 #include "StressOptions.h"
 #include "TreeView.h"
 
 using namespace AUILib;
 
-const char *const Oracle::kNames[] = {"gone-item", "after-release"};
-const int Oracle::kCount = 2;
+const char *const Oracle::kNames[] = {"last-report", "pairs", "gone-item", "after-release"};
+const int Oracle::kCount = 4;
 
 Oracle &Oracle::instance()
 {
@@ -21,6 +24,13 @@ void Oracle::setUp(const StressOptions &options)
 {
     for (int i = 0; i < kCount; ++i)
         m_skipped[i] = options.skipped(kNames[i]);
+}
+
+void Oracle::sequenceStarts()
+{
+    m_pairs.clear();
+    m_reports.clear();
+    m_stepCheckWaits = false;
 }
 
 void Oracle::fail(Check check, const std::string &what)
@@ -46,6 +56,11 @@ void Oracle::delivered(unsigned serial, int control, const Delivery &delivery)
         return;
     if (on(GoneItem))
         checkNamed(entry, *live, delivery);
+    // A bound handler's copy of an event tells nothing new.
+    if (delivery.bound)
+        return;
+    m_pairs.delivered(entry, delivery.event);
+    m_reports.record(entry, *live, delivery);
 }
 
 void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery)
@@ -72,4 +87,50 @@ void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, con
     for (VirtTreeItem *node : delivery.nodes)
         if (node && !ControlQuery::holds(tree, node))
             fail(GoneItem, entry.name + ": " + delivery.text + " names a virtual item that is not in the tree");
+}
+
+void Oracle::operationStarts(World &world, BaseGUIObject &control, const Operation &operation)
+{
+    // An operation that may change a selection quietly unbinds its last report.
+    if (operation.role != OperationRole::Read)
+        if (World::Control *entry = world.find(&control))
+            m_reports.forget(entry->id);
+}
+
+void Oracle::stepStarts(World &world)
+{
+    if (!m_stepCheckWaits)
+        return;
+    // Still held after the event loop ran: nothing can be judged of that step.
+    if (EventGate::Waiting() > 0) {
+        m_stepCheckWaits = false;
+        m_pairs.clear();
+        return;
+    }
+    checkStep(world);
+}
+
+void Oracle::stepEnds(World &world)
+{
+    // Events still held are delivered from the event loop, where their
+    // handlers may act yet: the step is judged when they are out.
+    if (EventGate::Waiting() > 0) {
+        m_stepCheckWaits = true;
+        m_waitedStep = Progress::instance().step();
+        return;
+    }
+    checkStep(world);
+}
+
+void Oracle::checkStep(World &world)
+{
+    const std::string after =
+        m_stepCheckWaits ? " (after step " + std::to_string(m_waitedStep) + ", once its held events were out)" : "";
+    m_stepCheckWaits = false;
+    const std::string open = m_pairs.check(world);
+    if (!open.empty() && on(Pairs))
+        fail(Pairs, open + after);
+    const std::string report = m_reports.check(world);
+    if (!report.empty() && on(LastReport))
+        fail(LastReport, report + after);
 }

@@ -7,6 +7,7 @@
 #include "InputDriver.h"
 #include "ModalCloser.h"
 #include "OperationTable.h"
+#include "Oracle.h"
 #include "Progress.h"
 #include "Reactions.h"
 #include "StressFiles.h"
@@ -248,6 +249,7 @@ void SequenceRunner::changeWorld(World &world, StressRandom &random)
 void SequenceRunner::runStep(World &world, long long sequence, int step)
 {
     Progress::instance().enter(sequence, step, "step");
+    Oracle::instance().stepStarts(world);
     Reactions::startStep();
     m_closer->startStep();
     ++m_steps;
@@ -275,6 +277,7 @@ void SequenceRunner::runStep(World &world, long long sequence, int step)
         }
     }
     world.refreshWindows();
+    Oracle::instance().stepEnds(world);
 }
 
 bool SequenceRunner::runSequence(long long sequence)
@@ -282,6 +285,7 @@ bool SequenceRunner::runSequence(long long sequence)
     Trace::instance().clear();
     restoreGlobals();
     Progress::instance().enter(sequence, -1, "build");
+    Oracle::instance().sequenceStarts();
     {
         World world(sequence, m_files, m_options);
         build(world, sequence);
