@@ -110,6 +110,13 @@ public:
     // Appends what the call answered to its trace line.
     void answer(const std::string &value);
 
+    // The row or item the call added, as it answered: a handler's addition is
+    // expected to outlive the call that fired the handler.
+    void added(int row) { m_addedRow = row; }
+    void added(QStandardItem *item) { m_addedItem = item; }
+    int addedRow() const { return m_addedRow; }
+    QStandardItem *addedItem() const { return m_addedItem; }
+
     static std::string describe(const std::wstring &text);
 
 private:
@@ -123,4 +130,6 @@ private:
     std::string m_callee;
     std::string m_operation;
     std::vector<std::string> m_arguments;
+    int m_addedRow = -1;
+    QStandardItem *m_addedItem = nullptr;
 };

@@ -100,7 +100,7 @@ void OperationTable::run(World &world, AUILib::BaseGUIObject &control, const std
                          const Operation &operation, StressRandom &random, const Hint &hint)
 {
     Draw draw(random, world, hint, control, controlName, operation.name);
-    Oracle::instance().operationStarts(world, control, operation);
+    const Oracle::Start start = Oracle::instance().operationStarts(world, control, operation);
     try {
         operation.run(control, draw);
     } catch (const AUILib::AgnosticUIException &error) {
@@ -108,4 +108,5 @@ void OperationTable::run(World &world, AUILib::BaseGUIObject &control, const std
     } catch (const std::exception &error) {
         Trace::instance().line(std::string("  ! threw ") + error.what());
     }
+    Oracle::instance().operationEnds(draw, start);
 }

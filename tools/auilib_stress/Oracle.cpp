@@ -2,6 +2,7 @@
 
 #include "ControlQuery.h"
 #include "CrashReport.h"
+#include "Draw.h"
 #include "EventGate.h"
 #include "EventMeanings.h"
 #include "OperationTable.h"
@@ -11,8 +12,8 @@
 
 using namespace AUILib;
 
-const char *const Oracle::kNames[] = {"last-report", "pairs", "gone-item", "after-release"};
-const int Oracle::kCount = 4;
+const char *const Oracle::kNames[] = {"last-report", "pairs", "gone-item", "after-release", "handler-set"};
+const int Oracle::kCount = 5;
 
 Oracle &Oracle::instance()
 {
@@ -30,7 +31,8 @@ void Oracle::sequenceStarts()
 {
     m_pairs.clear();
     m_reports.clear();
-    m_stepCheckWaits = false;
+    m_effects.clear();
+    m_callIsInput = m_callCheckWaits = m_stepCheckWaits = false;
 }
 
 void Oracle::fail(Check check, const std::string &what)
@@ -61,6 +63,7 @@ void Oracle::delivered(unsigned serial, int control, const Delivery &delivery)
         return;
     m_pairs.delivered(entry, delivery.event);
     m_reports.record(entry, *live, delivery);
+    m_effects.reported(entry.id);
 }
 
 void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery)
@@ -89,27 +92,57 @@ void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, con
             fail(GoneItem, entry.name + ": " + delivery.text + " names a virtual item that is not in the tree");
 }
 
-void Oracle::operationStarts(World &world, BaseGUIObject &control, const Operation &operation)
+void Oracle::handlerActs()
 {
+    ++m_actions;
+    m_effects.handlerActs();
+    m_addedRow = -1;
+    m_addedItem = nullptr;
+}
+
+void Oracle::handlerDone(World &world, const World::Control &entry, const std::string &event)
+{
+    if (BaseGUIObject *control = world.live(entry))
+        m_effects.handlerDone(entry, *control, EventMeanings::nameIn(event), m_addedRow, m_addedItem);
+    else
+        m_effects.handlerActs();
+}
+
+Oracle::Start Oracle::operationStarts(World &world, BaseGUIObject &control, const Operation &operation)
+{
+    Start start;
+    start.actions = m_actions;
     // An operation that may change a selection quietly unbinds its last report.
     if (operation.role != OperationRole::Read)
         if (World::Control *entry = world.find(&control))
             m_reports.forget(entry->id);
+    return start;
+}
+
+void Oracle::operationEnds(const Draw &draw, const Start &start)
+{
+    // What the call answered it added names it only if no handler changed the rows meanwhile.
+    const bool untouched = m_actions == start.actions;
+    m_addedRow = untouched ? draw.addedRow() : -1;
+    m_addedItem = untouched ? draw.addedItem() : nullptr;
 }
 
 void Oracle::stepStarts(World &world)
 {
-    if (!m_stepCheckWaits)
+    if (!m_callCheckWaits && !m_stepCheckWaits)
         return;
     // Still held after the event loop ran: nothing can be judged of that step.
     if (EventGate::Waiting() > 0) {
-        m_stepCheckWaits = false;
+        m_callIsInput = m_callCheckWaits = m_stepCheckWaits = false;
+        m_effects.clear();
         m_pairs.clear();
         return;
     }
-    checkStep(world);
+    if (m_callCheckWaits)
+        checkCall(world);
+    if (m_stepCheckWaits)
+        checkStep(world);
 }
-
 void Oracle::stepEnds(World &world)
 {
     // Events still held are delivered from the event loop, where their
@@ -133,4 +166,32 @@ void Oracle::checkStep(World &world)
     const std::string report = m_reports.check(world);
     if (!report.empty() && on(LastReport))
         fail(LastReport, report + after);
+}
+
+void Oracle::checkCall(World &world)
+{
+    m_callCheckWaits = false;
+    const std::string left = m_effects.check(world, m_callIsInput);
+    m_callIsInput = false;
+    if (!left.empty() && on(HandlerSet))
+        fail(HandlerSet, left);
+}
+
+Oracle::Call::Call(World &world)
+    : m_world(world)
+{
+    ++instance().m_callDepth;
+}
+
+Oracle::Call::~Call()
+{
+    Oracle &oracle = instance();
+    if (--oracle.m_callDepth > 0)
+        return;
+    // Its held events' handlers are the call's too: it is judged once they are out.
+    if (oracle.m_effects.pending() && EventGate::Waiting() > 0) {
+        oracle.m_callCheckWaits = true;
+        return;
+    }
+    oracle.checkCall(m_world);
 }

@@ -8,6 +8,8 @@
 #include "Trace.h"
 #include "World.h"
 
+#include <optional>
+
 using namespace AUILib;
 
 namespace {
@@ -120,6 +122,12 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
         return;
     }
     ++g_actions;
+    // A handler the event loop runs between steps is a call of its own.
+    Oracle &oracle = Oracle::instance();
+    std::optional<Oracle::Call> ownCall;
+    if (!oracle.inCall())
+        ownCall.emplace(*world);
+    oracle.handlerActs();
     ++g_depth;
     trace.line(std::string("= ") + kActionNames[action - 1]);
     const OperationTable &table = OperationTable::instance();
@@ -148,6 +156,10 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     default:
         break;
     }
+    if (action != Editor)
+        oracle.handlerDone(*world, entry, event);
+    else
+        oracle.handlerActs();
     --g_depth;
     trace.setDepth(g_depth);
 }

@@ -254,6 +254,16 @@ void SequenceRunner::runStep(World &world, long long sequence, int step)
     m_closer->startStep();
     ++m_steps;
     StressRandom random(m_options.seed, static_cast<std::uint64_t>(sequence), static_cast<std::uint64_t>(step) + 1, 0);
+    {
+        Oracle::Call call(world);
+        act(world, random);
+    }
+    world.refreshWindows();
+    Oracle::instance().stepEnds(world);
+}
+
+void SequenceRunner::act(World &world, StressRandom &random)
+{
     if (world.liveControlCount() < 3 || random.percent(6)) {
         changeWorld(world, random);
     } else {
@@ -272,12 +282,11 @@ void SequenceRunner::runStep(World &world, long long sequence, int step)
                     operations[static_cast<std::size_t>(random.below(static_cast<int>(operations.size())))];
                 OperationTable::run(world, *control, target.name, *operation, random, Hint());
             } else {
+                Oracle::instance().inputArrives();
                 InputDriver::act(world, target, random);
             }
         }
     }
-    world.refreshWindows();
-    Oracle::instance().stepEnds(world);
 }
 
 bool SequenceRunner::runSequence(long long sequence)
