@@ -1,5 +1,6 @@
 #include "Oracle.h"
 
+#include "ControlCatalogue.h"
 #include "ControlQuery.h"
 #include "CrashReport.h"
 #include "Draw.h"
@@ -10,10 +11,64 @@
 #include "StressOptions.h"
 #include "TreeView.h"
 
+#include <QWidget>
+
 using namespace AUILib;
 
-const char *const Oracle::kNames[] = {"last-report", "pairs", "gone-item", "after-release", "handler-set"};
-const int Oracle::kCount = 5;
+namespace {
+
+// The run's own checks cost nothing to the operation they run inside.
+class OwnTime
+{
+public:
+    explicit OwnTime(CostWatch *watch)
+        : m_watch(watch)
+        , m_start(CostWatch::cpuNanos())
+    {
+    }
+    ~OwnTime()
+    {
+        if (m_watch)
+            m_watch->exclude(CostWatch::cpuNanos() - m_start);
+    }
+    OwnTime(const OwnTime &) = delete;
+    OwnTime &operator=(const OwnTime &) = delete;
+
+private:
+    CostWatch *m_watch;
+    long long m_start;
+};
+
+// The number of binary digits of a size: sizes within a power of two share it.
+int bits(long long size)
+{
+    int count = 0;
+    for (unsigned long long rest = size > 0 ? static_cast<unsigned long long>(size) : 0; rest; rest >>= 1)
+        ++count;
+    return count;
+}
+
+// What an operation's cost may grow with besides its arguments: the items the
+// control holds, and the pixels of its widget and of its window (a repaint of
+// a huge widget costs what its area costs), each rounded to a power of two,
+// the areas to a power of sixteen.
+std::string sizeOf(BaseGUIObject &control)
+{
+    if (!ControlQuery::askable(control))
+        return "no widget";
+    const QWidget *widget = control.GetPlatformHandle();
+    const QWidget *window = widget->window();
+    const auto area = [](const QWidget *of) {
+        return (bits(static_cast<long long>(of->width()) * of->height()) + 3) / 4;
+    };
+    return "items < 2^" + std::to_string(bits(ControlQuery::count(control))) + ", widget < 16^" +
+           std::to_string(area(widget)) + " px, window < 16^" + std::to_string(area(window)) + " px";
+}
+
+} // namespace
+
+const char *const Oracle::kNames[] = {"last-report", "pairs", "gone-item", "after-release", "handler-set", "cost"};
+const int Oracle::kCount = 6;
 
 Oracle &Oracle::instance()
 {
@@ -25,6 +80,7 @@ void Oracle::setUp(const StressOptions &options)
 {
     for (int i = 0; i < kCount; ++i)
         m_skipped[i] = options.skipped(kNames[i]);
+    m_cost.reset(new CostWatch);
 }
 
 void Oracle::sequenceStarts()
@@ -45,6 +101,7 @@ void Oracle::delivered(unsigned serial, int control, const Delivery &delivery)
     World *world = World::current();
     if (!world || world->serial() != serial || world->tearingDown())
         return;
+    OwnTime own(m_cost.get());
     const World::Control &entry = world->controls()[static_cast<std::size_t>(control)];
     BaseGUIObject *live = world->live(entry);
     if (!live) {
@@ -102,6 +159,7 @@ void Oracle::handlerActs()
 
 void Oracle::handlerDone(World &world, const World::Control &entry, const std::string &event)
 {
+    OwnTime own(m_cost.get());
     if (BaseGUIObject *control = world.live(entry))
         m_effects.handlerDone(entry, *control, EventMeanings::nameIn(event), m_addedRow, m_addedItem);
     else
@@ -112,19 +170,33 @@ Oracle::Start Oracle::operationStarts(World &world, BaseGUIObject &control, cons
 {
     Start start;
     start.actions = m_actions;
-    // An operation that may change a selection quietly unbinds its last report.
-    if (operation.role != OperationRole::Read)
-        if (World::Control *entry = world.find(&control))
-            m_reports.forget(entry->id);
+    {
+        OwnTime own(m_cost.get());
+        // An operation that may change a selection quietly unbinds its last report.
+        if (operation.role != OperationRole::Read)
+            if (World::Control *entry = world.find(&control))
+                m_reports.forget(entry->id);
+        start.size = sizeOf(control);
+    }
+    m_cost->starts();
     return start;
 }
 
-void Oracle::operationEnds(const Draw &draw, const Start &start)
+void Oracle::operationEnds(ControlKind kind, const Operation &operation, const Draw &draw, const Start &start)
 {
+    OwnTime own(m_cost.get());
     // What the call answered it added names it only if no handler changed the rows meanwhile.
     const bool untouched = m_actions == start.actions;
     m_addedRow = untouched ? draw.addedRow() : -1;
     m_addedItem = untouched ? draw.addedItem() : nullptr;
+    const std::string key = std::string(ControlCatalogue::nameOf(kind)) + "." + operation.name + " [" + start.size +
+                            ", arguments < 2^" + std::to_string(bits(draw.scale())) + ", form " +
+                            std::to_string(draw.form()) + "]";
+    const Progress &progress = Progress::instance();
+    const std::string where = "s" + std::to_string(progress.sequence()) + " k" + std::to_string(progress.step());
+    const std::string verdict = m_cost->ends(key, where);
+    if (!verdict.empty() && on(Cost))
+        fail(Cost, verdict);
 }
 
 void Oracle::stepStarts(World &world)
@@ -143,6 +215,7 @@ void Oracle::stepStarts(World &world)
     if (m_stepCheckWaits)
         checkStep(world);
 }
+
 void Oracle::stepEnds(World &world)
 {
     // Events still held are delivered from the event loop, where their
@@ -157,6 +230,7 @@ void Oracle::stepEnds(World &world)
 
 void Oracle::checkStep(World &world)
 {
+    OwnTime own(m_cost.get());
     const std::string after =
         m_stepCheckWaits ? " (after step " + std::to_string(m_waitedStep) + ", once its held events were out)" : "";
     m_stepCheckWaits = false;
@@ -170,6 +244,7 @@ void Oracle::checkStep(World &world)
 
 void Oracle::checkCall(World &world)
 {
+    OwnTime own(m_cost.get());
     m_callCheckWaits = false;
     const std::string left = m_effects.check(world, m_callIsInput);
     m_callIsInput = false;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "AUITypes.h"
+#include "CostWatch.h"
 #include "Delivery.h"
 #include "HandlerEffects.h"
 #include "LastReports.h"
 #include "OpenPairs.h"
 #include "World.h"
 
+#include <memory>
 #include <string>
 
 class Draw;
@@ -31,10 +34,12 @@ class BaseGUIObject;
 //                 that was released
 //   handler-set   what the last handler of a call left is still there when
 //                 the call returns (HandlerEffects)
+//   cost          no operation costs many times the median of its kind
+//                 (CostWatch)
 class Oracle
 {
 public:
-    enum Check { LastReport, Pairs, GoneItem, AfterRelease, HandlerSet };
+    enum Check { LastReport, Pairs, GoneItem, AfterRelease, HandlerSet, Cost };
     static const char *const kNames[];
     static const int kCount;
 
@@ -55,10 +60,11 @@ public:
     // touch the control: a handler may have released it.
     struct Start
     {
+        std::string size;     // of the control, for the cost's bucket
         long long actions = 0; // handler actions before it
     };
     Start operationStarts(World &world, AUILib::BaseGUIObject &control, const Operation &operation);
-    void operationEnds(const Draw &draw, const Start &start);
+    void operationEnds(AUILib::ControlKind kind, const Operation &operation, const Draw &draw, const Start &start);
 
     // A step begins and ends; its checks wait for the events still held.
     void stepStarts(World &world);
@@ -90,10 +96,11 @@ private:
     void checkStep(World &world);
     void checkCall(World &world);
 
-    bool m_skipped[5] = {};
+    bool m_skipped[6] = {};
     OpenPairs m_pairs;
     LastReports m_reports;
     HandlerEffects m_effects;
+    std::unique_ptr<CostWatch> m_cost;
     int m_callDepth = 0;
     bool m_callIsInput = false;
     bool m_callCheckWaits = false;
