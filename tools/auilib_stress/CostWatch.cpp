@@ -55,7 +55,11 @@ std::string CostWatch::ends(const std::string &key, const std::string &where)
         m_frames.back().nested += total;
     if (frame.waits != m_waits)
         return std::string();
-    const double ms = static_cast<double>(total - frame.nested) / 1e6;
+    return judge(key, static_cast<double>(total - frame.nested) / 1e6, where);
+}
+
+std::string CostWatch::judge(const std::string &key, double ms, const std::string &where)
+{
     Bucket &bucket = m_buckets[key];
     std::string verdict;
     if (bucket.samples.size() >= kLeastSamples) {
@@ -65,11 +69,11 @@ std::string CostWatch::ends(const std::string &key, const std::string &where)
             std::snprintf(line, sizeof(line), "%.1f ms at %s", ms, where.c_str());
             bucket.run.emplace_back(line);
             if (static_cast<int>(bucket.run.size()) >= kRunToConfirm) {
-                char head[200];
-                std::snprintf(head, sizeof(head), "%s: %d calls in a row cost more than %.0f times the median of %zu "
-                                                  "(%.3f ms of CPU): ",
-                              key.c_str(), kRunToConfirm, kFactor, bucket.samples.size(), usual);
-                verdict = head;
+                char median[120];
+                std::snprintf(median, sizeof(median), ": %d calls in a row cost more than %.0f times the median of %zu "
+                                                      "(%.3f ms of CPU): ",
+                              kRunToConfirm, kFactor, bucket.samples.size(), usual);
+                verdict = key + median;
                 for (std::size_t i = 0; i < bucket.run.size(); ++i)
                     verdict += (i ? ", " : "") + bucket.run[i];
             }

@@ -25,6 +25,9 @@ public:
     std::string ends(const std::string &key, const std::string &where);
     // Time the run's own checks spent inside the current operation.
     void exclude(long long nanos);
+    // One call's own cost, in milliseconds, judged against the samples of
+    // `key` and then kept among them: what ends() does with what it measured.
+    std::string judge(const std::string &key, double ms, const std::string &where);
 
     static long long cpuNanos();
 
