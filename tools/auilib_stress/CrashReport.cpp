@@ -126,6 +126,15 @@ void CrashReport::write(const char *why)
     std::fflush(stderr);
 }
 
+void CrashReport::broken(const char *check, const std::string &what)
+{
+    const std::string why = std::string("a broken check (") + check + "): " + what + "\nauilib_stress: this was";
+    write(why.c_str());
+    std::fprintf(stderr, "auilib_stress: --skip %s leaves this check out\n", check);
+    std::fflush(stderr);
+    _exit(kExitBroken);
+}
+
 bool CrashReport::leaksFound()
 {
 #if defined(ORBEL_SANITIZE)

@@ -108,6 +108,7 @@ int Draw::pick(const std::vector<int> &values)
         value = odd[m_random.below(5)];
     else
         value = values[static_cast<std::size_t>(m_random.below(static_cast<int>(values.size())))];
+    weigh(value);
     note(intText(value));
     return value;
 }
@@ -126,6 +127,7 @@ int Draw::number()
         value = static_cast<int>(m_random.between(-1000, 100000));
     else
         value = static_cast<int>(static_cast<unsigned int>(m_random.next()));
+    weigh(value);
     note(intText(value));
     return value;
 }
@@ -152,6 +154,7 @@ int Draw::index(int count)
         value = static_cast<int>(m_random.between(-5, static_cast<long long>(count) + 5));
     else
         return number();
+    weigh(value);
     note(intText(value));
     return value;
 }
@@ -178,6 +181,7 @@ int Draw::length()
         value = -100000;
     else
         value = static_cast<int>(m_random.between(600, 5000));
+    weigh(value);
     note(intText(value));
     return value;
 }
@@ -185,6 +189,9 @@ int Draw::length()
 int Draw::between(int lo, int hi)
 {
     const int value = static_cast<int>(m_random.between(lo, hi));
+    weigh(value);
+    if (m_form < 0 && static_cast<long long>(hi) - lo <= 10)
+        m_form = value - lo;
     note(intText(value));
     return value;
 }
@@ -211,6 +218,7 @@ long long Draw::wide()
         value = limits[m_random.below(12)];
     else
         value = static_cast<long long>(m_random.next());
+    weigh(value);
     note(intText(value));
     return value;
 }
@@ -306,6 +314,7 @@ std::wstring Draw::text()
         for (int i = 0; i < size; ++i)
             value.push_back(static_cast<wchar_t>(m_random.between(0x20, 0x7E)));
     }
+    weigh(static_cast<long long>(value.size()));
     note(describe(value));
     return value;
 }
@@ -318,6 +327,7 @@ std::wstring Draw::path()
         value = paths[static_cast<std::size_t>(m_random.below(static_cast<int>(paths.size())))];
     else
         value = m_random.percent(50) ? std::wstring() : std::wstring(5000, L'/');
+    weigh(static_cast<long long>(value.size()));
     note(describe(value));
     return value;
 }
@@ -589,6 +599,13 @@ AUILib::BaseGUIObject *Draw::otherControl()
     World::Control *other = live[static_cast<std::size_t>(m_random.below(static_cast<int>(live.size())))];
     note(other->name);
     return other->control;
+}
+
+void Draw::weigh(long long magnitude)
+{
+    const long long size = magnitude < 0 ? (magnitude == LLONG_MIN ? LLONG_MAX : -magnitude) : magnitude;
+    if (size > m_scale)
+        m_scale = size;
 }
 
 void Draw::call()

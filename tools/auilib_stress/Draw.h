@@ -110,11 +110,25 @@ public:
     // Appends what the call answered to its trace line.
     void answer(const std::string &value);
 
+    // The row or item the call added, as it answered: a handler's addition is
+    // expected to outlive the call that fired the handler.
+    void added(int row) { m_addedRow = row; }
+    void added(QStandardItem *item) { m_addedItem = item; }
+    int addedRow() const { return m_addedRow; }
+    QStandardItem *addedItem() const { return m_addedItem; }
+
+    // How large the call's arguments were (the largest length, count or number
+    // drawn), and the first small choice it drew (which of an operation's forms
+    // it took): calls alike in both cost alike.
+    long long scale() const { return m_scale; }
+    int form() const { return m_form; }
+
     static std::string describe(const std::wstring &text);
 
 private:
     int pick(const std::vector<int> &values);
     std::wstring hugeText();
+    void weigh(long long magnitude);
 
     StressRandom &m_random;
     World &m_world;
@@ -123,4 +137,8 @@ private:
     std::string m_callee;
     std::string m_operation;
     std::vector<std::string> m_arguments;
+    int m_addedRow = -1;
+    QStandardItem *m_addedItem = nullptr;
+    long long m_scale = 0;
+    int m_form = -1;
 };

@@ -1,8 +1,10 @@
 #include "OperationTable.h"
 
 #include "AgnosticUIException.h"
+#include "BaseGUIObject.h"
 #include "ControlCatalogue.h"
 #include "Draw.h"
+#include "Oracle.h"
 #include "StressOptions.h"
 #include "Trace.h"
 
@@ -99,6 +101,9 @@ void OperationTable::run(World &world, AUILib::BaseGUIObject &control, const std
                          const Operation &operation, StressRandom &random, const Hint &hint)
 {
     Draw draw(random, world, hint, control, controlName, operation.name);
+    // A handler may release the control during the call: it is not touched after it.
+    const AUILib::ControlKind kind = control.GetControlKind();
+    const Oracle::Start start = Oracle::instance().operationStarts(world, control, operation);
     try {
         operation.run(control, draw);
     } catch (const AUILib::AgnosticUIException &error) {
@@ -106,4 +111,5 @@ void OperationTable::run(World &world, AUILib::BaseGUIObject &control, const std
     } catch (const std::exception &error) {
         Trace::instance().line(std::string("  ! threw ") + error.what());
     }
+    Oracle::instance().operationEnds(kind, operation, draw, start);
 }

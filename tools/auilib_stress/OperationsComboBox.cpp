@@ -36,7 +36,7 @@ void addRows(OperationTable &t)
         const std::wstring text = d.text();
         const any value = data(d);
         d.call();
-        c.AddItem(text, value);
+        d.added(c.AddItem(text, value));
     });
     t.add<ComboBox>(k, "AddSeparator", Role::Add, [](ComboBox &c, Draw &d) {
         const std::wstring text = d.random().percent(50) ? std::wstring() : d.text();
@@ -52,7 +52,7 @@ void addRows(OperationTable &t)
         const std::wstring text = d.text();
         const any value = data(d);
         d.call();
-        c.InsertItem(at, text, value);
+        d.added(c.InsertItem(at, text, value));
     });
     t.add<ComboBox>(k, "AddPicture", Role::Change, [](ComboBox &c, Draw &d) {
         const int at = row(d, c);

@@ -62,7 +62,7 @@ void addRows(OperationTable &t)
         const std::wstring text = d.text();
         const any value = data(d);
         d.call();
-        c.AddItem(text, value);
+        d.added(c.AddItem(text, value));
     });
     t.add<ListBox>(k, "AddItemEx", Role::Add, [](ListBox &c, Draw &d) {
         std::list<std::wstring> texts = cells(d);
@@ -81,7 +81,7 @@ void addRows(OperationTable &t)
         const std::wstring text = d.text();
         const any value = data(d);
         d.call();
-        c.InsertItem(at, text, value);
+        d.added(c.InsertItem(at, text, value));
     });
     t.add<ListBox>(k, "InsertItemEx", Role::Add, [](ListBox &c, Draw &d) {
         const int at = row(d, c);

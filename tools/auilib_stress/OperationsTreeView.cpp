@@ -42,7 +42,7 @@ void addStandardItems(OperationTable &t)
         const std::wstring text = d.text();
         const any value = data(d);
         d.call();
-        c.AddItem(text, value);
+        d.added(c.AddItem(text, value));
     });
     t.add<TreeView>(k, "AddItems", Role::Add, [](TreeView &c, Draw &d) {
         TreeView::ItemList items = itemList(d);
@@ -55,7 +55,7 @@ void addStandardItems(OperationTable &t)
         QStandardItem *after = d.item(c);
         const any value = data(d);
         d.call();
-        c.InsertItem(text, parent, after, value);
+        d.added(c.InsertItem(text, parent, after, value));
     });
     t.add<TreeView>(k, "InsertItems", Role::Add, [](TreeView &c, Draw &d) {
         TreeView::ItemList items = itemList(d);
@@ -69,7 +69,7 @@ void addStandardItems(OperationTable &t)
         const any value = data(d);
         QStandardItem *parent = d.item(c);
         d.call();
-        c.AddSubItem(text, value, parent);
+        d.added(c.AddSubItem(text, value, parent));
     });
     t.add<TreeView>(k, "AddSubItems", Role::Add, [](TreeView &c, Draw &d) {
         TreeView::ItemList items = itemList(d);

@@ -2,10 +2,13 @@
 
 #include "BaseGUIObject.h"
 #include "OperationTable.h"
+#include "Oracle.h"
 #include "Progress.h"
 #include "StressRandom.h"
 #include "Trace.h"
 #include "World.h"
+
+#include <optional>
 
 using namespace AUILib;
 
@@ -88,7 +91,7 @@ void Reactions::startStep()
 }
 
 void Reactions::react(unsigned serial, int control, const std::string &event, const Hint &hint,
-                      BaseGUIObject *editor)
+                      BaseGUIObject *editor, const Delivery *delivery)
 {
     World *world = World::current();
     if (!world || world->serial() != serial || world->tearingDown())
@@ -98,6 +101,8 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     const bool live = world->live(entry) != nullptr;
     trace.setDepth(g_depth + 1);
     trace.line("> " + entry.name + " " + event + (live ? "" : " [its control is being released]"));
+    if (delivery)
+        Oracle::instance().delivered(serial, control, *delivery);
     const int call = ++g_calls;
     // A control whose last hold is being dropped is not called again: its own
     // members are being destroyed (its handlers just learn that it goes).
@@ -117,6 +122,12 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
         return;
     }
     ++g_actions;
+    // A handler the event loop runs between steps is a call of its own.
+    Oracle &oracle = Oracle::instance();
+    std::optional<Oracle::Call> ownCall;
+    if (!oracle.inCall())
+        ownCall.emplace(*world);
+    oracle.handlerActs();
     ++g_depth;
     trace.line(std::string("= ") + kActionNames[action - 1]);
     const OperationTable &table = OperationTable::instance();
@@ -145,6 +156,10 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     default:
         break;
     }
+    if (action != Editor)
+        oracle.handlerDone(*world, entry, event);
+    else
+        oracle.handlerActs();
     --g_depth;
     trace.setDepth(g_depth);
 }

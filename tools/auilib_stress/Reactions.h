@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Delivery.h"
 #include "Draw.h"
 
 #include <string>
@@ -24,9 +25,10 @@ public:
 
     // `serial` is the world the handler was subscribed in, `control` the index of
     // its control there; `editor` is an editor the event handed over (list box and
-    // tree view label editing).
+    // tree view label editing). What an event of the control told goes to the
+    // run's checks once it is traced, before the handler acts.
     static void react(unsigned serial, int control, const std::string &event, const Hint &hint,
-                      AUILib::BaseGUIObject *editor = nullptr);
+                      AUILib::BaseGUIObject *editor = nullptr, const Delivery *delivery = nullptr);
 
     // A new step: the handler calls are counted from 0 again.
     static void startStep();

@@ -7,6 +7,7 @@
 #include "InputDriver.h"
 #include "ModalCloser.h"
 #include "OperationTable.h"
+#include "Oracle.h"
 #include "Progress.h"
 #include "Reactions.h"
 #include "StressFiles.h"
@@ -248,10 +249,21 @@ void SequenceRunner::changeWorld(World &world, StressRandom &random)
 void SequenceRunner::runStep(World &world, long long sequence, int step)
 {
     Progress::instance().enter(sequence, step, "step");
+    Oracle::instance().stepStarts(world);
     Reactions::startStep();
     m_closer->startStep();
     ++m_steps;
     StressRandom random(m_options.seed, static_cast<std::uint64_t>(sequence), static_cast<std::uint64_t>(step) + 1, 0);
+    {
+        Oracle::Call call(world);
+        act(world, random);
+    }
+    world.refreshWindows();
+    Oracle::instance().stepEnds(world);
+}
+
+void SequenceRunner::act(World &world, StressRandom &random)
+{
     if (world.liveControlCount() < 3 || random.percent(6)) {
         changeWorld(world, random);
     } else {
@@ -270,11 +282,11 @@ void SequenceRunner::runStep(World &world, long long sequence, int step)
                     operations[static_cast<std::size_t>(random.below(static_cast<int>(operations.size())))];
                 OperationTable::run(world, *control, target.name, *operation, random, Hint());
             } else {
+                Oracle::instance().inputArrives();
                 InputDriver::act(world, target, random);
             }
         }
     }
-    world.refreshWindows();
 }
 
 bool SequenceRunner::runSequence(long long sequence)
@@ -282,6 +294,7 @@ bool SequenceRunner::runSequence(long long sequence)
     Trace::instance().clear();
     restoreGlobals();
     Progress::instance().enter(sequence, -1, "build");
+    Oracle::instance().sequenceStarts();
     {
         World world(sequence, m_files, m_options);
         build(world, sequence);

@@ -36,6 +36,8 @@ private:
     bool runSequence(long long sequence);
     void build(World &world, long long sequence);
     void runStep(World &world, long long sequence, int step);
+    // The step's one call: an operation, an input or a change of the world.
+    void act(World &world, StressRandom &random);
     void changeWorld(World &world, StressRandom &random);
     void addWindow(World &world, StressRandom &random);
     void deleteWidget(World &world, StressRandom &random);

@@ -13,8 +13,9 @@
 //   --only LIST       with --replay: only these steps ("3,17,40-45"), to narrow a fault down
 //   --steps N         steps per sequence (default 200)
 //   --skip NAME       leave out an operation ("DeleteItem", "ListBox.DeleteItem"), a control kind
-//                     ("ListBox"), an input ("drag"), a handler action ("release-window") or an
-//                     argument family ("huge-text", "huge-size"); repeated or comma-separated
+//                     ("ListBox"), an input ("drag"), a handler action ("release-window"), an
+//                     argument family ("huge-text", "huge-size") or a check of what the run is
+//                     told ("gone-item", see Oracle.h); repeated or comma-separated
 //   --trace           print every call of every sequence
 //   --list            print the names --skip takes, and exit
 class StressOptions

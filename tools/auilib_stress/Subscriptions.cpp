@@ -33,18 +33,21 @@ using namespace AUILib;
 namespace {
 
 // What an event's arguments say in the trace (items by kind only: a handler is
-// told about an item, it does not print it) and what the handler is told.
+// told about an item, it does not print it), what the handler is told and
+// what the run's checks are shown.
 struct Told
 {
     std::vector<std::string> words;
     Hint hint;
     BaseGUIObject *editor = nullptr;
     bool rowTaken = false;
+    Delivery delivery;
 };
 
 void tell(Told &t, int value)
 {
     t.words.push_back(std::to_string(value));
+    t.delivery.numbers.push_back(value);
     if (!t.rowTaken) {
         t.hint.hasRow = true;
         t.hint.row = value;
@@ -64,6 +67,10 @@ void tell(Told &t, const std::wstring &value) { t.words.push_back(Draw::describe
 void tell(Told &t, QStandardItem *item)
 {
     t.words.push_back(item ? "an item" : "null");
+    if (item)
+        t.delivery.items.push_back(item);
+    else
+        t.delivery.namesNoItem = true;
     if (!t.hint.hasItem) {
         t.hint.item = item;
         t.hint.hasItem = true;
@@ -72,6 +79,10 @@ void tell(Told &t, QStandardItem *item)
 void tell(Told &t, VirtTreeItem *item)
 {
     t.words.push_back(item ? "a virtual item" : "null");
+    if (item)
+        t.delivery.nodes.push_back(item);
+    else
+        t.delivery.namesNoNode = true;
     t.hint.virtualItem = item;
     t.hint.hasVirtualItem = true;
 }
@@ -85,7 +96,11 @@ void tell(Told &t, BaseGUIObject *control)
     t.words.push_back(control ? "a control" : "null");
     t.editor = control;
 }
-void tell(Told &t, std::vector<QStandardItem *> &items) { t.words.push_back(std::to_string(items.size()) + " items"); }
+void tell(Told &t, std::vector<QStandardItem *> &items)
+{
+    t.words.push_back(std::to_string(items.size()) + " items");
+    t.delivery.items.insert(t.delivery.items.end(), items.begin(), items.end());
+}
 void tell(Told &t, bool value) { t.words.push_back(value ? "true" : "false"); }
 void tell(Told &t, Event::Key key) { t.words.push_back("key " + std::to_string(static_cast<int>(key))); }
 void tell(Told &t, const ObDateTime &value)
@@ -121,7 +136,10 @@ public:
                 std::string text = name + "(";
                 for (std::size_t i = 0; i < told.words.size(); ++i)
                     text += (i ? ", " : "") + told.words[i];
-                Reactions::react(serial, id, text + (bound ? ") bound" : ")"), told.hint, told.editor);
+                told.delivery.event = name;
+                told.delivery.bound = bound;
+                told.delivery.text = text + (bound ? ") bound" : ")");
+                Reactions::react(serial, id, told.delivery.text, told.hint, told.editor, &told.delivery);
             };
         };
         signal.Subscribe(handler(false));
@@ -319,12 +337,21 @@ void Subscriptions::subscribe(World &world, World::Control &control)
     const unsigned serial = world.serial();
     const int id = control.id;
     // The control it names is the handler's own: no editor to work on.
-    c.OnDestroyed.Subscribe([serial, id](BaseGUIObject *) { Reactions::react(serial, id, "OnDestroyed()", Hint()); });
+    c.OnDestroyed.Subscribe([serial, id](BaseGUIObject *) {
+        Delivery delivery;
+        delivery.event = "OnDestroyed";
+        delivery.text = "OnDestroyed()";
+        Reactions::react(serial, id, "OnDestroyed()", Hint(), nullptr, &delivery);
+    });
     c.SetEventProcedure([serial, id](BaseGUIObject *, Event *event) {
         if (!event)
             return false;
-        if (const char *name = eventName(event->GetType()))
-            Reactions::react(serial, id, std::string("event ") + name, Hint());
+        if (const char *name = eventName(event->GetType())) {
+            Delivery delivery;
+            delivery.event = std::string("event ") + name;
+            delivery.text = delivery.event;
+            Reactions::react(serial, id, delivery.event, Hint(), nullptr, &delivery);
+        }
         return false;
     });
 }

@@ -6,6 +6,7 @@
 #include "InputDriver.h"
 #include "LinkSink.h"
 #include "OperationTable.h"
+#include "Oracle.h"
 #include "Progress.h"
 #include "Reactions.h"
 #include "SequenceRunner.h"
@@ -42,6 +43,9 @@ void listNames()
     for (int i = 0; i < SequenceRunner::kWorldCount; ++i)
         std::printf("  %s\n", SequenceRunner::kWorldNames[i]);
     std::printf("arguments:\n  huge-text\n  huge-size\n  stale-item\n  cyclic-parent\n");
+    std::printf("checks of what the run is told:\n");
+    for (int i = 0; i < Oracle::kCount; ++i)
+        std::printf("  %s\n", Oracle::kNames[i]);
 }
 
 } // namespace
@@ -57,6 +61,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     AUILib::GetCurrentLanguage(); // makes the toolkit's configuration, which fills the factory
     OperationTable::setUp(options);
+    Oracle::instance().setUp(options);
     if (options.list) {
         listNames();
         return 0;

@@ -1,0 +1,171 @@
+#include "ControlQuery.h"
+
+#include "BaseGUIObject.h"
+#include "ComboBox.h"
+#include "ListBox.h"
+#include "TabView.h"
+#include "TreeView.h"
+#include "VirtTreeItem.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QWidget>
+
+using namespace AUILib;
+
+namespace {
+
+// The model whose rows the control shows, and the column its rows are named by.
+QAbstractItemModel *modelOf(BaseGUIObject &control, int &column)
+{
+    column = 0;
+    QWidget *widget = control.GetPlatformHandle();
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        column = combo->modelColumn();
+        return combo->model();
+    }
+    if (control.GetControlKind() == ControlKindListBox)
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+            return view->model();
+    return nullptr;
+}
+
+} // namespace
+
+bool ControlQuery::askable(BaseGUIObject &control)
+{
+    return control.GetPlatformHandle() != nullptr;
+}
+
+std::optional<int> ControlQuery::current(BaseGUIObject &control)
+{
+    switch (control.GetControlKind()) {
+    case ControlKindComboBox:
+        return static_cast<ComboBox &>(control).GetCurSel();
+    case ControlKindComboBoxFS:
+        // The folder combo box tells its current row by its record only.
+        if (auto *combo = qobject_cast<QComboBox *>(control.GetPlatformHandle()))
+            return combo->currentIndex();
+        return std::nullopt;
+    case ControlKindTabView:
+        return static_cast<TabView &>(control).GetCurrentIndex();
+    default:
+        return std::nullopt;
+    }
+}
+
+int ControlQuery::count(BaseGUIObject &control)
+{
+    switch (control.GetControlKind()) {
+    case ControlKindListBox:
+        return static_cast<ListBox &>(control).Count();
+    case ControlKindComboBox:
+        return static_cast<ComboBox &>(control).Count();
+    case ControlKindComboBoxFS:
+        if (auto *combo = qobject_cast<QComboBox *>(control.GetPlatformHandle()))
+            return combo->count();
+        return 0;
+    case ControlKindTabView:
+        return static_cast<TabView &>(control).GetItemCount();
+    case ControlKindTreeView: {
+        auto &tree = static_cast<TreeView &>(control);
+        return tree.IsVirtualModeEnabled() ? tree.ChildCount(tree.RootItem()) : tree.Count();
+    }
+    default:
+        return 0;
+    }
+}
+
+std::vector<QStandardItem *> ControlQuery::items(TreeView &tree)
+{
+    std::vector<QStandardItem *> all;
+    std::vector<QStandardItem *> stack;
+    if (QStandardItem *first = tree.GetRootItem())
+        stack.push_back(first);
+    while (!stack.empty()) {
+        QStandardItem *at = stack.back();
+        stack.pop_back();
+        all.push_back(at);
+        // The next sibling waits below the first child: parents come before
+        // their children, and siblings in their order.
+        if (QStandardItem *next = tree.NextSibling(at))
+            stack.push_back(next);
+        if (QStandardItem *child = tree.GetFirstChild(at))
+            stack.push_back(child);
+    }
+    return all;
+}
+
+bool ControlQuery::holds(TreeView &tree, const QStandardItem *item)
+{
+    if (!item)
+        return false;
+    std::vector<QStandardItem *> stack;
+    if (QStandardItem *first = tree.GetRootItem())
+        stack.push_back(first);
+    while (!stack.empty()) {
+        QStandardItem *at = stack.back();
+        stack.pop_back();
+        if (at == item)
+            return true;
+        if (QStandardItem *next = tree.NextSibling(at))
+            stack.push_back(next);
+        if (QStandardItem *child = tree.GetFirstChild(at))
+            stack.push_back(child);
+    }
+    return false;
+}
+
+bool ControlQuery::holds(TreeView &tree, const VirtTreeItem *node)
+{
+    if (!node)
+        return false;
+    std::vector<VirtTreeItem *> stack;
+    if (VirtTreeItem *root = tree.RootItem())
+        stack.push_back(root);
+    while (!stack.empty()) {
+        VirtTreeItem *at = stack.back();
+        stack.pop_back();
+        // The invisible root is the tree's, but no item of it.
+        if (at == node && at != tree.RootItem())
+            return true;
+        const int children = tree.ChildCount(at);
+        for (int i = 0; i < children; ++i)
+            if (VirtTreeItem *child = tree.GetChildItem(at, i))
+                stack.push_back(child);
+    }
+    return false;
+}
+
+std::vector<QStandardItem *> ControlQuery::ancestors(TreeView &tree, QStandardItem *item)
+{
+    std::vector<QStandardItem *> chain;
+    for (QStandardItem *parent = tree.GetParentItem(item); parent; parent = tree.GetParentItem(parent))
+        chain.push_back(parent);
+    return chain;
+}
+
+QPersistentModelIndex ControlQuery::row(BaseGUIObject &control, int row)
+{
+    int column = 0;
+    QAbstractItemModel *model = modelOf(control, column);
+    if (!model || row < 0 || row >= model->rowCount())
+        return QPersistentModelIndex();
+    return QPersistentModelIndex(model->index(row, column));
+}
+
+bool ControlQuery::isSelected(ListBox &list, int row)
+{
+    for (int selected : list.SelectedItemsIndexes())
+        if (selected == row)
+            return true;
+    return false;
+}
+
+std::vector<QPersistentModelIndex> ControlQuery::selectedRows(ListBox &list)
+{
+    std::vector<QPersistentModelIndex> rows;
+    for (int selected : list.SelectedItemsIndexes())
+        rows.push_back(row(list, selected));
+    return rows;
+}

@@ -1,0 +1,272 @@
+#include "Oracle.h"
+
+#include "ControlCatalogue.h"
+#include "ControlQuery.h"
+#include "CrashReport.h"
+#include "Draw.h"
+#include "EventGate.h"
+#include "EventMeanings.h"
+#include "OperationTable.h"
+#include "Progress.h"
+#include "StressOptions.h"
+#include "TreeView.h"
+
+#include <QWidget>
+
+using namespace AUILib;
+
+namespace {
+
+// The run's own checks cost nothing to the operation they run inside.
+class OwnTime
+{
+public:
+    explicit OwnTime(CostWatch *watch)
+        : m_watch(watch)
+        , m_start(CostWatch::cpuNanos())
+    {
+    }
+    ~OwnTime()
+    {
+        if (m_watch)
+            m_watch->exclude(CostWatch::cpuNanos() - m_start);
+    }
+    OwnTime(const OwnTime &) = delete;
+    OwnTime &operator=(const OwnTime &) = delete;
+
+private:
+    CostWatch *m_watch;
+    long long m_start;
+};
+
+// The number of binary digits of a size: sizes within a power of two share it.
+int bits(long long size)
+{
+    int count = 0;
+    for (unsigned long long rest = size > 0 ? static_cast<unsigned long long>(size) : 0; rest; rest >>= 1)
+        ++count;
+    return count;
+}
+
+// What an operation's cost may grow with besides its arguments: the items the
+// control holds, and the pixels of its widget and of its window (a repaint of
+// a huge widget costs what its area costs), each rounded to a power of two,
+// the areas to a power of sixteen.
+std::string sizeOf(BaseGUIObject &control)
+{
+    if (!ControlQuery::askable(control))
+        return "no widget";
+    const QWidget *widget = control.GetPlatformHandle();
+    const QWidget *window = widget->window();
+    const auto area = [](const QWidget *of) {
+        return (bits(static_cast<long long>(of->width()) * of->height()) + 3) / 4;
+    };
+    return "items < 2^" + std::to_string(bits(ControlQuery::count(control))) + ", widget < 16^" +
+           std::to_string(area(widget)) + " px, window < 16^" + std::to_string(area(window)) + " px";
+}
+
+} // namespace
+
+const char *const Oracle::kNames[] = {"last-report", "pairs", "gone-item", "after-release", "handler-set", "cost"};
+const int Oracle::kCount = 6;
+
+Oracle &Oracle::instance()
+{
+    static Oracle oracle;
+    return oracle;
+}
+
+void Oracle::setUp(const StressOptions &options)
+{
+    for (int i = 0; i < kCount; ++i)
+        m_skipped[i] = options.skipped(kNames[i]);
+    m_cost.reset(new CostWatch);
+}
+
+void Oracle::sequenceStarts()
+{
+    m_pairs.clear();
+    m_reports.clear();
+    m_effects.clear();
+    m_callIsInput = m_callCheckWaits = m_stepCheckWaits = false;
+}
+
+void Oracle::fail(Check check, const std::string &what)
+{
+    CrashReport::broken(kNames[check], what);
+}
+
+void Oracle::delivered(unsigned serial, int control, const Delivery &delivery)
+{
+    World *world = World::current();
+    if (!world || world->serial() != serial || world->tearingDown())
+        return;
+    OwnTime own(m_cost.get());
+    const World::Control &entry = world->controls()[static_cast<std::size_t>(control)];
+    BaseGUIObject *live = world->live(entry);
+    if (!live) {
+        if (delivery.event != "OnDestroyed" && on(AfterRelease))
+            fail(AfterRelease, entry.name + ": " + delivery.text + " reached a handler after the control was released");
+        return;
+    }
+    // The event bridge's Qt events and the destruction notice name nothing.
+    if (delivery.event.compare(0, 6, "event ") == 0 || delivery.event == "OnDestroyed" ||
+        !ControlQuery::askable(*live))
+        return;
+    if (on(GoneItem))
+        checkNamed(entry, *live, delivery);
+    // A bound handler's copy of an event tells nothing new.
+    if (delivery.bound)
+        return;
+    m_pairs.delivered(entry, delivery.event);
+    m_reports.record(entry, *live, delivery);
+    m_effects.reported(entry.id);
+}
+
+void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery)
+{
+    const EventMeanings::Number number = EventMeanings::firstNumberOf(entry.kind, delivery.event);
+    if (number != EventMeanings::Number::Nothing && !delivery.numbers.empty()) {
+        const int told = delivery.numbers.front();
+        const int count = ControlQuery::count(control);
+        const int least = number == EventMeanings::Number::Current ? -1 : 0;
+        const std::string noun = entry.kind == ControlKindTabView ? " tab" : " row";
+        if (told < least || told >= count)
+            fail(GoneItem, entry.name + ": " + delivery.text + " names" + noun + " " + std::to_string(told) +
+                               "; the control holds " + std::to_string(count) + noun + "s");
+    }
+    if (entry.kind != ControlKindTreeView)
+        return;
+    auto &tree = static_cast<TreeView &>(control);
+    const bool noneAllowed = !EventMeanings::namesAnItem(entry.kind, delivery.event);
+    if ((delivery.namesNoItem || delivery.namesNoNode) && !noneAllowed)
+        fail(GoneItem, entry.name + ": " + delivery.text + " names no item (null)");
+    for (QStandardItem *item : delivery.items)
+        if (item && !ControlQuery::holds(tree, item))
+            fail(GoneItem, entry.name + ": " + delivery.text + " names an item that is not in the tree");
+    for (VirtTreeItem *node : delivery.nodes)
+        if (node && !ControlQuery::holds(tree, node))
+            fail(GoneItem, entry.name + ": " + delivery.text + " names a virtual item that is not in the tree");
+}
+
+void Oracle::handlerActs()
+{
+    ++m_actions;
+    m_effects.handlerActs();
+    m_addedRow = -1;
+    m_addedItem = nullptr;
+}
+
+void Oracle::handlerDone(World &world, const World::Control &entry, const std::string &event)
+{
+    OwnTime own(m_cost.get());
+    if (BaseGUIObject *control = world.live(entry))
+        m_effects.handlerDone(entry, *control, EventMeanings::nameIn(event), m_addedRow, m_addedItem);
+    else
+        m_effects.handlerActs();
+}
+
+Oracle::Start Oracle::operationStarts(World &world, BaseGUIObject &control, const Operation &operation)
+{
+    Start start;
+    start.actions = m_actions;
+    {
+        OwnTime own(m_cost.get());
+        // An operation that may change a selection quietly unbinds its last report.
+        if (operation.role != OperationRole::Read)
+            if (World::Control *entry = world.find(&control))
+                m_reports.forget(entry->id);
+        start.size = sizeOf(control);
+    }
+    m_cost->starts();
+    return start;
+}
+
+void Oracle::operationEnds(ControlKind kind, const Operation &operation, const Draw &draw, const Start &start)
+{
+    OwnTime own(m_cost.get());
+    // What the call answered it added names it only if no handler changed the rows meanwhile.
+    const bool untouched = m_actions == start.actions;
+    m_addedRow = untouched ? draw.addedRow() : -1;
+    m_addedItem = untouched ? draw.addedItem() : nullptr;
+    const std::string key = std::string(ControlCatalogue::nameOf(kind)) + "." + operation.name + " [" + start.size +
+                            ", arguments < 2^" + std::to_string(bits(draw.scale())) + ", form " +
+                            std::to_string(draw.form()) + "]";
+    const Progress &progress = Progress::instance();
+    const std::string where = "s" + std::to_string(progress.sequence()) + " k" + std::to_string(progress.step());
+    const std::string verdict = m_cost->ends(key, where);
+    if (!verdict.empty() && on(Cost))
+        fail(Cost, verdict);
+}
+
+void Oracle::stepStarts(World &world)
+{
+    if (!m_callCheckWaits && !m_stepCheckWaits)
+        return;
+    // Still held after the event loop ran: nothing can be judged of that step.
+    if (EventGate::Waiting() > 0) {
+        m_callIsInput = m_callCheckWaits = m_stepCheckWaits = false;
+        m_effects.clear();
+        m_pairs.clear();
+        return;
+    }
+    if (m_callCheckWaits)
+        checkCall(world);
+    if (m_stepCheckWaits)
+        checkStep(world);
+}
+
+void Oracle::stepEnds(World &world)
+{
+    // Events still held are delivered from the event loop, where their
+    // handlers may act yet: the step is judged when they are out.
+    if (EventGate::Waiting() > 0) {
+        m_stepCheckWaits = true;
+        m_waitedStep = Progress::instance().step();
+        return;
+    }
+    checkStep(world);
+}
+
+void Oracle::checkStep(World &world)
+{
+    OwnTime own(m_cost.get());
+    const std::string after =
+        m_stepCheckWaits ? " (after step " + std::to_string(m_waitedStep) + ", once its held events were out)" : "";
+    m_stepCheckWaits = false;
+    const std::string open = m_pairs.check(world);
+    if (!open.empty() && on(Pairs))
+        fail(Pairs, open + after);
+    const std::string report = m_reports.check(world);
+    if (!report.empty() && on(LastReport))
+        fail(LastReport, report + after);
+}
+
+void Oracle::checkCall(World &world)
+{
+    OwnTime own(m_cost.get());
+    m_callCheckWaits = false;
+    const std::string left = m_effects.check(world, m_callIsInput);
+    m_callIsInput = false;
+    if (!left.empty() && on(HandlerSet))
+        fail(HandlerSet, left);
+}
+
+Oracle::Call::Call(World &world)
+    : m_world(world)
+{
+    ++instance().m_callDepth;
+}
+
+Oracle::Call::~Call()
+{
+    Oracle &oracle = instance();
+    if (--oracle.m_callDepth > 0)
+        return;
+    // Its held events' handlers are the call's too: it is judged once they are out.
+    if (oracle.m_effects.pending() && EventGate::Waiting() > 0) {
+        oracle.m_callCheckWaits = true;
+        return;
+    }
+    oracle.checkCall(m_world);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "AUITypes.h"
+#include "CostWatch.h"
+#include "Delivery.h"
+#include "HandlerEffects.h"
+#include "LastReports.h"
+#include "OpenPairs.h"
+#include "World.h"
+
+#include <memory>
+#include <string>
+
+class Draw;
+class StressOptions;
+struct Operation;
+
+namespace AUILib {
+class BaseGUIObject;
+}
+
+// What the run checks of what it is told, besides crashes: each event a
+// handler receives, each step and each outermost call are held up against
+// what the controls report, and a check that fails ends the run as a crash
+// does (seed, sequence, the last calls, the replay command). The checks, by
+// the names --skip takes:
+//   last-report   after a step, the last current-row or selection report of
+//                 each control still holds (LastReports)
+//   pairs         after a step, every Changing has had its Changed and every
+//                 Begin its End (OpenPairs)
+//   gone-item     no event names a row or an item the control no longer holds
+//                 when it is delivered, bound handlers' included
+//   after-release no event but OnDestroyed reaches a handler of a control
+//                 that was released
+//   handler-set   what the last handler of a call left is still there when
+//                 the call returns (HandlerEffects)
+//   cost          no operation costs many times the median of its kind
+//                 (CostWatch)
+class Oracle
+{
+public:
+    enum Check { LastReport, Pairs, GoneItem, AfterRelease, HandlerSet, Cost };
+    static const char *const kNames[];
+    static const int kCount;
+
+    static Oracle &instance();
+    // Once, after the application exists.
+    void setUp(const StressOptions &options);
+    void sequenceStarts();
+
+    // A handler was reached, before it acts.
+    void delivered(unsigned serial, int control, const Delivery &delivery);
+    // A handler is about to act, and has acted (on its own control, told
+    // about `event`).
+    void handlerActs();
+    void handlerDone(World &world, const World::Control &entry, const std::string &event);
+
+    // An operation of a control, run by a step or a handler. What
+    // operationStarts answers goes back to operationEnds, which does not
+    // touch the control: a handler may have released it.
+    struct Start
+    {
+        std::string size;     // of the control, for the cost's bucket
+        long long actions = 0; // handler actions before it
+    };
+    Start operationStarts(World &world, AUILib::BaseGUIObject &control, const Operation &operation);
+    void operationEnds(AUILib::ControlKind kind, const Operation &operation, const Draw &draw, const Start &start);
+
+    // A step begins and ends; its checks wait for the events still held.
+    void stepStarts(World &world);
+    void stepEnds(World &world);
+
+    // The outermost call (a step, or a handler the event loop ran between
+    // steps) while it lives; when it ends, what its last handler left is
+    // checked.
+    class Call
+    {
+    public:
+        explicit Call(World &world);
+        ~Call();
+        Call(const Call &) = delete;
+        Call &operator=(const Call &) = delete;
+
+    private:
+        World &m_world;
+    };
+    bool inCall() const { return m_callDepth > 0; }
+    // The outermost call is input to a widget.
+    void inputArrives() { m_callIsInput = true; }
+
+private:
+    Oracle() = default;
+    bool on(Check check) const { return !m_skipped[check]; }
+    [[noreturn]] void fail(Check check, const std::string &what);
+    void checkNamed(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery);
+    void checkStep(World &world);
+    void checkCall(World &world);
+
+    bool m_skipped[6] = {};
+    OpenPairs m_pairs;
+    LastReports m_reports;
+    HandlerEffects m_effects;
+    std::unique_ptr<CostWatch> m_cost;
+    int m_callDepth = 0;
+    bool m_callIsInput = false;
+    bool m_callCheckWaits = false;
+    bool m_stepCheckWaits = false;
+    int m_waitedStep = -1;
+    long long m_actions = 0;
+    int m_addedRow = -1;
+    QStandardItem *m_addedItem = nullptr;
+};
