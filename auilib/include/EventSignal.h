@@ -130,23 +130,41 @@ public:
             entries.assign(m_entries.begin(), m_entries.end());
         }
         // From here on nothing of `this` is touched: a handler may destroy it.
+        // Bound subscribers are posted to first: what the event names is taken
+        // before a direct handler can change it, and an event a direct handler
+        // raises is posted after this one, in the order the two were raised.
+        // A bound subscriber removed before its call runs is not called.
         for (const EntryPtr &entry : entries) {
-            if (entry->removed.load() || !entry->handler)
+            if (entry->kind != Bound || entry->removed.load() || !entry->handler)
                 continue;
-            try {
-                if (entry->kind == Direct)
-                    entry->handler(args...);
-                else if (entry->kind == Bound)
-                    detail::PostBoundHandler(entry->receiverImpl, later(entry->handler, args...));
-            } catch (const std::exception &error) {
-                detail::ReportHandlerFailure(&error);
-            } catch (...) {
-                detail::ReportHandlerFailure(nullptr);
-            }
+            guarded([&] {
+                detail::PostBoundHandler(entry->receiverImpl, [entry, call = later(entry->handler, args...)] {
+                    if (!entry->removed.load())
+                        call();
+                });
+            });
+        }
+        for (const EntryPtr &entry : entries) {
+            if (entry->kind != Direct || entry->removed.load() || !entry->handler)
+                continue;
+            guarded([&] { entry->handler(args...); });
         }
     }
 
 private:
+    // A handler that throws is logged, and the firing goes on.
+    template <class Call>
+    static void guarded(Call &&call)
+    {
+        try {
+            call();
+        } catch (const std::exception &error) {
+            detail::ReportHandlerFailure(&error);
+        } catch (...) {
+            detail::ReportHandlerFailure(nullptr);
+        }
+    }
+
     // Shared with the firings walking a copy of the list, which skip it once
     // it is removed.
     struct Entry

@@ -2,6 +2,7 @@
 // controls: what the event names is asked for again when the handler runs, as
 // for a held event.
 
+#include "ComboBox.h"
 #include "ListBox.h"
 #include "TestControl.h"
 #include "TreeView.h"
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace AUILib;
@@ -80,4 +83,39 @@ TEST_F(BoundHandlers, AControlReleasedBeforeTheHandlerRunsReportsNothing)
     list.reset();
     deliverPosted();
     EXPECT_EQ(calls, 0);
+}
+
+// A direct handler subscribed before a bound one changes the control while the
+// event is raised. The bound handler is told of the event as it was raised and
+// in the order the events were raised: the row the direct handler cleared away
+// is not reported, and the last report names the row current now.
+TEST_F(BoundHandlers, ADirectHandlerRunningFirstChangesNothingTheBoundOneIsTold)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(ComboBox &)> react;
+        std::vector<int> told;
+    } cases[] = {
+        {"it clears the rows", [](ComboBox &combo) { combo.Clear(); }, {-1}},
+        {"it selects another row", [](ComboBox &combo) { combo.SetCurSel(2); }, {1, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ComboBox combo;
+        combo.Create(&window);
+        for (const wchar_t *text : {L"a", L"b", L"c"})
+            combo.AddItem(text, any());
+        bool reacted = false;
+        combo.OnSelectionChanged.Subscribe([&](int) {
+            if (!std::exchange(reacted, true))
+                c.react(combo);
+        });
+        std::vector<int> told;
+        combo.OnSelectionChanged.SubscribeBound(&receiver, [&](int row) { told.push_back(row); });
+        combo.SetCurSel(1);
+        deliverPosted();
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(told.back(), combo.GetCurSel());
+    }
 }
