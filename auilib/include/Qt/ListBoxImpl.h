@@ -189,6 +189,9 @@ private:
     // reported while the rows are there. False when the list or a row is
     // gone by then.
     bool readyToRemove(const ItemRef<int> &top, const ItemRef<int> &bottom);
+    // Removes rows first..last, inside the hold of a deletion: their item
+    // data goes, and the pinned block loses the ones it shares with them.
+    void removeRun(int first, int last);
     void fitColumn(int column);
     void firstRowRule();
     // Switches sorting off; the returned flag goes to restoreSorting.

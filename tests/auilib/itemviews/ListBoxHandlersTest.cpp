@@ -603,6 +603,39 @@ const ListCase kListCases[] = {
          EXPECT_EQ(h.list->SelectedItems(), (std::list<std::wstring>{L"c", L"d", L"e"}));
          EXPECT_EQ(h.list->CheckedItems(), (std::list<std::wstring>{L"c", L"d", L"e"}));
      }},
+    // The rows a deletion names go, by identity: rows a handler told of their
+    // leaving the selection adds among them or above them stay.
+    {"DeselectionHandlerInsertsARowAmongTheRowsBeingDeleted",
+     [](ListHarness &h) {
+         h.list->AddItem(L"d");
+         h.list->SetSel(1);
+         h.list->OnItemSelectionChanged.Subscribe([act = once([&h] { h.list->InsertItem(2, L"X"); })](int) { act(); });
+     },
+     [](ListHarness &h) { h.result = h.list->DeleteItems(1, 2); },
+     [](ListHarness &h) {
+         EXPECT_TRUE(h.result);
+         EXPECT_EQ(h.rows(), (Rows{L"a", L"X", L"d"}));
+     }},
+    {"DeselectionHandlerInsertsARowAboveTheRowBeingDeleted",
+     [](ListHarness &h) {
+         h.list->SetSel(2);
+         h.list->OnItemSelectionChanged.Subscribe([act = once([&h] { h.list->InsertItem(0, L"X"); })](int) { act(); });
+     },
+     [](ListHarness &h) { h.result = h.list->DeleteItem(2); },
+     [](ListHarness &h) {
+         EXPECT_TRUE(h.result);
+         EXPECT_EQ(h.rows(), (Rows{L"X", L"a", L"b"}));
+     }},
+    {"DeselectionHandlerInsertsARowAboveTheRangeBeingDeleted",
+     [](ListHarness &h) {
+         h.list->SetSel(1);
+         h.list->OnItemSelectionChanged.Subscribe([act = once([&h] { h.list->InsertItem(0, L"X"); })](int) { act(); });
+     },
+     [](ListHarness &h) { h.result = h.list->DeleteItems(1, 2); },
+     [](ListHarness &h) {
+         EXPECT_TRUE(h.result);
+         EXPECT_EQ(h.rows(), (Rows{L"X", L"a"}));
+     }},
     // Rows deleted or moved between two changes of the selection: the next
     // report names the rows that left the selection where they are now.
     {"ADeletionAboveTheSelectionMovesTheRowItsNextReportNames",
@@ -747,6 +780,18 @@ const ListCase kListCases[] = {
      [](ListHarness &h) {
          h.list->DisableSortingForRow(3);
          EXPECT_EQ(h.rows(), (Rows{L"d", L"e", L"f", L"c"}));
+     }},
+    {"DeletingARangeAcrossTheEndOfThePinnedRowsCountsThePinnedOnesInIt",
+     [](ListHarness &h) {
+         h.addDEF();
+         for (int row : {3, 4, 5})
+             h.list->DisableSortingForRow(row);
+     },
+     [](ListHarness &h) { h.list->DeleteItems(2, 2); },
+     [](ListHarness &h) {
+         ASSERT_EQ(h.rows(), (Rows{L"d", L"e", L"b", L"c"}));
+         h.list->DisableSortingForRow(3);
+         EXPECT_EQ(h.rows(), (Rows{L"d", L"e", L"c", L"b"}));
      }},
     {"DeletingWithoutPinnedRowsLeavesNoneCounted",
      [](ListHarness &h) { h.addDEF(); },
