@@ -43,6 +43,10 @@ public:
     bool SelectingOnFocus() const { return m_selectingOnFocus; }
     bool LeftDrag() const { return m_leftDrag; }
 
+    // Whether Qt is removing the row now: its going takes it out of the
+    // selection, which is no change anyone hears of.
+    bool BeingRemoved(int row) const;
+
     // Moves the selected rows, whole, to `target` (after the last row when it
     // is -1 or past the end); sorting is switched off for good, the header
     // keeps its indicator. The body of a row drop within the list.
@@ -73,13 +77,20 @@ protected:
 private:
     std::shared_ptr<ListBox::impl> list() const;
     bool extended() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
-    void clearSelectionQuietly();
+    // Leaves only `row` selected (none for -1), the widget not repainted.
+    void selectOnlyQuietly(int row);
     // Ends the hold the latest removal began.
     void removalDone();
 
     OwnerRef<ListBox> m_owner;
-    // One hold for each removal under way (removals nest).
-    std::vector<std::unique_ptr<EventGate::Hold>> m_removals;
+    // One for each removal under way (removals nest): its rows, and the hold.
+    struct Removal
+    {
+        int first;
+        int last;
+        std::unique_ptr<EventGate::Hold> hold;
+    };
+    std::vector<Removal> m_removals;
     bool m_selectingOnFocus = false;
     bool m_pressArmed = false;
     bool m_selectOnFocus = true;

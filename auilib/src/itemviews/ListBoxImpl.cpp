@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QUiLoader>
 
@@ -80,7 +81,20 @@ ListBox::impl::impl(ListBox *owner)
         if (ListBoxQt *t = Table())
             Fire(&ListBox::OnItemChanged, RowRef(t->IndexOf(cell)));
     });
-    Connect(table, &QTableWidget::itemSelectionChanged, [this] { onSelectionChanged(); });
+    Connect(table->selectionModel(), &QItemSelectionModel::selectionChanged,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                onSelectionChanged(selected, deselected);
+            });
+    const auto holdWalked = [this] { holdWalkedRows(); };
+    QAbstractItemModel *model = table->model();
+    Connect(model, &QAbstractItemModel::rowsAboutToBeInserted, holdWalked);
+    Connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, holdWalked);
+    Connect(model, &QAbstractItemModel::rowsAboutToBeMoved, holdWalked);
+    Connect(model, &QAbstractItemModel::columnsAboutToBeInserted, holdWalked);
+    Connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, holdWalked);
+    Connect(model, &QAbstractItemModel::columnsAboutToBeMoved, holdWalked);
+    Connect(model, &QAbstractItemModel::layoutAboutToBeChanged, holdWalked);
+    Connect(model, &QAbstractItemModel::modelAboutToBeReset, holdWalked);
     Connect(table->horizontalHeader(), &QHeaderView::sectionClicked,
             [this](int column) { Fire(&ListBox::OnHeaderClick, column); });
     Connect(table->horizontalHeader(), &QHeaderView::sectionResized, [this](int column, int, int width) {
@@ -515,10 +529,11 @@ void ListBox::impl::Clear()
         return;
     ListBoxQt *table = Table();
     EventGate::Hold hold;
-    // Clearing reports no change of the selection: a report under way stops,
-    // and the one the removal raises finds nothing selected before or after.
-    m_selectionRound.Supersede();
-    m_selectionSnapshot.clear();
+    {
+        // Clearing reports no change of the selection.
+        const QSignalBlocker quiet(table->selectionModel());
+        table->selectionModel()->clearSelection();
+    }
     table->clearContents();
     table->setRowCount(0);
     m_links->itemData.Clear();

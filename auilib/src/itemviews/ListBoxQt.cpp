@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -31,8 +32,14 @@ ListBoxQt::ListBoxQt(ListBox *owner, QWidget *parent)
 
 void ListBoxQt::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
 {
-    m_removals.push_back(std::make_unique<EventGate::Hold>());
+    m_removals.push_back(Removal{start, end, std::make_unique<EventGate::Hold>()});
     QTableWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+bool ListBoxQt::BeingRemoved(int row) const
+{
+    return std::any_of(m_removals.begin(), m_removals.end(),
+                       [row](const Removal &removal) { return removal.first <= row && row <= removal.last; });
 }
 
 void ListBoxQt::removalDone()
@@ -44,7 +51,7 @@ void ListBoxQt::removalDone()
         owner->EndEditOfRemovedCell();
     // Ending the hold delivers what waited, and a handler may delete this
     // table: nothing of it is touched afterwards.
-    const std::unique_ptr<EventGate::Hold> hold = std::move(m_removals.back());
+    const std::unique_ptr<EventGate::Hold> hold = std::move(m_removals.back().hold);
     m_removals.pop_back();
 }
 
@@ -69,10 +76,14 @@ std::shared_ptr<ListBox::impl> ListBoxQt::list() const
     return owner ? std::static_pointer_cast<ListBox::impl>(owner->GetBaseImpl()) : nullptr;
 }
 
-void ListBoxQt::clearSelectionQuietly()
+void ListBoxQt::selectOnlyQuietly(int row)
 {
     setUpdatesEnabled(false);
-    clearSelection();
+    if (row < 0)
+        clearSelection();
+    else
+        selectionModel()->select(model()->index(row, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     setUpdatesEnabled(true);
 }
 
@@ -172,15 +183,17 @@ void ListBoxQt::mousePressEvent(QMouseEvent *event)
     QTableWidgetItem *cell = HitTest(Point{event->pos().x(), event->pos().y()}, &flags, nullptr, nullptr);
     if (!cell) {
         if (m_pressArmed && extended() && event->button() == Qt::LeftButton && selectionModel()->hasSelection())
-            clearSelectionQuietly();
+            selectOnlyQuietly(-1);
         m_blockMouseMove = m_selectOnFocus;
     } else {
         const int row = cell->row();
         if (m_selectOnFocus) {
             const bool rowSelected = selectionModel()->isRowSelected(row, QModelIndex());
             m_blockMouseMove = cell->isSelected() && selectionModel()->selectedRows().size() >= 2;
+            // The others leave the selection; the pressed row, which the
+            // press selects again, stays, and is no change.
             if (m_pressArmed && rowSelected)
-                clearSelectionQuietly();
+                selectOnlyQuietly(row);
         }
         if (owner) {
             const ListBox::CheckMode mode = owner->GetCheckMode();
