@@ -21,6 +21,11 @@ namespace AUILib {
 // opening or committing, a drop) and Qt's own removals of rows run with the
 // toolkit's events held (EventGate): the list's handlers run once Qt's work
 // is done, never from its middle.
+//
+// A begin of the selection reported at a press or at Ctrl+A has its end at
+// the release, or as soon as the release can no longer reach the table: the
+// table disabled or hidden, its window deactivated, the mouse grabbed
+// elsewhere (or, for Ctrl+A, the focus gone).
 class ListBoxQt : public QTableWidget
 {
     Q_OBJECT
@@ -64,6 +69,9 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     // An editor opens (and a check box is clicked) from here.
@@ -81,6 +89,19 @@ private:
     void selectOnlyQuietly(int row);
     // Ends the hold the latest removal began.
     void removalDone();
+    // The press, once the begin of the selection has been reported for it.
+    void takePress(QMouseEvent *event, const std::shared_ptr<ListBox::impl> &owner);
+    // Whether the release of the button, or of A, can still reach the table.
+    bool buttonReleaseCanCome() const;
+    bool keyReleaseCanCome() const;
+    // Reports the end of the selection begun at a press or at Ctrl+A
+    // (`begun` is m_pressBegun or m_selectAllBegun), once.
+    void endSelection(bool &begun);
+    // Ends each selection begun whose release can no longer reach the table.
+    void endLostSelections();
+    // The same, once Qt is done with what may have taken the release away
+    // (it is in the middle of disabling, hiding or deactivating).
+    void endLostSelectionsLater();
 
     OwnerRef<ListBox> m_owner;
     // One for each removal under way (removals nest): its rows, and the hold.
@@ -101,6 +122,9 @@ private:
     // whose end is still to come.
     bool m_pressBegun = false;
     bool m_selectAllBegun = false;
+    // Since the latest begin: the window was deactivated, the focus went.
+    bool m_deactivated = false;
+    bool m_focusLost = false;
 };
 
 } // namespace AUILib
