@@ -1,7 +1,12 @@
 // The toolkit's list box against a plain QTableWidget doing the same, 100,000 rows of one column:
 // filling it row by row and sorting it (the headline ratio), each of those alone (the sort in the
 // other order each iteration), showing it for the first time, and scrolling through it once shown
-// with every visible row painted. Widgets run on the offscreen platform.
+// with every visible row painted. Then the selection of 20,000 rows, told to a handler row by row
+// (the table's handler walks the rows Qt reports changed): selecting them one at a time, a Shift
+// range over all of them, and clearing them. Widgets run on the offscreen platform.
+//
+// Every case runs once untimed before any is timed: the first case timed would otherwise pay the
+// process's cold start (fonts, styles, the allocator's first pages).
 #include "BenchReport.h"
 #include "DeferredDeletes.h"
 
@@ -9,19 +14,22 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
 
 const int kRows = 100000;
+const int kSelectedRows = 20000;
 
 const std::vector<std::wstring> &Texts()
 {
@@ -34,19 +42,19 @@ const std::vector<std::wstring> &Texts()
     return texts;
 }
 
-void FillListBox(AUILib::ListBox &list)
+void FillListBox(AUILib::ListBox &list, int rows = kRows)
 {
-    for (const std::wstring &text : Texts())
-        list.AddItem(text);
+    for (int i = 0; i < rows; ++i)
+        list.AddItem(Texts()[static_cast<std::size_t>(i)]);
 }
 
-void FillTable(QTableWidget &table)
+void FillTable(QTableWidget &table, int rows = kRows)
 {
     table.setColumnCount(1);
-    for (const std::wstring &text : Texts()) {
+    for (int i = 0; i < rows; ++i) {
         const int row = table.rowCount();
         table.insertRow(row);
-        table.setItem(row, 0, new QTableWidgetItem(QString::fromStdWString(text)));
+        table.setItem(row, 0, new QTableWidgetItem(QString::fromStdWString(Texts()[static_cast<std::size_t>(i)])));
     }
 }
 
@@ -61,75 +69,118 @@ void ScrollThrough(QAbstractItemView &view)
     }
 }
 
-void BM_Fill_ListBox(benchmark::State &state)
+// A case is made once (its constructor prepares what every iteration shares), then Run is timed
+// once per iteration; a case with kResets puts its widget back untimed before each Run.
+template <class Case>
+void Timed(benchmark::State &state)
 {
+    Case c;
     for (auto _ : state) {
+        if constexpr (Case::kResets) {
+            state.PauseTiming();
+            c.Reset();
+            state.ResumeTiming();
+        }
+        c.Run();
+    }
+}
+
+template <class Case>
+void Untimed()
+{
+    Case c;
+    if constexpr (Case::kResets)
+        c.Reset();
+    c.Run();
+}
+
+struct Fill_ListBox
+{
+    static constexpr bool kResets = false;
+    void Run()
+    {
         DeferredDeletes deletes;
         AUILib::ListBox list;
         FillListBox(list);
         benchmark::DoNotOptimize(list.Count());
     }
-}
+};
 
-void BM_Fill_QTableWidget(benchmark::State &state)
+struct Fill_QTableWidget
 {
-    for (auto _ : state) {
+    static constexpr bool kResets = false;
+    void Run()
+    {
         QTableWidget table;
         FillTable(table);
         benchmark::DoNotOptimize(table.rowCount());
     }
-}
+};
 
-void BM_FillSort_ListBox(benchmark::State &state)
+struct FillSort_ListBox
 {
-    for (auto _ : state) {
+    static constexpr bool kResets = false;
+    void Run()
+    {
         DeferredDeletes deletes;
         AUILib::ListBox list;
         FillListBox(list);
         list.SortColumn(0, AUILib::ListBox::Ascending);
         benchmark::DoNotOptimize(list.Count());
     }
-}
+};
 
-void BM_FillSort_QTableWidget(benchmark::State &state)
+struct FillSort_QTableWidget
 {
-    for (auto _ : state) {
+    static constexpr bool kResets = false;
+    void Run()
+    {
         QTableWidget table;
         FillTable(table);
         table.setSortingEnabled(true);
         table.sortByColumn(0, Qt::AscendingOrder);
         benchmark::DoNotOptimize(table.rowCount());
     }
-}
+};
 
-void BM_Sort_ListBox(benchmark::State &state)
+struct Sort_ListBox
 {
-    AUILib::ListBox list;
-    FillListBox(list);
-    bool ascending = true;
-    for (auto _ : state) {
+    static constexpr bool kResets = false;
+    Sort_ListBox() { FillListBox(list); }
+    void Run()
+    {
         list.SortColumn(0, ascending ? AUILib::ListBox::Ascending : AUILib::ListBox::Descending);
         ascending = !ascending;
     }
-}
-
-void BM_Sort_QTableWidget(benchmark::State &state)
-{
-    QTableWidget table;
-    FillTable(table);
-    table.setSortingEnabled(true);
+    DeferredDeletes deletes;
+    AUILib::ListBox list;
     bool ascending = true;
-    for (auto _ : state) {
+};
+
+struct Sort_QTableWidget
+{
+    static constexpr bool kResets = false;
+    Sort_QTableWidget()
+    {
+        FillTable(table);
+        table.setSortingEnabled(true);
+    }
+    void Run()
+    {
         table.sortByColumn(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
         ascending = !ascending;
     }
-}
+    QTableWidget table;
+    bool ascending = true;
+};
 
 // Filled, shown and painted once: the list measures the height of every row
 // for its first layout (its rows fit their contents), the table does not.
-void BM_FirstShow_ListBox(benchmark::State &state)
+struct FirstShow_ListBox
 {
-    for (auto _ : state) {
+    static constexpr bool kResets = false;
+    void Run()
+    {
         DeferredDeletes deletes;
         AUILib::ListBox list;
         FillListBox(list);
@@ -138,54 +189,189 @@ void BM_FirstShow_ListBox(benchmark::State &state)
         widget->show();
         benchmark::DoNotOptimize(widget->grab());
     }
-}
+};
 
-void BM_FirstShow_QTableWidget(benchmark::State &state)
+struct FirstShow_QTableWidget
 {
-    for (auto _ : state) {
+    static constexpr bool kResets = false;
+    void Run()
+    {
         QTableWidget table;
         FillTable(table);
         table.resize(400, 600);
         table.show();
         benchmark::DoNotOptimize(table.grab());
     }
-}
+};
 
-void BM_Scroll_ListBox(benchmark::State &state)
+struct Scroll_ListBox
 {
+    static constexpr bool kResets = false;
+    Scroll_ListBox()
+    {
+        FillListBox(list);
+        QWidget *widget = list.GetPlatformHandle();
+        widget->resize(400, 600);
+        widget->show();
+        ScrollThrough(*static_cast<QAbstractItemView *>(widget)); // the first layout is FirstShow's
+    }
+    void Run() { ScrollThrough(*static_cast<QAbstractItemView *>(list.GetPlatformHandle())); }
+    DeferredDeletes deletes;
     AUILib::ListBox list;
-    FillListBox(list);
-    QWidget *widget = list.GetPlatformHandle();
-    widget->resize(400, 600);
-    widget->show();
-    ScrollThrough(*static_cast<QAbstractItemView *>(widget)); // the first layout is FirstShow's
-    for (auto _ : state)
-        ScrollThrough(*static_cast<QAbstractItemView *>(widget));
-}
+};
 
-void BM_Scroll_QTableWidget(benchmark::State &state)
+struct Scroll_QTableWidget
 {
-    QTableWidget table;
-    FillTable(table);
-    table.resize(400, 600);
-    table.show();
-    ScrollThrough(table);
-    for (auto _ : state)
+    static constexpr bool kResets = false;
+    Scroll_QTableWidget()
+    {
+        FillTable(table);
+        table.resize(400, 600);
+        table.show();
         ScrollThrough(table);
+    }
+    void Run() { ScrollThrough(table); }
+    QTableWidget table;
+};
+
+// A list box of kSelectedRows rows in extended selection, each row whose
+// selection changes told to a handler.
+struct SelectionListBox
+{
+    static constexpr bool kResets = true;
+    SelectionListBox()
+    {
+        FillListBox(list, kSelectedRows);
+        list.SetSingleSelection(false);
+        list.OnItemSelectionChanged.Subscribe([this](int row) { told += row >= 0; });
+        list.OnSelectionChanged.Subscribe([this] { ++told; });
+    }
+    QTableWidget *Table() { return static_cast<QTableWidget *>(list.GetPlatformHandle()); }
+    // The rows first..last selected, as a Shift-click from the first to the last selects them.
+    void SelectRange(int first, int last)
+    {
+        QAbstractItemModel *model = Table()->model();
+        Table()->selectionModel()->select(QItemSelection(model->index(first, 0), model->index(last, 0)),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    DeferredDeletes deletes;
+    AUILib::ListBox list;
+    long long told = 0;
+};
+
+// The same table in Qt, with a handler told each row the selection model reports changed.
+struct SelectionTable
+{
+    static constexpr bool kResets = true;
+    SelectionTable()
+    {
+        FillTable(table, kSelectedRows);
+        table.setSelectionBehavior(QAbstractItemView::SelectRows);
+        table.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        QObject::connect(table.selectionModel(), &QItemSelectionModel::selectionChanged,
+                         [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                             for (const QItemSelection *changed : {&deselected, &selected}) {
+                                 for (const QItemSelectionRange &range : *changed) {
+                                     if (range.left() > 0)
+                                         continue;
+                                     for (int row = range.top(); row <= range.bottom(); ++row) {
+                                         itemHandler(row);
+                                         selectionHandler();
+                                     }
+                                 }
+                             }
+                         });
+        itemHandler = [this](int row) { told += row >= 0; };
+        selectionHandler = [this] { ++told; };
+    }
+    void SelectRange(int first, int last)
+    {
+        QAbstractItemModel *model = table.model();
+        table.selectionModel()->select(QItemSelection(model->index(first, 0), model->index(last, 0)),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    QTableWidget table;
+    std::function<void(int)> itemHandler;
+    std::function<void()> selectionHandler;
+    long long told = 0;
+};
+
+struct SelectEach_ListBox : SelectionListBox
+{
+    void Reset() { list.ClearSel(); }
+    void Run()
+    {
+        for (int row = 0; row < kSelectedRows; ++row)
+            list.SetSel(row);
+    }
+};
+
+struct SelectEach_QTableWidget : SelectionTable
+{
+    void Reset() { table.clearSelection(); }
+    void Run()
+    {
+        QAbstractItemModel *model = table.model();
+        for (int row = 0; row < kSelectedRows; ++row)
+            table.selectionModel()->select(model->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+struct SelectRange_ListBox : SelectionListBox
+{
+    void Reset() { list.ClearSel(); }
+    void Run() { SelectRange(0, kSelectedRows - 1); }
+};
+
+struct SelectRange_QTableWidget : SelectionTable
+{
+    void Reset() { table.clearSelection(); }
+    void Run() { SelectRange(0, kSelectedRows - 1); }
+};
+
+struct ClearSelection_ListBox : SelectionListBox
+{
+    void Reset() { SelectRange(0, kSelectedRows - 1); }
+    void Run() { list.ClearSel(); }
+};
+
+struct ClearSelection_QTableWidget : SelectionTable
+{
+    void Reset() { SelectRange(0, kSelectedRows - 1); }
+    void Run() { table.clearSelection(); }
+};
+
+struct Step
+{
+    const char *name;
+    void (*timed)(benchmark::State &);
+    void (*untimed)();
+};
+
+#define ORBEL_BENCH_PAIR(step)                                                                                       \
+    Step{"BM_" #step "_ListBox", Timed<step##_ListBox>, Untimed<step##_ListBox>},                                    \
+        Step{"BM_" #step "_QTableWidget", Timed<step##_QTableWidget>, Untimed<step##_QTableWidget>}
+
+const Step kSteps[] = {
+    ORBEL_BENCH_PAIR(Fill),       ORBEL_BENCH_PAIR(FillSort),    ORBEL_BENCH_PAIR(Sort),
+    ORBEL_BENCH_PAIR(FirstShow),  ORBEL_BENCH_PAIR(Scroll),      ORBEL_BENCH_PAIR(SelectEach),
+    ORBEL_BENCH_PAIR(SelectRange), ORBEL_BENCH_PAIR(ClearSelection),
+};
+
+// Whether --benchmark_filter keeps the benchmark (a regular expression, or its negation after '-').
+bool Selected(const std::string &name)
+{
+    std::string filter = benchmark::GetBenchmarkFilter();
+    const bool negated = !filter.empty() && filter.front() == '-';
+    if (negated)
+        filter.erase(0, 1);
+    if (filter.empty() || filter == "all")
+        filter = ".";
+    return std::regex_search(name, std::regex(filter)) != negated;
 }
 
 } // namespace
-
-BENCHMARK(BM_Fill_ListBox)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fill_QTableWidget)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillSort_ListBox)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillSort_QTableWidget)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sort_ListBox)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sort_QTableWidget)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstShow_ListBox)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstShow_QTableWidget)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scroll_ListBox)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scroll_QTableWidget)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -194,14 +380,22 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     Texts();
     benchmark::Initialize(&argc, argv);
+    for (const Step &step : kSteps)
+        benchmark::RegisterBenchmark(step.name, step.timed)->Unit(benchmark::kMillisecond);
+    for (const Step &step : kSteps) {
+        if (Selected(step.name))
+            step.untimed();
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printf("\nList box against QTableWidget, %d rows (list box / table, aim: at most 1.5)\n", kRows);
-    for (const char *step : {"FillSort", "Fill", "Sort", "FirstShow", "Scroll"}) {
+    printf("\nList box against QTableWidget, %d rows, selections of %d (list box / table, aim: at most 1.5)\n", kRows,
+           kSelectedRows);
+    for (const char *step : {"FillSort", "Fill", "Sort", "FirstShow", "Scroll", "SelectEach", "SelectRange",
+                             "ClearSelection"}) {
         const auto ratio =
             reporter.Ratio(std::string("BM_") + step + "_ListBox", std::string("BM_") + step + "_QTableWidget");
         if (ratio)
-            printf("  %-8s %6.2f\n", step, *ratio);
+            printf("  %-14s %6.2f\n", step, *ratio);
     }
     benchmark::Shutdown();
     return 0;

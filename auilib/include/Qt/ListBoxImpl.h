@@ -8,9 +8,9 @@
 #include "ItemRef.h"
 #include "ListBox.h"
 #include "ListBoxQt.h"
-#include "ReportRound.h"
 
 #include <QImage>
+#include <QItemSelection>
 #include <QPalette>
 #include <QPointer>
 #include <QStringList>
@@ -34,7 +34,9 @@ namespace AUILib {
 // into Qt to its end, so that no handler runs while Qt or the operation is
 // halfway; rows are named by RowRef. What must be told before rows go (the
 // end of an edit in them, their leaving the selection) is reported before
-// the hold begins, while the rows are still there.
+// the hold begins, while the rows are still there. A change of the selection
+// is reported from what Qt says changed, row by row: it costs the rows it
+// changes, whatever else is selected.
 class ListBox::impl : public BaseImplQt
 {
 public:
@@ -163,7 +165,7 @@ public:
     // whose cell went with them ends, reported as the end of an edit of no row.
     void EndEditOfRemovedCell();
     // Rows whose cells moved to other rows (from, to), both still there: the
-    // selection as last reported, and an open edit, follow the cells.
+    // selection (unheard) and an open edit follow the cells.
     void FollowMovedRows(const std::vector<std::pair<int, int>> &moves);
 
 private:
@@ -189,6 +191,9 @@ private:
     // reported while the rows are there. False when the list or a row is
     // gone by then.
     bool readyToRemove(const ItemRef<int> &top, const ItemRef<int> &bottom);
+    // Removes rows first..last, inside the hold of a deletion: their item
+    // data goes, and the pinned block loses the ones it shares with them.
+    void removeRun(int first, int last);
     void fitColumn(int column);
     void firstRowRule();
     // Switches sorting off; the returned flag goes to restoreSorting.
@@ -199,16 +204,32 @@ private:
     void applyColumnNames();
     void addRowButtonColumn();
     void removeRowButtonColumn();
-    // The table's selection changed: reported at once, or, while events are
-    // held, once the change is whole (Qt moves the selection in the middle of
-    // its removals).
-    void onSelectionChanged();
-    // Reports each row that left or joined the selection since the last
-    // report, by identity and under its current row.
-    void reportSelection();
+    // Qt changed the selection: each row that left it, then each that joined
+    // it, is reported (Fire holds the reports while Qt is inside a change).
+    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    // The rows a report of a change walks: those that left the selection,
+    // then (from joinedFrom) those that joined it, top to bottom. They are
+    // held by identity (ItemRef::Hold) once the model is about to change
+    // while the walk is under way, and not before: a report whose handlers
+    // leave the rows alone makes no persistent index.
+    struct SelectionWalk
+    {
+        std::vector<ItemRef<int>> rows;
+        std::size_t joinedFrom = 0;
+        bool held = false;
+    };
+    // Adds the rows of a change whose first cell it holds, top to bottom;
+    // rows Qt is removing are left out (their going is no change of the
+    // selection anyone hears of).
+    void addChangedRows(const QItemSelection &change, std::vector<ItemRef<int>> &rows) const;
+    // The model is about to change: the rows of every walk under way are
+    // held from here on.
+    void holdWalkedRows();
+    // Whether the row's first cell is selected now.
+    bool isSelected(const ItemRef<int> &row) const;
     // Checks the rows selected and unchecks those that left the selection,
     // after a Shift-click or a drag.
-    void checkWithSelection(const std::vector<ItemRef<int>> &left, const std::vector<ItemRef<int>> &selected);
+    void checkWithSelection(const std::vector<ItemRef<int>> &left);
     void onEditorClosed(QWidget *editor);
     std::list<int> selectedRows() const;
     bool rowInRange(int row);
@@ -233,12 +254,11 @@ private:
     int m_pinnedRows = 0;
     bool m_rowsDragAndDrop = false;
     bool m_acceptDrops = false;
-    // The selected rows as last reported, by identity: rows inserted, deleted,
-    // moved or sorted since do not change which rows they are. An entry
-    // reported as leaving the selection is emptied while a report walks.
-    std::vector<ItemRef<int>> m_selectionSnapshot;
-    // A report waits for the change under way to be whole.
-    bool m_selectionReportWaiting = false;
+    // Counts Qt's changes of the selection: a report walking the rows of one
+    // change asks each row again once a handler has changed it since.
+    unsigned m_selectionChanges = 0;
+    // The walks under way, the latest last (a handler's change starts one).
+    std::vector<SelectionWalk *> m_selectionWalks;
     std::shared_ptr<ListBoxSortLinks> m_links = std::make_shared<ListBoxSortLinks>();
     QPointer<HeaderProxyStyle> m_headerStyle;
     bool m_autoTooltip = false;
@@ -246,9 +266,6 @@ private:
     bool m_wordWrap = false;
     Editable m_editable = NotEditable;
     QPalette m_savedPalette;
-    bool m_inSelectionHandler = false;
-    // A report walk stops once a handler started another one, or cleared.
-    ReportRound m_selectionRound;
 };
 
 // The name the list's parts use for it.

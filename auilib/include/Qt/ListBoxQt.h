@@ -21,6 +21,11 @@ namespace AUILib {
 // opening or committing, a drop) and Qt's own removals of rows run with the
 // toolkit's events held (EventGate): the list's handlers run once Qt's work
 // is done, never from its middle.
+//
+// A begin of the selection reported at a press or at Ctrl+A has its end at
+// the release, or as soon as the release can no longer reach the table: the
+// table disabled or hidden, its window deactivated, the mouse grabbed
+// elsewhere (or, for Ctrl+A, the focus gone).
 class ListBoxQt : public QTableWidget
 {
     Q_OBJECT
@@ -43,6 +48,10 @@ public:
     bool SelectingOnFocus() const { return m_selectingOnFocus; }
     bool LeftDrag() const { return m_leftDrag; }
 
+    // Whether Qt is removing the row now: its going takes it out of the
+    // selection, which is no change anyone hears of.
+    bool BeingRemoved(int row) const;
+
     // Moves the selected rows, whole, to `target` (after the last row when it
     // is -1 or past the end); sorting is switched off for good, the header
     // keeps its indicator. The body of a row drop within the list.
@@ -60,6 +69,9 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     // An editor opens (and a check box is clicked) from here.
@@ -73,13 +85,33 @@ protected:
 private:
     std::shared_ptr<ListBox::impl> list() const;
     bool extended() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
-    void clearSelectionQuietly();
+    // Leaves only `row` selected (none for -1), the widget not repainted.
+    void selectOnlyQuietly(int row);
     // Ends the hold the latest removal began.
     void removalDone();
+    // The press, once the begin of the selection has been reported for it.
+    void takePress(QMouseEvent *event, const std::shared_ptr<ListBox::impl> &owner);
+    // Whether the release of the button, or of A, can still reach the table.
+    bool buttonReleaseCanCome() const;
+    bool keyReleaseCanCome() const;
+    // Reports the end of the selection begun at a press or at Ctrl+A
+    // (`begun` is m_pressBegun or m_selectAllBegun), once.
+    void endSelection(bool &begun);
+    // Ends each selection begun whose release can no longer reach the table.
+    void endLostSelections();
+    // The same, once Qt is done with what may have taken the release away
+    // (it is in the middle of disabling, hiding or deactivating).
+    void endLostSelectionsLater();
 
     OwnerRef<ListBox> m_owner;
-    // One hold for each removal under way (removals nest).
-    std::vector<std::unique_ptr<EventGate::Hold>> m_removals;
+    // One for each removal under way (removals nest): its rows, and the hold.
+    struct Removal
+    {
+        int first;
+        int last;
+        std::unique_ptr<EventGate::Hold> hold;
+    };
+    std::vector<Removal> m_removals;
     bool m_selectingOnFocus = false;
     bool m_pressArmed = false;
     bool m_selectOnFocus = true;
@@ -90,6 +122,9 @@ private:
     // whose end is still to come.
     bool m_pressBegun = false;
     bool m_selectAllBegun = false;
+    // Since the latest begin: the window was deactivated, the focus went.
+    bool m_deactivated = false;
+    bool m_focusLost = false;
 };
 
 } // namespace AUILib

@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QUiLoader>
 
@@ -80,7 +81,20 @@ ListBox::impl::impl(ListBox *owner)
         if (ListBoxQt *t = Table())
             Fire(&ListBox::OnItemChanged, RowRef(t->IndexOf(cell)));
     });
-    Connect(table, &QTableWidget::itemSelectionChanged, [this] { onSelectionChanged(); });
+    Connect(table->selectionModel(), &QItemSelectionModel::selectionChanged,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                onSelectionChanged(selected, deselected);
+            });
+    const auto holdWalked = [this] { holdWalkedRows(); };
+    QAbstractItemModel *model = table->model();
+    Connect(model, &QAbstractItemModel::rowsAboutToBeInserted, holdWalked);
+    Connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, holdWalked);
+    Connect(model, &QAbstractItemModel::rowsAboutToBeMoved, holdWalked);
+    Connect(model, &QAbstractItemModel::columnsAboutToBeInserted, holdWalked);
+    Connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, holdWalked);
+    Connect(model, &QAbstractItemModel::columnsAboutToBeMoved, holdWalked);
+    Connect(model, &QAbstractItemModel::layoutAboutToBeChanged, holdWalked);
+    Connect(model, &QAbstractItemModel::modelAboutToBeReset, holdWalked);
     Connect(table->horizontalHeader(), &QHeaderView::sectionClicked,
             [this](int column) { Fire(&ListBox::OnHeaderClick, column); });
     Connect(table->horizontalHeader(), &QHeaderView::sectionResized, [this](int column, int, int width) {
@@ -435,26 +449,46 @@ bool ListBox::impl::DeleteItems(int first, int count)
     if (!table || !table->item(first, 0) || count < 1)
         return false;
     count = std::min(count, table->rowCount() - first);
-    ItemRef<int> top = rowRef(first);
-    ItemRef<int> bottom = rowRef(first + count - 1);
-    top.Hold();
-    bottom.Hold();
-    if (!readyToRemove(top, bottom))
+    // The rows named go, by identity: the handlers told before they go may
+    // insert rows among them (those stay), or move or delete some.
+    std::vector<ItemRef<int>> named;
+    named.reserve(static_cast<std::size_t>(count));
+    for (int row = first; row < first + count; ++row) {
+        named.push_back(rowRef(row));
+        named.back().Hold();
+    }
+    if (!readyToRemove(named.front(), named.back()))
         return false;
-    table = Table();
-    first = top.Row();
-    count = bottom.Row() - top.Row() + 1;
+    std::vector<int> rows;
+    for (const ItemRef<int> &row : named) {
+        if (row.IsThere())
+            rows.push_back(row.Row());
+    }
+    std::sort(rows.begin(), rows.end());
     EventGate::Hold hold;
     const bool sorting = suspendSorting();
-    // The pinned rows are the block at the top: as many leave it as the
-    // deleted rows have in common with it.
-    if (first < m_pinnedRows)
-        m_pinnedRows -= std::min(m_pinnedRows, first + count) - first;
-    for (int row = first; row < first + count; ++row)
-        releaseRowData(row);
-    table->model()->removeRows(first, count);
+    // Runs of consecutive rows, the last first: the rows above a run keep
+    // their numbers while it goes.
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+            --begin;
+        removeRun(rows[begin], rows[end - 1]);
+        end = begin;
+    }
     restoreSorting(sorting);
     return true;
+}
+
+void ListBox::impl::removeRun(int first, int last)
+{
+    // The pinned rows are the block at the top: as many leave it as the run
+    // has in common with it.
+    if (first < m_pinnedRows)
+        m_pinnedRows -= std::min(m_pinnedRows, last + 1) - first;
+    for (int row = first; row <= last; ++row)
+        releaseRowData(row);
+    Table()->model()->removeRows(first, last - first + 1);
 }
 
 bool ListBox::impl::DeleteSelItems()
@@ -495,10 +529,11 @@ void ListBox::impl::Clear()
         return;
     ListBoxQt *table = Table();
     EventGate::Hold hold;
-    // Clearing reports no change of the selection: a report under way stops,
-    // and the one the removal raises finds nothing selected before or after.
-    m_selectionRound.Supersede();
-    m_selectionSnapshot.clear();
+    {
+        // Clearing reports no change of the selection.
+        const QSignalBlocker quiet(table->selectionModel());
+        table->selectionModel()->clearSelection();
+    }
     table->clearContents();
     table->setRowCount(0);
     m_links->itemData.Clear();

@@ -4,12 +4,13 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <set>
-#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace AUILib {
@@ -54,18 +55,14 @@ void ListBox::impl::SetSel(int row, bool select, bool setCurrent)
     // The selection change is reported once the call is done: the handlers
     // see its check mark, and have the last word.
     EventGate::Hold hold;
-    {
-        // Inside the selection handler a change must not start another round.
-        const QSignalBlocker blocker(m_inSelectionHandler ? table : nullptr);
-        QItemSelectionModel *selection = table->selectionModel();
-        if (setCurrent)
-            selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        QItemSelectionModel::SelectionFlags command = QItemSelectionModel::Deselect | QItemSelectionModel::Rows;
-        if (select)
-            command = (m_singleSelection ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
-                      QItemSelectionModel::Rows;
-        selection->select(index, command);
-    }
+    QItemSelectionModel *selection = table->selectionModel();
+    if (setCurrent)
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    QItemSelectionModel::SelectionFlags command = QItemSelectionModel::Deselect | QItemSelectionModel::Rows;
+    if (select)
+        command = (m_singleSelection ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
+                  QItemSelectionModel::Rows;
+    selection->select(index, command);
     if (m_checkMode == CheckWithSelection && !table->SelectingOnFocus())
         SetCheck(row, select, false);
     table->viewport()->update();
@@ -116,145 +113,141 @@ void ListBox::impl::SetSingleSelection(bool single)
 
 void ListBox::impl::FollowMovedRows(const std::vector<std::pair<int, int>> &moves)
 {
-    std::unordered_map<int, int> to;
-    for (const auto &move : moves)
-        to.emplace(move.first, move.second);
-    const auto follow = [&](ItemRef<int> &ref) {
-        if (!ref.IsThere())
+    ListBoxQt *table = Table();
+    if (!table)
+        return;
+    // A row is its cells: the selection moves with them unheard, so that it is
+    // the moved rows, not the emptied ones, that are reported once they leave it.
+    std::unordered_set<int> selected;
+    for (const QItemSelectionRange &range : table->selectionModel()->selection()) {
+        if (range.left() > 0)
+            continue;
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected.insert(row);
+    }
+    QItemSelection moved;
+    const int lastColumn = std::max(0, table->columnCount() - 1);
+    for (const auto &move : moves) {
+        if (selected.count(move.first))
+            moved.select(table->model()->index(move.second, 0), table->model()->index(move.second, lastColumn));
+    }
+    {
+        const QSignalBlocker quiet(table->selectionModel());
+        table->selectionModel()->select(moved, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    if (!m_editing || !m_editedCell.IsThere())
+        return;
+    for (const auto &move : moves) {
+        if (move.first == m_editedCell.Row()) {
+            const QModelIndex at = m_editedCell.Index();
+            m_editedCell = RowRef(at.model()->index(move.second, at.column()));
+            m_editedCell.Hold();
             return;
-        const auto found = to.find(ref.Row());
-        if (found == to.end())
-            return;
-        const QModelIndex at = ref.Index();
-        ref = RowRef(at.model()->index(found->second, at.column()));
-        ref.Hold();
-    };
-    for (ItemRef<int> &ref : m_selectionSnapshot)
-        follow(ref);
-    if (m_editing)
-        follow(m_editedCell);
+        }
+    }
 }
 
-void ListBox::impl::onSelectionChanged()
+void ListBox::impl::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    if (!Table())
+    ListBox *owner = OwnerAs<ListBox>();
+    if (!owner || !Table())
         return;
-    if (!EventGate::Holding()) {
-        reportSelection();
+    const unsigned change = ++m_selectionChanges;
+    const bool checks = m_checkMode == CheckWithSelection && !m_singleSelection;
+    if (!checks && owner->OnItemSelectionChanged.Count() == 0 && owner->OnSelectionChanged.Count() == 0)
         return;
+    // By identity: a handler may insert, delete, sort or select rows, and the
+    // rows still to come are reported where they are then. One whose
+    // selection a handler has changed since (by another change, reported on
+    // its own) is reported no more.
+    SelectionWalk walk;
+    addChangedRows(deselected, walk.rows);
+    walk.joinedFrom = walk.rows.size();
+    addChangedRows(selected, walk.rows);
+    m_selectionWalks.push_back(&walk);
+    const auto walked = qScopeGuard([this] { m_selectionWalks.pop_back(); });
+    for (std::size_t entry = 0; entry < walk.rows.size(); ++entry) {
+        const ItemRef<int> &row = walk.rows[entry];
+        const bool joins = entry >= walk.joinedFrom;
+        if (!row.IsThere() || (m_selectionChanges != change && isSelected(row) != joins))
+            continue;
+        if (!Fire(&ListBox::OnItemSelectionChanged, row) || !Fire(&ListBox::OnSelectionChanged) || !Table())
+            return;
     }
-    // One report for the whole change, made when it is whole: it compares
-    // the selection then with the one last reported.
-    if (m_selectionReportWaiting)
+    if (!checks)
         return;
-    m_selectionReportWaiting = true;
-    EventGate::Deliver([weak = weak_from_this()] {
-        if (const auto self = std::static_pointer_cast<ListBox::impl>(weak.lock())) {
-            self->m_selectionReportWaiting = false;
-            if (self->IsLive())
-                self->reportSelection();
-        }
+    // The check marks follow once the change is whole, after its reports.
+    std::vector<ItemRef<int>> left(walk.rows.begin(), walk.rows.begin() + static_cast<std::ptrdiff_t>(walk.joinedFrom));
+    for (ItemRef<int> &row : left)
+        row.Hold();
+    EventGate::Deliver([weak = weak_from_this(), left = std::move(left)] {
+        if (const auto self = std::static_pointer_cast<ListBox::impl>(weak.lock()); self && self->IsLive())
+            self->checkWithSelection(left);
     });
 }
 
-void ListBox::impl::reportSelection()
+void ListBox::impl::addChangedRows(const QItemSelection &change, std::vector<ItemRef<int>> &rows) const
 {
     ListBoxQt *table = Table();
     if (!table)
         return;
-    // The handlers may do anything: the rows are held by identity, the
-    // snapshot is kept as what has been reported so far (a report started
-    // from a handler goes on from there), and the walk stops once the list
-    // is gone or another report (or Clear) took over.
-    const unsigned round = m_selectionRound.Begin();
-    const QScopedValueRollback<bool> inHandler(m_inSelectionHandler, true);
-    const std::list<int> selected = selectedRows();
-    const std::set<int> now(selected.begin(), selected.end());
-    std::set<int> was;
-    std::vector<std::size_t> left;
-    for (std::size_t entry = 0; entry < m_selectionSnapshot.size(); ++entry) {
-        const ItemRef<int> &ref = m_selectionSnapshot[entry];
-        if (!ref.IsThere())
-            continue;
-        was.insert(ref.Row());
-        if (!now.count(ref.Row()))
-            left.push_back(entry);
+    std::vector<const QItemSelectionRange *> ranges;
+    for (const QItemSelectionRange &range : change) {
+        if (range.left() == 0 && range.isValid())
+            ranges.push_back(&range);
     }
-    // The rows selected now: those that joined are reported, all of them
-    // get their check mark when checks follow the selection.
-    const bool checks = m_checkMode == CheckWithSelection && !m_singleSelection;
-    std::vector<ItemRef<int>> joined;
-    std::vector<ItemRef<int>> selectedRefs;
-    for (int row : selected) {
-        const bool joins = !was.count(row);
-        if (!joins && !checks)
-            continue;
-        ItemRef<int> ref = rowRef(row);
-        ref.Hold();
-        if (checks)
-            selectedRefs.push_back(ref);
-        if (joins)
-            joined.push_back(std::move(ref));
-    }
-    const auto report = [this, round](const ItemRef<int> &row) {
-        return Fire(&ListBox::OnItemSelectionChanged, row) && Fire(&ListBox::OnSelectionChanged) &&
-               m_selectionRound.IsCurrent(round) && Table();
-    };
-    // As selectedRows counts them.
-    const auto isSelected = [this](int row) {
-        for (const QItemSelectionRange &range : Table()->selectionModel()->selection()) {
-            if (range.left() <= 0 && range.top() <= row && row <= range.bottom())
-                return true;
+    std::sort(ranges.begin(), ranges.end(), [](const QItemSelectionRange *one, const QItemSelectionRange *other) {
+        return one->top() < other->top();
+    });
+    const QAbstractItemModel *model = table->model();
+    for (const QItemSelectionRange *range : ranges) {
+        rows.reserve(rows.size() + static_cast<std::size_t>(range->height()));
+        for (int row = range->top(); row <= range->bottom(); ++row) {
+            if (!table->BeingRemoved(row))
+                rows.push_back(RowRef(model->index(row, 0)));
         }
-        return false;
-    };
-    std::vector<ItemRef<int>> leftRefs;
-    for (std::size_t entry : left) {
-        const ItemRef<int> ref = m_selectionSnapshot[entry];
-        // A row a handler selected again (quietly) has nothing to report.
-        if (!ref.IsThere() || isSelected(ref.Row()))
-            continue;
-        m_selectionSnapshot[entry] = ItemRef<int>();
-        leftRefs.push_back(ref);
-        if (!report(ref))
-            return;
-    }
-    for (const ItemRef<int> &ref : joined) {
-        if (!ref.IsThere() || !isSelected(ref.Row()))
-            continue;
-        m_selectionSnapshot.push_back(ref);
-        if (!report(ref))
-            return;
-    }
-    if (checks)
-        checkWithSelection(leftRefs, selectedRefs);
-    if (!IsLive() || !Table() || !m_selectionRound.IsCurrent(round))
-        return;
-    m_selectionSnapshot.clear();
-    for (int row : selectedRows()) {
-        m_selectionSnapshot.push_back(rowRef(row));
-        m_selectionSnapshot.back().Hold();
     }
 }
 
-void ListBox::impl::checkWithSelection(const std::vector<ItemRef<int>> &left, const std::vector<ItemRef<int>> &selected)
+void ListBox::impl::holdWalkedRows()
+{
+    for (SelectionWalk *walk : m_selectionWalks) {
+        if (std::exchange(walk->held, true))
+            continue;
+        for (ItemRef<int> &row : walk->rows)
+            row.Hold();
+    }
+}
+
+bool ListBox::impl::isSelected(const ItemRef<int> &row) const
+{
+    ListBoxQt *table = Table();
+    return table && row.IsThere() && table->selectionModel()->isSelected(row.Index());
+}
+
+void ListBox::impl::checkWithSelection(const std::vector<ItemRef<int>> &left)
 {
     ListBoxQt *table = Table();
     if (!table || m_singleSelection || m_checkMode != CheckWithSelection ||
         !((QApplication::keyboardModifiers() & Qt::ShiftModifier) || table->LeftDrag()))
         return;
-    // Each check reports OnItemChanged, once all are set.
+    // Each check reports OnItemChanged, once all are set; the rows stay where
+    // they are until then.
     EventGate::Hold hold;
+    const bool sorting = suspendSorting();
     table->setUpdatesEnabled(false);
     for (const ItemRef<int> &row : left) {
-        if (row.IsThere())
+        if (row.IsThere() && !isSelected(row))
             SetCheck(row.Row(), false, false);
     }
-    for (const ItemRef<int> &row : selected) {
-        if (row.IsThere())
-            SetCheck(row.Row(), true, false);
+    for (const QItemSelectionRange &range : table->selectionModel()->selection()) {
+        if (range.left() > 0)
+            continue;
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            SetCheck(row, true, false);
     }
     table->setUpdatesEnabled(true);
+    restoreSorting(sorting);
 }
 
 void ListBox::impl::ShowSelection(bool show)

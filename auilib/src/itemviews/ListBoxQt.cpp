@@ -4,6 +4,7 @@
 #include "ItemDelegate.h"
 #include "ListBoxImpl.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -31,8 +33,14 @@ ListBoxQt::ListBoxQt(ListBox *owner, QWidget *parent)
 
 void ListBoxQt::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
 {
-    m_removals.push_back(std::make_unique<EventGate::Hold>());
+    m_removals.push_back(Removal{start, end, std::make_unique<EventGate::Hold>()});
     QTableWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+bool ListBoxQt::BeingRemoved(int row) const
+{
+    return std::any_of(m_removals.begin(), m_removals.end(),
+                       [row](const Removal &removal) { return removal.first <= row && row <= removal.last; });
 }
 
 void ListBoxQt::removalDone()
@@ -44,7 +52,7 @@ void ListBoxQt::removalDone()
         owner->EndEditOfRemovedCell();
     // Ending the hold delivers what waited, and a handler may delete this
     // table: nothing of it is touched afterwards.
-    const std::unique_ptr<EventGate::Hold> hold = std::move(m_removals.back());
+    const std::unique_ptr<EventGate::Hold> hold = std::move(m_removals.back().hold);
     m_removals.pop_back();
 }
 
@@ -69,10 +77,14 @@ std::shared_ptr<ListBox::impl> ListBoxQt::list() const
     return owner ? std::static_pointer_cast<ListBox::impl>(owner->GetBaseImpl()) : nullptr;
 }
 
-void ListBoxQt::clearSelectionQuietly()
+void ListBoxQt::selectOnlyQuietly(int row)
 {
     setUpdatesEnabled(false);
-    clearSelection();
+    if (row < 0)
+        clearSelection();
+    else
+        selectionModel()->select(model()->index(row, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     setUpdatesEnabled(true);
 }
 
@@ -155,16 +167,37 @@ QTableWidgetItem *ListBoxQt::HitTest(Point point, unsigned int *flags, int *colu
 
 void ListBoxQt::mousePressEvent(QMouseEvent *event)
 {
+    const QPointer<ListBoxQt> self(this);
     std::shared_ptr<ListBox::impl> owner = list();
     // The start is reported before the press is looked at: its handler may
     // change the rows under the cursor, or release the list (the table then
-    // takes the press as a plain table).
+    // takes the press as a plain table). A handler that took the release
+    // away (disabled or hid the list, say) has its end at once, and the
+    // press goes nowhere.
     if (owner && extended() && !m_pressBegun) {
-        if (owner->Fire(&ListBox::OnSelectionBegin))
-            m_pressBegun = true;
-        else
+        // Begun before its handlers run: they may take the release away.
+        m_pressBegun = true;
+        m_deactivated = false;
+        m_focusLost = false;
+        if (!owner->Fire(&ListBox::OnSelectionBegin)) {
+            m_pressBegun = false;
             owner.reset();
+        }
+        if (!self)
+            return;
+        if (m_pressBegun && !buttonReleaseCanCome()) {
+            endSelection(m_pressBegun);
+            return;
+        }
     }
+    takePress(event, owner);
+    // A handler of what the press changed may have taken the release away.
+    if (self)
+        endLostSelections();
+}
+
+void ListBoxQt::takePress(QMouseEvent *event, const std::shared_ptr<ListBox::impl> &owner)
+{
     // What the press changes (the selection, check marks) is reported once
     // Qt has taken it.
     EventGate::Hold hold;
@@ -172,15 +205,17 @@ void ListBoxQt::mousePressEvent(QMouseEvent *event)
     QTableWidgetItem *cell = HitTest(Point{event->pos().x(), event->pos().y()}, &flags, nullptr, nullptr);
     if (!cell) {
         if (m_pressArmed && extended() && event->button() == Qt::LeftButton && selectionModel()->hasSelection())
-            clearSelectionQuietly();
+            selectOnlyQuietly(-1);
         m_blockMouseMove = m_selectOnFocus;
     } else {
         const int row = cell->row();
         if (m_selectOnFocus) {
             const bool rowSelected = selectionModel()->isRowSelected(row, QModelIndex());
             m_blockMouseMove = cell->isSelected() && selectionModel()->selectedRows().size() >= 2;
+            // The others leave the selection; the pressed row, which the
+            // press selects again, stays, and is no change.
             if (m_pressArmed && rowSelected)
-                clearSelectionQuietly();
+                selectOnlyQuietly(row);
         }
         if (owner) {
             const ListBox::CheckMode mode = owner->GetCheckMode();
@@ -221,10 +256,8 @@ void ListBoxQt::mouseReleaseEvent(QMouseEvent *event)
         }
     }
     // Every begin has its end, whatever the handlers made of the mode.
-    if (self && std::exchange(m_pressBegun, false)) {
-        if (const std::shared_ptr<ListBox::impl> owner = list())
-            owner->Fire(&ListBox::OnSelectionEnd);
-    }
+    if (self)
+        endSelection(m_pressBegun);
     if (self)
         m_leftDrag = false;
 }
@@ -258,8 +291,22 @@ void ListBoxQt::wheelEvent(QWheelEvent *event)
 void ListBoxQt::keyPressEvent(QKeyEvent *event)
 {
     if (extended() && event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier) && !m_selectAllBegun) {
-        if (const std::shared_ptr<ListBox::impl> owner = list())
-            m_selectAllBegun = owner->Fire(&ListBox::OnSelectionBegin);
+        const QPointer<ListBoxQt> self(this);
+        if (const std::shared_ptr<ListBox::impl> owner = list()) {
+            m_selectAllBegun = true;
+            m_deactivated = false;
+            m_focusLost = false;
+            if (!owner->Fire(&ListBox::OnSelectionBegin))
+                m_selectAllBegun = false;
+        }
+        if (!self)
+            return;
+        // A handler that took the key's release away has its end at once,
+        // and nothing is selected.
+        if (m_selectAllBegun && !keyReleaseCanCome()) {
+            endSelection(m_selectAllBegun);
+            return;
+        }
     }
     // What the key changes is reported once Qt is done with it.
     EventGate::Hold hold;
@@ -269,11 +316,11 @@ void ListBoxQt::keyPressEvent(QKeyEvent *event)
 void ListBoxQt::keyReleaseEvent(QKeyEvent *event)
 {
     // The end comes with the release of A, whether Ctrl is still down or not.
-    if (event->key() == Qt::Key_A && std::exchange(m_selectAllBegun, false)) {
-        if (const std::shared_ptr<ListBox::impl> owner = list())
-            owner->Fire(&ListBox::OnSelectionEnd);
-    }
-    QWidget::keyReleaseEvent(event);
+    const QPointer<ListBoxQt> self(this);
+    if (event->key() == Qt::Key_A)
+        endSelection(m_selectAllBegun);
+    if (self)
+        QWidget::keyReleaseEvent(event);
 }
 
 void ListBoxQt::keyboardSearch(const QString &search)
@@ -302,7 +349,71 @@ void ListBoxQt::focusInEvent(QFocusEvent *event)
 void ListBoxQt::focusOutEvent(QFocusEvent *event)
 {
     m_pressArmed = false;
+    m_focusLost = true;
     QTableWidget::focusOutEvent(event);
+    endLostSelectionsLater();
+}
+
+bool ListBoxQt::event(QEvent *event)
+{
+    // Qt hands its window's deactivation on to every widget inside.
+    if (event->type() == QEvent::WindowDeactivate && (m_pressBegun || m_selectAllBegun)) {
+        m_deactivated = true;
+        endLostSelectionsLater();
+    }
+    return QTableWidget::event(event);
+}
+
+void ListBoxQt::changeEvent(QEvent *event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        endLostSelectionsLater();
+}
+
+void ListBoxQt::hideEvent(QHideEvent *event)
+{
+    QTableWidget::hideEvent(event);
+    endLostSelectionsLater();
+}
+
+bool ListBoxQt::buttonReleaseCanCome() const
+{
+    // Qt sends no mouse event to a disabled widget, none to a hidden one,
+    // none to a window a modal one blocks, and a grab's to the grabber.
+    const QWidget *grabber = QWidget::mouseGrabber();
+    const QWidget *popup = QApplication::activePopupWidget();
+    return !m_deactivated && isEnabled() && isVisible() && (!grabber || grabber == this || isAncestorOf(grabber)) &&
+           (!popup || popup == window());
+}
+
+bool ListBoxQt::keyReleaseCanCome() const
+{
+    // Qt sends a key's release to the focus widget.
+    return !m_deactivated && !m_focusLost && isEnabled() && isVisible();
+}
+
+void ListBoxQt::endSelection(bool &begun)
+{
+    if (!std::exchange(begun, false))
+        return;
+    if (const std::shared_ptr<ListBox::impl> owner = list())
+        owner->Fire(&ListBox::OnSelectionEnd);
+}
+
+void ListBoxQt::endLostSelections()
+{
+    const QPointer<ListBoxQt> self(this);
+    if (m_pressBegun && !buttonReleaseCanCome())
+        endSelection(m_pressBegun);
+    if (self && m_selectAllBegun && !keyReleaseCanCome())
+        endSelection(m_selectAllBegun);
+}
+
+void ListBoxQt::endLostSelectionsLater()
+{
+    if (m_pressBegun || m_selectAllBegun)
+        QMetaObject::invokeMethod(this, [this] { endLostSelections(); }, Qt::QueuedConnection);
 }
 
 void ListBoxQt::dropEvent(QDropEvent *event)

@@ -111,12 +111,24 @@ struct ListHarness
         return std::to_string(row) + ":" + QString::fromStdWString(list->GetItem(row)).toStdString();
     }
     long count(const std::string &entry) const { return std::count(log.begin(), log.end(), entry); }
+    // A press on the row whose release the case sends elsewhere, or never.
+    void press(int row) { QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(row)); }
+    // Another window, shown and active, for a case that takes the mouse or the activation away from the list.
+    QWidget &showOther()
+    {
+        other = std::make_unique<QWidget>();
+        other->resize(100, 100);
+        other->show();
+        QApplication::setActiveWindow(other.get());
+        return *other;
+    }
 
     QWidget window;
     std::unique_ptr<ListBox> list = std::make_unique<ListBox>();
     QPointer<ListBoxQt> table;
     int result = 0;
     std::vector<std::string> log;
+    std::unique_ptr<QWidget> other;
 };
 
 using Rows = std::vector<std::wstring>;
@@ -603,6 +615,39 @@ const ListCase kListCases[] = {
          EXPECT_EQ(h.list->SelectedItems(), (std::list<std::wstring>{L"c", L"d", L"e"}));
          EXPECT_EQ(h.list->CheckedItems(), (std::list<std::wstring>{L"c", L"d", L"e"}));
      }},
+    // The rows a deletion names go, by identity: rows a handler told of their
+    // leaving the selection adds among them or above them stay.
+    {"DeselectionHandlerInsertsARowAmongTheRowsBeingDeleted",
+     [](ListHarness &h) {
+         h.list->AddItem(L"d");
+         h.list->SetSel(1);
+         h.list->OnItemSelectionChanged.Subscribe([act = once([&h] { h.list->InsertItem(2, L"X"); })](int) { act(); });
+     },
+     [](ListHarness &h) { h.result = h.list->DeleteItems(1, 2); },
+     [](ListHarness &h) {
+         EXPECT_TRUE(h.result);
+         EXPECT_EQ(h.rows(), (Rows{L"a", L"X", L"d"}));
+     }},
+    {"DeselectionHandlerInsertsARowAboveTheRowBeingDeleted",
+     [](ListHarness &h) {
+         h.list->SetSel(2);
+         h.list->OnItemSelectionChanged.Subscribe([act = once([&h] { h.list->InsertItem(0, L"X"); })](int) { act(); });
+     },
+     [](ListHarness &h) { h.result = h.list->DeleteItem(2); },
+     [](ListHarness &h) {
+         EXPECT_TRUE(h.result);
+         EXPECT_EQ(h.rows(), (Rows{L"X", L"a", L"b"}));
+     }},
+    {"DeselectionHandlerInsertsARowAboveTheRangeBeingDeleted",
+     [](ListHarness &h) {
+         h.list->SetSel(1);
+         h.list->OnItemSelectionChanged.Subscribe([act = once([&h] { h.list->InsertItem(0, L"X"); })](int) { act(); });
+     },
+     [](ListHarness &h) { h.result = h.list->DeleteItems(1, 2); },
+     [](ListHarness &h) {
+         EXPECT_TRUE(h.result);
+         EXPECT_EQ(h.rows(), (Rows{L"X", L"a"}));
+     }},
     // Rows deleted or moved between two changes of the selection: the next
     // report names the rows that left the selection where they are now.
     {"ADeletionAboveTheSelectionMovesTheRowItsNextReportNames",
@@ -748,6 +793,18 @@ const ListCase kListCases[] = {
          h.list->DisableSortingForRow(3);
          EXPECT_EQ(h.rows(), (Rows{L"d", L"e", L"f", L"c"}));
      }},
+    {"DeletingARangeAcrossTheEndOfThePinnedRowsCountsThePinnedOnesInIt",
+     [](ListHarness &h) {
+         h.addDEF();
+         for (int row : {3, 4, 5})
+             h.list->DisableSortingForRow(row);
+     },
+     [](ListHarness &h) { h.list->DeleteItems(2, 2); },
+     [](ListHarness &h) {
+         ASSERT_EQ(h.rows(), (Rows{L"d", L"e", L"b", L"c"}));
+         h.list->DisableSortingForRow(3);
+         EXPECT_EQ(h.rows(), (Rows{L"d", L"e", L"c", L"b"}));
+     }},
     {"DeletingWithoutPinnedRowsLeavesNoneCounted",
      [](ListHarness &h) { h.addDEF(); },
      [](ListHarness &h) {
@@ -758,6 +815,78 @@ const ListCase kListCases[] = {
          h.list->DisableSortingForRow(2);
          EXPECT_EQ(h.rows(), (Rows{L"f", L"d", L"e"}));
      }},
+};
+
+// Every begin of the selection has its end, also when the handler of the begin
+// leaves the list where the release (of the button or of A) never reaches it:
+// a caller that disables the list at the begin and enables it at the end gets
+// it back enabled.
+void disableUntilTheEnd(ListHarness &h)
+{
+    h.list->SetSingleSelection(false);
+    h.logBeginAndEnd();
+    h.list->OnSelectionBegin.Subscribe([&h] { h.list->Enable(false, true); });
+    h.list->OnSelectionEnd.Subscribe([&h] { h.list->Enable(true, true); });
+}
+void checkOneBeginAndOneEnd(ListHarness &h)
+{
+    EXPECT_EQ(h.count("begin"), 1);
+    EXPECT_EQ(h.count("end"), 1);
+}
+
+const ListCase kBeginEndCases[] = {
+    {"SelectionBeginHandlerDisablesTheListForAPress", disableUntilTheEnd, [](ListHarness &h) { h.click(1); },
+     [](ListHarness &h) {
+         checkOneBeginAndOneEnd(h);
+         EXPECT_TRUE(h.list->IsEnabled());
+     }},
+    {"SelectionBeginHandlerDisablesTheListForCtrlA", disableUntilTheEnd,
+     [](ListHarness &h) {
+         h.table->setFocus();
+         QTest::keyClick(h.table, Qt::Key_A, Qt::ControlModifier);
+     },
+     [](ListHarness &h) {
+         checkOneBeginAndOneEnd(h);
+         EXPECT_TRUE(h.list->IsEnabled());
+     }},
+    {"SelectionBeginHandlerHidesTheList",
+     [](ListHarness &h) {
+         h.list->SetSingleSelection(false);
+         h.logBeginAndEnd();
+         h.list->OnSelectionBegin.Subscribe([&h] { h.list->Show(false, false); });
+     },
+     [](ListHarness &h) {
+         h.press(1);
+         // The platform sends the release to the window, under the cursor; nothing is there now.
+         const QPoint under = h.table->viewport()->mapTo(&h.window, h.centre(1));
+         QTest::mouseRelease(&h.window, Qt::LeftButton, Qt::NoModifier, under);
+     },
+     checkOneBeginAndOneEnd},
+    {"SelectionBeginHandlerGrabsTheMouseElsewhere",
+     [](ListHarness &h) {
+         h.list->SetSingleSelection(false);
+         h.logBeginAndEnd();
+         h.list->OnSelectionBegin.Subscribe([&h] { h.showOther().grabMouse(); });
+     },
+     [](ListHarness &h) {
+         h.press(1);
+         QTest::mouseRelease(h.other.get(), Qt::LeftButton);
+         h.other->releaseMouse();
+     },
+     checkOneBeginAndOneEnd},
+    {"SelectionBeginHandlerActivatesAnotherWindow",
+     [](ListHarness &h) {
+         QApplication::setActiveWindow(&h.window);
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+         h.list->SetSingleSelection(false);
+         h.logBeginAndEnd();
+         h.list->OnSelectionBegin.Subscribe([&h] { h.showOther(); });
+     },
+     [](ListHarness &h) {
+         h.press(1);
+         QTest::mouseRelease(h.other.get(), Qt::LeftButton);
+     },
+     checkOneBeginAndOneEnd},
 };
 
 void PrintTo(const ListCase &c, std::ostream *out) { *out << c.name; }
@@ -793,6 +922,8 @@ TEST_P(ListBoxHandlersTest, TheCallEndsOnWhatTheHandlerLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ListBoxHandlersTest, ::testing::ValuesIn(kListCases),
+                         [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BeginAndEnd, ListBoxHandlersTest, ::testing::ValuesIn(kBeginEndCases),
                          [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
 
 // ---- Combo box ----

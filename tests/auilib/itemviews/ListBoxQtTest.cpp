@@ -93,11 +93,11 @@ TEST_F(ListBoxQtTest, SelectionBeginsAndEndsAroundPressesAndCtrlAInExtendedModeO
     EXPECT_EQ(log.back(), "end");
     EXPECT_EQ(list.SelectedItemsIndexes(), (std::list<int>{0, 1}));
 
+    // A press on one of the selected rows: the others leave the selection,
+    // the pressed row stays in it, which is no change.
     log.clear();
     click(centre(1));
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log.front(), "begin");
-    EXPECT_EQ(log.back(), "end");
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "item 0", "changed", "end"}));
     EXPECT_EQ(list.SelectedItemsIndexes(), std::list<int>{1});
 }
 

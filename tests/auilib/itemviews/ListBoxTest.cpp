@@ -9,6 +9,7 @@
 #include "PictureBytes.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -303,6 +305,41 @@ TEST_F(ListBoxTest, EachRowWhoseSelectionChangesFiresItsPairOfEvents)
     log.clear();
     list.SetSel(7, true);
     EXPECT_TRUE(log.empty());
+}
+
+// A change of the selection costs the rows it changes, not those selected
+// already: rows selected and deselected one at a time beside 4,000 selected
+// rows cost about what they cost beside 250.
+TEST_F(ListBoxTest, ASelectionChangeCostsTheRowsItChangesNotThoseSelectedAlready)
+{
+    const int changed = 40;
+    list.SetSingleSelection(false);
+    list.SetItemsHeight(14);
+    // The fastest of five rounds, each selecting and deselecting `changed` rows one at a time.
+    const auto roundBeside = [&](int selected) {
+        list.Clear();
+        for (int row = 0; row < selected + changed; ++row)
+            list.AddItem(L"row");
+        QAbstractItemModel *model = table()->model();
+        table()->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(selected - 1, 0)),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        qint64 fastest = LLONG_MAX;
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            for (bool select : {true, false}) {
+                for (int row = selected; row < selected + changed; ++row)
+                    list.SetSel(row, select);
+            }
+            fastest = std::min(fastest, timer.nsecsElapsed());
+        }
+        EXPECT_EQ(static_cast<int>(list.SelectedItemsIndexes().size()), selected);
+        return fastest;
+    };
+    const qint64 small = roundBeside(250);
+    const qint64 large = roundBeside(4000);
+    // Told against a set of every selected row, the large case took 16 times as long.
+    EXPECT_LT(large, 4 * small) << "beside 250: " << small << " ns, beside 4,000: " << large << " ns";
 }
 
 TEST_F(ListBoxTest, CheckModeThreeFollowsTheSelection)
