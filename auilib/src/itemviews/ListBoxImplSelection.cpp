@@ -180,10 +180,7 @@ void ListBox::impl::onSelectionChanged(const QItemSelection &selected, const QIt
     std::vector<ItemRef<int>> left(walk.rows.begin(), walk.rows.begin() + static_cast<std::ptrdiff_t>(walk.joinedFrom));
     for (ItemRef<int> &row : left)
         row.Hold();
-    EventGate::Deliver([weak = weak_from_this(), left = std::move(left)] {
-        if (const auto self = std::static_pointer_cast<ListBox::impl>(weak.lock()); self && self->IsLive())
-            self->checkWithSelection(left);
-    });
+    WhenWhole([this, left = std::move(left)] { checkWithSelection(left); });
 }
 
 void ListBox::impl::addChangedRows(const QItemSelection &change, std::vector<ItemRef<int>> &rows) const
