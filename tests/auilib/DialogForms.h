@@ -34,6 +34,12 @@ public:
     int initializeCalls = 0;
 };
 
+// Runs the deferred deletions a released control or dialog left behind.
+inline void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs `action` from the event loop once `window` is visible: a modal run shows
 // its window before it starts its loop, so this never races the show.
 inline void whenShown(QWidget *window, std::function<void()> action)

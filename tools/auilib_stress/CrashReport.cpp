@@ -90,9 +90,9 @@ void CrashReport::install()
 #if defined(ORBEL_SANITIZE)
     __sanitizer_set_death_callback(onSanitizerDeath);
     // AddressSanitizer handles the memory faults itself and calls the death callback.
-    const int signals[] = {SIGABRT};
+    const int fatalSignals[] = {SIGABRT};
 #else
-    const int signals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+    const int fatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 #endif
     // A fault may be a stack overflow (a recursion without end): the handler
     // then needs a stack of its own.
@@ -101,7 +101,7 @@ void CrashReport::install()
     stack.ss_sp = alternate;
     stack.ss_size = sizeof(alternate);
     sigaltstack(&stack, nullptr);
-    for (int signal : signals) {
+    for (int signal : fatalSignals) {
         struct sigaction action{};
         action.sa_handler = onFatalSignal;
         action.sa_flags = SA_ONSTACK | SA_RESETHAND;

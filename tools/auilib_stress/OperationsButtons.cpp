@@ -5,6 +5,7 @@
 #include "CheckBox.h"
 #include "ContextMenu.h"
 #include "Draw.h"
+#include "DrawnArguments.h"
 #include "GroupBox.h"
 #include "HyperLinkElement.h"
 #include "Label.h"
@@ -17,11 +18,6 @@ using namespace AUILib;
 namespace {
 
 using Role = OperationRole;
-
-ScalePicture scale(Draw &d)
-{
-    return d.choice({ScalePictureKeepSize, ScalePictureToWidth, ScalePictureToHeight, ScalePictureToSize});
-}
 
 void addButton(OperationTable &t)
 {
@@ -37,13 +33,13 @@ void addButton(OperationTable &t)
         const bool disabled = d.flag();
         if (d.random().percent(50)) {
             const std::wstring path = d.path();
-            const ScalePicture s = scale(d);
+            const ScalePicture s = drawScale(d);
             const int width = d.length();
             d.call();
             disabled ? c.LoadPictureDisabled(path, s, width, false) : c.LoadPicture(path, s, width, false);
         } else {
             const PictureArgument p = d.picture();
-            const ScalePicture s = scale(d);
+            const ScalePicture s = drawScale(d);
             const int width = d.length();
             d.call();
             disabled ? c.LoadPictureDisabled(p.bytes, p.length, p.type, s, width, false)
@@ -196,13 +192,13 @@ void addCheckAndRadio(OperationTable &t)
     t.add<RadioButton>(ControlKindRadioButton, "LoadPicture", Role::Change, [](RadioButton &c, Draw &d) {
         if (d.random().percent(50)) {
             const std::wstring path = d.path();
-            const ScalePicture s = scale(d);
+            const ScalePicture s = drawScale(d);
             const int size = d.length();
             d.call();
             c.LoadPicture(path, s, size);
         } else {
             const PictureArgument p = d.picture();
-            const ScalePicture s = scale(d);
+            const ScalePicture s = drawScale(d);
             const int size = d.length();
             d.call();
             c.LoadPicture(p.bytes, p.length, p.type, s, size);
@@ -393,13 +389,13 @@ void addLinks(OperationTable &t)
     t.add<Label>(l, "LoadPicture", Role::Change, [](Label &c, Draw &d) {
         if (d.random().percent(50)) {
             const std::wstring path = d.path();
-            const ScalePicture s = scale(d);
+            const ScalePicture s = drawScale(d);
             const int size = d.length();
             d.call();
             c.LoadPicture(path, s, size);
         } else {
             const PictureArgument p = d.picture();
-            const ScalePicture s = scale(d);
+            const ScalePicture s = drawScale(d);
             const int size = d.length();
             d.call();
             c.LoadPicture(p.bytes, p.length, p.type, s, size);

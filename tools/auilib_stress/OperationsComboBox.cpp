@@ -2,6 +2,7 @@
 #include "ComboBox.h"
 #include "ComboBoxFS.h"
 #include "Draw.h"
+#include "DrawnArguments.h"
 #include "OperationTable.h"
 
 using namespace AUILib;
@@ -15,26 +16,12 @@ int row(Draw &d, ComboBox &c)
     return d.index(c.Count());
 }
 
-any data(Draw &d)
-{
-    if (d.random().percent(30)) {
-        d.note("no data");
-        return any();
-    }
-    return any(d.number());
-}
-
-ScalePicture scale(Draw &d)
-{
-    return d.choice({ScalePictureKeepSize, ScalePictureToWidth, ScalePictureToHeight, ScalePictureToSize});
-}
-
 void addRows(OperationTable &t)
 {
     const ControlKind k = ControlKindComboBox;
     t.add<ComboBox>(k, "AddItem", Role::Add, [](ComboBox &c, Draw &d) {
         const std::wstring text = d.text();
-        const any value = data(d);
+        const any value = drawData(d);
         d.call();
         d.added(c.AddItem(text, value));
     });
@@ -50,13 +37,13 @@ void addRows(OperationTable &t)
     t.add<ComboBox>(k, "InsertItem", Role::Add, [](ComboBox &c, Draw &d) {
         const int at = row(d, c);
         const std::wstring text = d.text();
-        const any value = data(d);
+        const any value = drawData(d);
         d.call();
         d.added(c.InsertItem(at, text, value));
     });
     t.add<ComboBox>(k, "AddPicture", Role::Change, [](ComboBox &c, Draw &d) {
         const int at = row(d, c);
-        const ScalePicture s = scale(d);
+        const ScalePicture s = drawScale(d);
         const Size size{d.length(), d.length()};
         if (d.flag()) {
             const std::wstring path = d.path();
@@ -95,7 +82,7 @@ void addRows(OperationTable &t)
     });
     t.add<ComboBox>(k, "SetItemData", Role::Change, [](ComboBox &c, Draw &d) {
         const int at = row(d, c);
-        const any value = data(d);
+        const any value = drawData(d);
         const bool remove = d.flag();
         d.call();
         remove ? c.RemoveItemData(at) : c.SetItemData(at, value);

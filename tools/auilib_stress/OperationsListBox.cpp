@@ -25,7 +25,7 @@ std::list<std::wstring> cells(Draw &d)
     return std::list<std::wstring>(texts.begin(), texts.end());
 }
 
-any data(Draw &d)
+any rowData(Draw &d)
 {
     switch (d.random().below(3)) {
     case 0:
@@ -45,7 +45,7 @@ std::list<any> datas(Draw &d)
     std::list<any> values;
     const int count = d.between(0, 4);
     for (int i = 0; i < count; ++i)
-        values.push_back(data(d));
+        values.push_back(rowData(d));
     return values;
 }
 
@@ -60,13 +60,13 @@ void addRows(OperationTable &t)
     const ControlKind k = ControlKindListBox;
     t.add<ListBox>(k, "AddItem", Role::Add, [](ListBox &c, Draw &d) {
         const std::wstring text = d.text();
-        const any value = data(d);
+        const any value = rowData(d);
         d.call();
         d.added(c.AddItem(text, value));
     });
     t.add<ListBox>(k, "AddItemEx", Role::Add, [](ListBox &c, Draw &d) {
         std::list<std::wstring> texts = cells(d);
-        const any value = data(d);
+        const any value = rowData(d);
         d.call();
         c.AddItemEx(texts, value);
     });
@@ -79,7 +79,7 @@ void addRows(OperationTable &t)
     t.add<ListBox>(k, "InsertItem", Role::Add, [](ListBox &c, Draw &d) {
         const int at = row(d, c);
         const std::wstring text = d.text();
-        const any value = data(d);
+        const any value = rowData(d);
         d.call();
         d.added(c.InsertItem(at, text, value));
     });
@@ -258,7 +258,7 @@ void addCells(OperationTable &t)
     });
     t.add<ListBox>(k, "SetItemData", Role::Change, [](ListBox &c, Draw &d) {
         const int at = row(d, c);
-        const any value = data(d);
+        const any value = rowData(d);
         if (d.flag()) {
             d.call();
             c.SetItemData(at, value);

@@ -1,5 +1,6 @@
 // The tree view, standard and virtual mode.
 #include "Draw.h"
+#include "DrawnArguments.h"
 #include "Edit.h"
 #include "OperationTable.h"
 #include "TreeView.h"
@@ -13,22 +14,13 @@ namespace {
 
 using Role = OperationRole;
 
-any data(Draw &d)
-{
-    if (d.random().percent(30)) {
-        d.note("no data");
-        return any();
-    }
-    return any(d.number());
-}
-
 TreeView::ItemList itemList(Draw &d)
 {
     TreeView::ItemList items;
     const int count = d.between(0, 4);
     for (int i = 0; i < count; ++i) {
         const std::wstring text = d.text();
-        const any value = data(d);
+        const any value = drawData(d);
         const int picture = d.random().percent(70) ? d.between(-2, 3) : d.number();
         items.emplace_back(text, value, picture);
     }
@@ -40,7 +32,7 @@ void addStandardItems(OperationTable &t)
     const ControlKind k = ControlKindTreeView;
     t.add<TreeView>(k, "AddItem", Role::Add, [](TreeView &c, Draw &d) {
         const std::wstring text = d.text();
-        const any value = data(d);
+        const any value = drawData(d);
         d.call();
         d.added(c.AddItem(text, value));
     });
@@ -53,7 +45,7 @@ void addStandardItems(OperationTable &t)
         const std::wstring text = d.text();
         QStandardItem *parent = d.item(c);
         QStandardItem *after = d.item(c);
-        const any value = data(d);
+        const any value = drawData(d);
         d.call();
         d.added(c.InsertItem(text, parent, after, value));
     });
@@ -66,7 +58,7 @@ void addStandardItems(OperationTable &t)
     });
     t.add<TreeView>(k, "AddSubItem", Role::Add, [](TreeView &c, Draw &d) {
         const std::wstring text = d.text();
-        const any value = data(d);
+        const any value = drawData(d);
         QStandardItem *parent = d.item(c);
         d.call();
         d.added(c.AddSubItem(text, value, parent));
@@ -124,7 +116,7 @@ void addStandardItems(OperationTable &t)
     });
     t.add<TreeView>(k, "SetItemData", Role::Change, [](TreeView &c, Draw &d) {
         QStandardItem *item = d.item(c);
-        const any value = data(d);
+        const any value = drawData(d);
         const bool remove = d.flag();
         d.call();
         remove ? c.RemoveItemData(item) : c.SetItemData(item, value);
@@ -409,7 +401,7 @@ void addVirtualItems(OperationTable &t)
     t.add<TreeView>(k, "AddVirtualTreeItem", Role::Add, [](TreeView &c, Draw &d) {
         std::wstring text = d.text();
         VirtTreeItem *parent = d.virtualItem(c);
-        const any value = data(d);
+        const any value = drawData(d);
         const bool update = d.random().percent(70);
         d.note(update ? "then UpdateVirtualView" : "no update");
         d.call();
@@ -489,7 +481,7 @@ void addVirtualItems(OperationTable &t)
             break;
         }
         case 2: {
-            const any value = data(d);
+            const any value = drawData(d);
             d.call();
             c.SetItemData(item, value);
             break;

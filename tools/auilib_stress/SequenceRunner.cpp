@@ -44,7 +44,7 @@ struct Globals
 
 Globals g_globals;
 
-enum WorldChange { NewControl, NewWindow, ReleaseControl, ReleaseWindow, DeleteWindow, DeleteWidget, ChangeGlobals };
+enum WorldChange { NewControl, NewWindow, ReleaseAControl, ReleaseAWindow, DeleteWindow, DeleteWidget, ChangeGlobals };
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -220,7 +220,7 @@ void SequenceRunner::changeWorld(World &world, StressRandom &random)
     case NewWindow:
         addWindow(world, random);
         break;
-    case ReleaseControl: {
+    case ReleaseAControl: {
         std::vector<World::Control *> live;
         for (World::Control &control : world.controls())
             if (world.live(control))
@@ -229,7 +229,7 @@ void SequenceRunner::changeWorld(World &world, StressRandom &random)
             world.releaseControl(*live[static_cast<std::size_t>(random.below(static_cast<int>(live.size())))]);
         break;
     }
-    case ReleaseWindow:
+    case ReleaseAWindow:
         if (World::Window *window = anyWindow())
             world.releaseWindow(*window, random.percent(50) ? World::Release::Object : World::Release::DeleteLater);
         break;

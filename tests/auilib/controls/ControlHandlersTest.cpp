@@ -48,15 +48,10 @@ using namespace AUILib;
 
 namespace {
 
-const QByteArray kBody = R"(
+const QByteArray kHandlersBody = R"(
 <item><widget class="QPushButton" name="button"><property name="text"><string>Go</string></property></widget></item>
 <item><widget class="QLineEdit" name="edit"/></item>
 )";
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // Sends a resize to `window` from inside the delivery of an event of its own,
 // as Qt does from a layout pass it starts from the event loop.
@@ -93,11 +88,11 @@ private:
 class DialogHandlersTest : public DialogFormTest
 {
 protected:
-    // A dialog of kBody, shown beside `other`, which the platform then made
+    // A dialog of kHandlersBody, shown beside `other`, which the platform then made
     // the active window.
     std::unique_ptr<CountingDialog> inactiveDialog(QWidget &other)
     {
-        auto dialog = std::make_unique<CountingDialog>(form(dialogForm(kBody)), nullptr, 0, 1.0, L"");
+        auto dialog = std::make_unique<CountingDialog>(form(dialogForm(kHandlersBody)), nullptr, 0, 1.0, L"");
         dialog->DoModeless(false);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog->GetWndPtr()));
         other.show();
@@ -145,7 +140,7 @@ TEST_F(DialogHandlersTest, AProcedureMayReleaseTheDialog)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto dialog = std::make_unique<CountingDialog>(form(dialogForm(kBody)), nullptr, 0, 1.0, L"");
+        auto dialog = std::make_unique<CountingDialog>(form(dialogForm(kHandlersBody)), nullptr, 0, 1.0, L"");
         QPointer<QWidget> window = dialog->GetWndPtr();
         dialog->DoModeless(false);
         BaseGUIObject *target = *c.element ? dialog->GetElementByName(c.element).get() : dialog.get();
@@ -312,7 +307,7 @@ TEST_F(DialogHandlersTest, AFocusedEditInAWindowBeingDeletedReportsNothing)
          }},
         {"a dialog's window",
          [this](std::shared_ptr<Edit> &edit, std::unique_ptr<CountingDialog> &dialog) {
-             dialog = std::make_unique<CountingDialog>(form(dialogForm(kBody)), nullptr, 0, 1.0, L"");
+             dialog = std::make_unique<CountingDialog>(form(dialogForm(kHandlersBody)), nullptr, 0, 1.0, L"");
              dialog->DoModeless(false);
              edit = std::dynamic_pointer_cast<Edit>(dialog->GetElementByName(L"edit"));
              return dialog->GetWndPtr();

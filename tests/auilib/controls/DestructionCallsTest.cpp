@@ -31,7 +31,7 @@ using namespace AUILib;
 
 namespace {
 
-const QByteArray kBody = R"(
+const QByteArray kDestructionBody = R"(
 <item><widget class="QLabel" name="label"><property name="text"><string>Label</string></property></widget></item>
 <item><widget class="HyperLinkElement" name="link"/></item>
 <item><widget class="QPlainTextEdit" name="notes"/></item>
@@ -47,12 +47,6 @@ void focus(QWidget *widget)
     ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, 5000));
 }
 
-// Runs the deferred deletions the release left behind.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 class DestructionCallsTest : public DialogFormTest
@@ -61,7 +55,7 @@ protected:
     void SetUp() override
     {
         DialogFormTest::SetUp();
-        dialog = std::make_unique<CountingDialog>(form(dialogForm(kBody)), nullptr, 0, 1.0, L"");
+        dialog = std::make_unique<CountingDialog>(form(dialogForm(kDestructionBody)), nullptr, 0, 1.0, L"");
         window = dialog->GetWndPtr();
     }
     void TearDown() override

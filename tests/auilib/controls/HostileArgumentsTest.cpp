@@ -70,7 +70,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-const QByteArray kBody = R"(
+const QByteArray kHostileBody = R"(
 <item><widget class="QStackedWidget" name="stack"><widget class="QWidget" name="page"/></widget></item>
 <item><widget class="QLabel" name="placeholder"/></item>
 )";
@@ -179,7 +179,7 @@ class HostileDialogTest : public DialogFormTest
 protected:
     std::unique_ptr<CountingDialog> make()
     {
-        return std::make_unique<CountingDialog>(form(dialogForm(kBody)), nullptr, 0, 1.0, L"");
+        return std::make_unique<CountingDialog>(form(dialogForm(kHostileBody)), nullptr, 0, 1.0, L"");
     }
 };
 

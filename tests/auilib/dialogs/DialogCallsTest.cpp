@@ -20,15 +20,10 @@ using namespace AUILib;
 
 namespace {
 
-const QByteArray kBody = R"(
+const QByteArray kCallsBody = R"(
 <item><widget class="QPushButton" name="button"><property name="text"><string>Go</string></property></widget></item>
 <item><widget class="QLineEdit" name="edit"/></item>
 )";
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // Should a modal run wait after all, this ends it instead of the test waiting
 // for ever; a run that ended by itself never meets it.
@@ -62,7 +57,7 @@ class DialogCallsTest : public DialogFormTest
 protected:
     std::unique_ptr<CountingDialog> make()
     {
-        return std::make_unique<CountingDialog>(form(dialogForm(kBody)), nullptr, 0, 1.0, L"");
+        return std::make_unique<CountingDialog>(form(dialogForm(kCallsBody)), nullptr, 0, 1.0, L"");
     }
 };
 

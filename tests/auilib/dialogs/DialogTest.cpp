@@ -38,7 +38,7 @@ namespace {
 // Buttons, two controls under one name, lines of every orientation, a tree, a
 // button box wired to the dialog as Designer wires it, and a frame of a class
 // the factory does not know with a button inside.
-const QByteArray kBody = R"(
+const QByteArray kDialogBody = R"(
 <item><widget class="QPushButton" name="btn_go"><property name="text"><string>Go</string></property></widget></item>
 <item><widget class="QPushButton" name="btn_twin"><property name="text"><string>First</string></property></widget></item>
 <item><widget class="QPushButton" name="btn_twin"><property name="text"><string>Second</string></property></widget></item>
@@ -65,7 +65,7 @@ class DialogTest : public DialogFormTest
 protected:
     std::unique_ptr<CountingDialog> make(unsigned long style = 0, QWidget *parent = nullptr)
     {
-        return std::make_unique<CountingDialog>(form(dialogForm(kBody, kConnections)), parent, style, 0.9, L"");
+        return std::make_unique<CountingDialog>(form(dialogForm(kDialogBody, kConnections)), parent, style, 0.9, L"");
     }
 
     static std::shared_ptr<Dialog::impl> implOf(Dialog &dialog)
