@@ -24,6 +24,15 @@ void OpenPairs::delivered(const World::Control &entry, const std::string &event)
     }
 }
 
+bool OpenPairs::anyOpen() const
+{
+    for (const auto &[id, open] : m_open) {
+        if (open.depth > 0)
+            return true;
+    }
+    return false;
+}
+
 std::string OpenPairs::check(World &world)
 {
     std::string found;

@@ -16,7 +16,9 @@ public:
     void clear();
     // A direct delivery of one of the control's events.
     void delivered(const World::Control &entry, const std::string &event);
-    // At the end of a step: what a control that is still there left open,
+    // Whether some change is open now.
+    bool anyOpen() const;
+    // Once the step's events are out: what a control that is still there left open,
     // empty when nothing; every count starts again from nothing.
     std::string check(World &world);
 

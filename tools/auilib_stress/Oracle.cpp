@@ -219,8 +219,9 @@ void Oracle::stepStarts(World &world)
 void Oracle::stepEnds(World &world)
 {
     // Events still held are delivered from the event loop, where their
-    // handlers may act yet: the step is judged when they are out.
-    if (EventGate::Waiting() > 0) {
+    // handlers may act yet, and a change whose release can no longer come
+    // is closed from there too: the step is judged when they are out.
+    if (EventGate::Waiting() > 0 || m_pairs.anyOpen()) {
         m_stepCheckWaits = true;
         m_waitedStep = Progress::instance().step();
         return;
