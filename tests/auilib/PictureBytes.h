@@ -29,6 +29,18 @@ inline QByteArray FilledPictureBytes(int width, int height, const QColor &colour
     return EncodedImage(FilledImage(width, height, colour), format);
 }
 
+// A square PNG of one colour, `size` pixels a side.
+inline QByteArray SquarePng(const QColor &colour, int size = 8)
+{
+    return FilledPictureBytes(size, size, colour);
+}
+
+// The bytes as the toolkit's picture operations take them.
+inline const unsigned char *PictureData(const QByteArray &bytes)
+{
+    return reinterpret_cast<const unsigned char *>(bytes.constData());
+}
+
 // A 1 by 1 GIF of two frames, each shown a tenth of a second.
 inline constexpr unsigned char kTwoFrameGif[] = {
     0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff, 0xff, 0xff, 0x00, 0x00,

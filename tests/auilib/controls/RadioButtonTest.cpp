@@ -22,11 +22,6 @@ using namespace AUILib;
 
 namespace {
 
-QByteArray png(int size, QRgb colour)
-{
-    return FilledPictureBytes(size, size, QColor::fromRgba(colour));
-}
-
 
 QRadioButton *buttonOf(RadioButton &control)
 {
@@ -83,7 +78,7 @@ QByteArray ico(const std::vector<int> &sizes)
     put16(head, 1);
     put16(head, int(sizes.size()));
     for (int size : sizes) {
-        const QByteArray image = png(size, qRgb(0, 128, 255));
+        const QByteArray image = SquarePng(QColor::fromRgba(qRgb(0, 128, 255)), size);
         head.append(char(size)).append(char(size)).append(char(0)).append(char(0));
         put16(head, 1);
         put16(head, 32);
@@ -92,11 +87,6 @@ QByteArray ico(const std::vector<int> &sizes)
         images.append(image);
     }
     return head + images;
-}
-
-const unsigned char *bytesOf(const QByteArray &bytes)
-{
-    return reinterpret_cast<const unsigned char *>(bytes.constData());
 }
 
 } // namespace
@@ -162,7 +152,7 @@ TEST(RadioButtonTest, PicturesReplaceTheText)
     }
     QFile picture(dir.filePath("pic.png"));
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-    picture.write(png(40, qRgb(255, 0, 0)));
+    picture.write(SquarePng(QColor::fromRgba(qRgb(255, 0, 0)), 40));
     picture.close();
 
     QWidget parent;
@@ -202,16 +192,16 @@ TEST(RadioButtonTest, PicturesReplaceTheText)
     }
 
     // From bytes.
-    const QByteArray pngBytes = png(12, qRgb(0, 255, 0));
+    const QByteArray pngBytes = SquarePng(QColor::fromRgba(qRgb(0, 255, 0)), 12);
     control.SetText(L"Text");
-    control.LoadPicture(bytesOf(pngBytes), pngBytes.size(), ImageTypePNG, ScalePictureKeepSize, 0);
+    control.LoadPicture(PictureData(pngBytes), pngBytes.size(), ImageTypePNG, ScalePictureKeepSize, 0);
     EXPECT_EQ(control.GetText(), L"");
     EXPECT_EQ(button->iconSize(), QSize(12, 12));
-    control.LoadPicture(bytesOf(icon), icon.size(), ImageTypeICO, ScalePictureKeepSize, 48);
+    control.LoadPicture(PictureData(icon), icon.size(), ImageTypeICO, ScalePictureKeepSize, 48);
     EXPECT_EQ(button->iconSize(), QSize(48, 48));
     control.SetText(L"Text");
     const QByteArray junk("no picture at all");
-    control.LoadPicture(bytesOf(junk), junk.size(), ImageTypePNG, ScalePictureKeepSize, 0);
+    control.LoadPicture(PictureData(junk), junk.size(), ImageTypePNG, ScalePictureKeepSize, 0);
     EXPECT_EQ(control.GetText(), L"");
     EXPECT_TRUE(button->icon().isNull());
 }
@@ -239,13 +229,13 @@ TEST(RadioButtonTest, AGoneWidgetGivesNeutralAnswers)
     delete control.GetPlatformHandle();
     EXPECT_FALSE(control.Checked());
     EXPECT_EQ(control.GetText(), L"");
-    const QByteArray bytes = png(4, qRgb(0, 0, 0));
+    const QByteArray bytes = SquarePng(QColor::fromRgba(qRgb(0, 0, 0)), 4);
     EXPECT_NO_THROW({
         control.SetCheck(true);
         control.SetCheck(false);
         control.SetText(L"x");
         control.LoadPicture(L"/nowhere.png", ScalePictureKeepSize, 16);
-        control.LoadPicture(bytesOf(bytes), bytes.size(), ImageTypePNG, ScalePictureKeepSize, 16);
+        control.LoadPicture(PictureData(bytes), bytes.size(), ImageTypePNG, ScalePictureKeepSize, 16);
     });
     EXPECT_THROW(control.Create(nullptr), AgnosticUIException);
     EXPECT_THROW(control.IdealSize(), AgnosticUIException);

@@ -21,12 +21,6 @@ using namespace AUILib;
 
 namespace {
 
-QByteArray png(const QColor &color, int size)
-{
-    const QByteArray out = FilledPictureBytes(size, size, color);
-    return out;
-}
-
 // Equal up to the rounding of the grab.
 bool near(const QColor &a, const QColor &b)
 {
@@ -306,9 +300,9 @@ TEST_F(ItemDelegateTest, CellsAreUnderlinedAndShowTheRowButtonAndSelectedPicture
         auto row = texts({text, L"x"});
         list.AddItemEx(row);
     }
-    const QByteArray blue = png(Qt::blue, 10);
+    const QByteArray blue = SquarePng(Qt::blue, 10);
     list.AddRowButton(reinterpret_cast<const unsigned char *>(blue.constData()), blue.size(), ImageTypePNG);
-    const QByteArray red = png(Qt::red, 16);
+    const QByteArray red = SquarePng(Qt::red, 16);
     list.AddPicture(1, reinterpret_cast<const unsigned char *>(red.constData()), red.size(), ImageTypePNG, 16,
                     BitmapTypeDefault);
     list.UnderlineItems(true);

@@ -30,13 +30,6 @@ namespace {
 // A value whose copies the test can count: the list's table holds one per entry.
 using Token = std::shared_ptr<int>;
 
-const unsigned char *bytesOf(const QByteArray &data) { return reinterpret_cast<const unsigned char *>(data.constData()); }
-
-QByteArray png(const QColor &color, int size = 8)
-{
-    const QByteArray out = FilledPictureBytes(size, size, color);
-    return out;
-}
 
 } // namespace
 
@@ -477,8 +470,8 @@ TEST_F(ListBoxTest, HeaderPicturesTooltipsAndStyles)
     list.SetColumnsCount(2);
     list.SetColumnName(0, L"A");
     list.SetColumnName(1, L"B");
-    const QByteArray red = png(Qt::red);
-    list.AddPictureToHeader(1, bytesOf(red), red.size(), ImageTypePNG, 12, BitmapTypeDefault);
+    const QByteArray red = SquarePng(Qt::red);
+    list.AddPictureToHeader(1, PictureData(red), red.size(), ImageTypePNG, 12, BitmapTypeDefault);
     EXPECT_FALSE(table()->horizontalHeaderItem(1)->icon().isNull());
     list.AddPictureToHeader(1, nullptr, 0, ImageTypePNG, 12, BitmapTypeDefault);
     EXPECT_TRUE(table()->horizontalHeaderItem(1)->icon().isNull());
@@ -494,23 +487,23 @@ TEST_F(ListBoxTest, HeaderPicturesTooltipsAndStyles)
 TEST_F(ListBoxTest, CellPicturesFromBytesAndFiles)
 {
     fill({L"a"});
-    const QByteArray red = png(Qt::red);
-    list.AddPicture(0, bytesOf(red), red.size(), ImageTypePNG, 20, BitmapTypeDefault);
+    const QByteArray red = SquarePng(Qt::red);
+    list.AddPicture(0, PictureData(red), red.size(), ImageTypePNG, 20, BitmapTypeDefault);
     EXPECT_FALSE(table()->item(0, 0)->icon().isNull());
     EXPECT_EQ(table()->iconSize(), QSize(20, 20));
     list.AddPicture(0, nullptr, 0, ImageTypePNG, 20, BitmapTypeDefault);
     EXPECT_TRUE(table()->item(0, 0)->icon().isNull());
     list.AddPictureSysIcon(0, L"/nonexistent/file.txt");
     EXPECT_TRUE(table()->item(0, 0)->icon().isNull());
-    list.AddPictureEx(5, 0, bytesOf(red), red.size(), ImageTypePNG, 20, BitmapTypeDefault); // no cell: nothing
+    list.AddPictureEx(5, 0, PictureData(red), red.size(), ImageTypePNG, 20, BitmapTypeDefault); // no cell: nothing
 }
 
 TEST_F(ListBoxTest, TheRowButtonIsAnExtraLastColumn)
 {
     list.SetColumnsCount(2);
     fill({L"a"});
-    const QByteArray blue = png(Qt::blue, 10);
-    list.AddRowButton(bytesOf(blue), blue.size(), ImageTypePNG);
+    const QByteArray blue = SquarePng(Qt::blue, 10);
+    list.AddRowButton(PictureData(blue), blue.size(), ImageTypePNG);
     EXPECT_EQ(table()->columnCount(), 3);
     EXPECT_EQ(list.GetColumnsCount(), 2);
     EXPECT_EQ(table()->horizontalHeader()->sectionResizeMode(2), QHeaderView::Fixed);
@@ -527,10 +520,10 @@ TEST_F(ListBoxTest, APictureThatFailsToLoadKeepsTheRowButton)
     show();
     list.SetColumnsCount(2);
     fill({L"a"});
-    const QByteArray blue = png(Qt::blue, 10);
-    list.AddRowButton(bytesOf(blue), blue.size(), ImageTypePNG);
+    const QByteArray blue = SquarePng(Qt::blue, 10);
+    list.AddRowButton(PictureData(blue), blue.size(), ImageTypePNG);
     const QByteArray junk("not a picture");
-    list.AddRowButton(bytesOf(junk), junk.size(), ImageTypePNG);
+    list.AddRowButton(PictureData(junk), junk.size(), ImageTypePNG);
     list.AddRowButton(L"/no/such/picture.png");
     EXPECT_EQ(table()->columnCount(), 3);
     table()->grab(); // the button's cell is made while painting
@@ -542,7 +535,7 @@ TEST_F(ListBoxTest, APictureThatFailsToLoadKeepsTheRowButton)
     EXPECT_EQ(column, 1);
     // Without a button column a failed picture adds none.
     list.AddRowButton(nullptr, 0, ImageTypePNG);
-    list.AddRowButton(bytesOf(junk), junk.size(), ImageTypePNG);
+    list.AddRowButton(PictureData(junk), junk.size(), ImageTypePNG);
     EXPECT_EQ(table()->columnCount(), 2);
 }
 

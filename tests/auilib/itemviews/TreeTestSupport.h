@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnyValue.h"
 #include "TreeView.h"
 #include "TreeViewQt.h"
 #include "any.h"
@@ -11,12 +12,6 @@
 #include <gtest/gtest.h>
 
 // What the tree view's tests share.
-template <class T>
-T valueOf(const AUILib::any &value)
-{
-    const T *held = AUILib::any_cast<T>(&value);
-    return held ? *held : T();
-}
 
 inline AUILib::TreeViewQt *treeOf(AUILib::TreeView &tree)
 {

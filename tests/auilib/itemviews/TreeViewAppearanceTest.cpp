@@ -5,6 +5,7 @@
 #include "TreeTestSupport.h"
 #include "TreeViewImpl.h"
 #include "VirtTreeItem.h"
+#include "PictureBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,22 +25,6 @@ namespace {
 std::shared_ptr<TreeView::impl> implOf(TreeView &tree)
 {
     return std::static_pointer_cast<TreeView::impl>(tree.GetBaseImpl());
-}
-
-QByteArray png(QColor color, int size = 8)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    pixmap.save(&buffer, "PNG");
-    return bytes;
-}
-
-const unsigned char *bytesOf(const QByteArray &bytes)
-{
-    return reinterpret_cast<const unsigned char *>(bytes.constData());
 }
 
 } // namespace
@@ -154,9 +139,9 @@ TEST(TreeViewAppearanceTest, PicturesAreStoredOnceByTheirWholeContent)
     TreeView tree;
     QStandardItem *item = tree.AddItem(L"item", any());
     QStandardItem *other = tree.AddItem(L"other", any());
-    const QByteArray red = png(Qt::red);
-    EXPECT_EQ(tree.AddPicture(item, bytesOf(red), red.size(), ImageTypePNG, 16, BitmapTypeDefault), 1);
-    EXPECT_EQ(tree.AddPicture(other, bytesOf(red), red.size(), ImageTypePNG, 16, BitmapTypeDefault), 1);
+    const QByteArray red = SquarePng(Qt::red);
+    EXPECT_EQ(tree.AddPicture(item, PictureData(red), red.size(), ImageTypePNG, 16, BitmapTypeDefault), 1);
+    EXPECT_EQ(tree.AddPicture(other, PictureData(red), red.size(), ImageTypePNG, 16, BitmapTypeDefault), 1);
     TreePictureStore *store = implOf(tree)->Pictures();
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->Count(), 2); // the null icon and one picture
@@ -175,10 +160,10 @@ TEST(TreeViewAppearanceTest, PicturesAreStoredOnceByTheirWholeContent)
     if (changed % 5 == 0)
         --changed;
     decoy[changed] = char(decoy[changed] ^ 0x5a);
-    EXPECT_EQ(TreePictureStore::ContentHash(bytesOf(blue), blue.size()),
-              TreePictureStore::ContentHash(bytesOf(decoy), decoy.size()));
-    const int first = store->Add(bytesOf(blue), blue.size(), ImageTypeBMP, L"");
-    const int second = store->Add(bytesOf(decoy), decoy.size(), ImageTypeBMP, L"");
+    EXPECT_EQ(TreePictureStore::ContentHash(PictureData(blue), blue.size()),
+              TreePictureStore::ContentHash(PictureData(decoy), decoy.size()));
+    const int first = store->Add(PictureData(blue), blue.size(), ImageTypeBMP, L"");
+    const int second = store->Add(PictureData(decoy), decoy.size(), ImageTypeBMP, L"");
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 3);
 
@@ -189,13 +174,13 @@ TEST(TreeViewAppearanceTest, PicturesAreStoredOnceByTheirWholeContent)
         int length;
         ImageTypes type;
     };
-    const Case refused[] = {{nullptr, 4, ImageTypePNG}, {bytesOf(red), red.size(), ImageTypeNone}, {zero, 4, ImageTypePNG},
+    const Case refused[] = {{nullptr, 4, ImageTypePNG}, {PictureData(red), red.size(), ImageTypeNone}, {zero, 4, ImageTypePNG},
                             {zero, 4, ImageTypeICO} /* may start with 0, but does not decode */};
     for (const Case &c : refused)
         EXPECT_EQ(tree.AddPicture(item, c.data, c.length, c.type, 16, BitmapTypeDefault), -1);
-    EXPECT_EQ(tree.AddPicture(TreeView::LastItemHandle, bytesOf(red), red.size(), ImageTypePNG, 16, BitmapTypeDefault),
+    EXPECT_EQ(tree.AddPicture(TreeView::LastItemHandle, PictureData(red), red.size(), ImageTypePNG, 16, BitmapTypeDefault),
               -1);
-    EXPECT_EQ(tree.AddPicture(static_cast<QStandardItem *>(nullptr), bytesOf(blue), blue.size(), ImageTypeBMP, 16,
+    EXPECT_EQ(tree.AddPicture(static_cast<QStandardItem *>(nullptr), PictureData(blue), blue.size(), ImageTypeBMP, 16,
                               BitmapTypeDefault),
               first); // registered only
 
@@ -218,11 +203,11 @@ TEST(TreeViewAppearanceTest, PictureFilesAreOpenedByTheirUnicodeNames)
     const QString path = dir.filePath(QString::fromUtf8("Bild \xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC.png"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(png(Qt::yellow));
+    file.write(SquarePng(Qt::yellow));
     file.close();
     QFile dotted(dir.filePath("picture."));
     ASSERT_TRUE(dotted.open(QIODevice::WriteOnly));
-    dotted.write(png(Qt::yellow));
+    dotted.write(SquarePng(Qt::yellow));
     dotted.close();
 
     TreeView tree;
@@ -241,8 +226,8 @@ TEST(TreeViewAppearanceTest, VirtualPicturesLiveUntilTheModeIsLeft)
     std::wstring text = L"node";
     VirtTreeItem *node = tree.AddVirtualTreeItem(text, nullptr, any());
     tree.UpdateVirtualView();
-    const QByteArray red = png(Qt::red);
-    EXPECT_EQ(tree.AddPicture(node, bytesOf(red), red.size(), ImageTypePNG, 16, BitmapTypeDefault), 1);
+    const QByteArray red = SquarePng(Qt::red);
+    EXPECT_EQ(tree.AddPicture(node, PictureData(red), red.size(), ImageTypePNG, 16, BitmapTypeDefault), 1);
     EXPECT_EQ(node->GetIcon(), 1);
     EXPECT_TRUE(treeOf(tree)->model()->index(0, 0).data(Qt::DecorationRole).isValid());
     EXPECT_TRUE(tree.SetPicture(node, 1));
@@ -250,7 +235,7 @@ TEST(TreeViewAppearanceTest, VirtualPicturesLiveUntilTheModeIsLeft)
     ASSERT_TRUE(dir.isValid());
     QFile file(dir.filePath("node.png"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(png(Qt::green));
+    file.write(SquarePng(Qt::green));
     file.close();
     EXPECT_EQ(tree.AddPicture(node, dir.filePath("node.png").toStdWString(), 16, BitmapTypeDefault), 2);
     EXPECT_EQ(tree.GetItemPicturePath(node), dir.filePath("node.png").toStdWString());

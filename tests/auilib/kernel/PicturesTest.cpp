@@ -13,11 +13,6 @@ using namespace AUILib;
 
 namespace {
 
-QByteArray png(int size, QRgb colour)
-{
-    return FilledPictureBytes(size, size, QColor::fromRgba(colour));
-}
-
 
 struct IcoEntry
 {
@@ -48,7 +43,7 @@ QByteArray ico(const std::vector<IcoEntry> &entries)
     QByteArray images;
     const int first = 6 + 16 * int(entries.size());
     for (const IcoEntry &entry : entries) {
-        const QByteArray image = png(entry.size, entry.colour);
+        const QByteArray image = SquarePng(QColor::fromRgba(entry.colour), entry.size);
         out.append(char(entry.size)).append(char(entry.size)).append(char(0)).append(char(0));
         put16(out, 1);
         put16(out, entry.bitCount);
@@ -120,7 +115,7 @@ TEST(Pictures, BadOrMissingBytesGiveNullPictures)
 
 TEST(Pictures, OtherTypesDecodeInTheirFormat)
 {
-    const QByteArray bytes = png(20, kBlue);
+    const QByteArray bytes = SquarePng(QColor::fromRgba(kBlue), 20);
     const QPixmap picture = PictureFromBytes(data(bytes), bytes.size(), ImageTypePNG, 0);
     EXPECT_EQ(picture.size(), QSize(20, 20));
     EXPECT_EQ(centre(picture), kBlue);
@@ -152,7 +147,7 @@ TEST(Pictures, FilesAtUnicodePathsReadLikeTheirBytes)
     const QString icoPath = folder + QString::fromUtf8("Symbol ✓.Ico");
     const QString pngPath = folder + QString::fromUtf8("Grün.png");
     ASSERT_TRUE(sandbox.writeFile(icoPath, kThreeSizes));
-    ASSERT_TRUE(sandbox.writeFile(pngPath, png(24, kGreen)));
+    ASSERT_TRUE(sandbox.writeFile(pngPath, SquarePng(QColor::fromRgba(kGreen), 24)));
 
     for (int requested : {16, 32, 40, 48, 8}) {
         const QPixmap fromFile = PictureFromFile(icoPath.toStdWString(), requested);
