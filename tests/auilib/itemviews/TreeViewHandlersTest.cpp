@@ -663,6 +663,32 @@ const Case kCases[] = {
          EXPECT_EQ(t.tree->CurrentVirtualItem(), made[2]);
          EXPECT_EQ(t.widget->currentIndex().data().toString(), "m3");
      }},
+    {"VirtualSelectionHandlerRemovesTheNodeMadeCurrent",
+     [](HandlerTree &t) {
+         t.tree->SetVirtualMode(true);
+         std::wstring text = L"P";
+         VirtTreeItem *p = t.tree->AddVirtualTreeItem(text, nullptr, any());
+         text = L"A";
+         VirtTreeItem *a = t.tree->AddVirtualTreeItem(text, p, any());
+         text = L"B";
+         VirtTreeItem *b = t.tree->AddVirtualTreeItem(text, p, any());
+         t.tree->UpdateVirtualView();
+         t.tree->SetExpanded(p, true);
+         t.tree->SetCurrentVirtualItem(a);
+         std::vector<VirtTreeItem *> told;
+         t.tree->OnVirtualSelectionChanged.Subscribe([&t, &told, a](VirtTreeItem *node) {
+             told.push_back(node);
+             if (node == a) {
+                 t.tree->GetParentItem(node)->RemoveChilds();
+                 t.tree->UpdateVirtualView();
+             }
+         });
+         t.tree->SetCurrentVirtualItem(b);
+         // A's report came; B went before its own, which is not given.
+         EXPECT_EQ(told, std::vector<VirtTreeItem *>{a});
+         EXPECT_EQ(t.tree->CurrentVirtualItem(), nullptr);
+         EXPECT_EQ(t.tree->ChildCount(p), 0);
+     }},
     {"ClickReleasesTheControl",
      [](HandlerTree &t) {
          t.tree->OnItemClicked.Subscribe([&t](QStandardItem *) { t.tree.reset(); });
