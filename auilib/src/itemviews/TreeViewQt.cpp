@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <absl/container/flat_hash_map.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -25,6 +27,21 @@ bool hasAncestorIn(QStandardItem *item, const std::vector<QStandardItem *> &item
         if (std::find(items.begin(), items.end(), ancestor) != items.end())
             return true;
     return false;
+}
+
+// The items `items` names once caller code that held them ran: one it named
+// before by its held reference (left out once it is gone), one it put in as
+// given (the move checks it is an item of the tree).
+std::vector<QStandardItem *> stillNamed(const std::vector<QStandardItem *> &items,
+                                        const absl::flat_hash_map<const QStandardItem *, ItemRef<QStandardItem *>> &held)
+{
+    std::vector<QStandardItem *> named;
+    for (QStandardItem *item : items) {
+        const auto found = held.find(item);
+        if (QStandardItem *now = found == held.end() ? item : TreeView::impl::Held(found->second))
+            named.push_back(now);
+    }
+    return named;
 }
 
 } // namespace
@@ -508,7 +525,9 @@ void TreeViewQt::dragMoveEvent(QDragMoveEvent *event)
     const std::list<QStandardItem *> selected = d->SelectedItems();
     std::vector<QStandardItem *> items(selected.begin(), selected.end());
     const std::pair<QStandardItem *, bool> place = dropPlace(target);
-    setDropIndicatorShown(canMove(place.first, items, !place.second));
+    // A copy: the callback may set another.
+    const CanMoveFunc ask = canMove;
+    setDropIndicatorShown(ask(place.first, items, !place.second));
 }
 
 void TreeViewQt::dropEvent(QDropEvent *event)
@@ -563,9 +582,24 @@ bool TreeViewQt::MoveItems(std::vector<QStandardItem *> &items, QStandardItem *t
     auto d = impl();
     if (!d || !d->Model() || items.empty())
         return false;
-    if (canMove && !canMove(target, items, !asChild))
-        return false;
-    std::vector<QStandardItem *> moving = movable(*d, items, target, asChild);
+    std::vector<QStandardItem *> named = items;
+    if (canMove) {
+        // The callback is caller code: it may change the rows, or the list.
+        // What it names afterwards is taken by identity, never by an address
+        // looked up again, which a new row may have got by then.
+        absl::flat_hash_map<const QStandardItem *, ItemRef<QStandardItem *>> held;
+        for (QStandardItem *item : items)
+            if (d->IsItem(item))
+                held.try_emplace(item, d->HoldItem(item));
+        const ItemRef<QStandardItem *> heldTarget = d->HoldItem(target);
+        // A copy: the callback may set another.
+        const CanMoveFunc ask = canMove;
+        if (!ask(target, items, !asChild) || !d->IsLive() || !d->Model() || !heldTarget.IsThere())
+            return false;
+        target = d->Held(heldTarget);
+        named = stillNamed(items, held);
+    }
+    std::vector<QStandardItem *> moving = movable(*d, named, target, asChild);
     if (moving.empty())
         return false;
     // Held across the Dropping handler, which may remove any of them, the
@@ -574,7 +608,7 @@ bool TreeViewQt::MoveItems(std::vector<QStandardItem *> &items, QStandardItem *t
     for (QStandardItem *item : moving)
         held.push_back(d->HoldItem(item));
     const ItemRef<QStandardItem *> heldTarget = d->HoldItem(target);
-    if (!d->Fire(&TreeView::OnItemsDropping, d->ItemOf(target), items, !asChild) || !d->Model() ||
+    if (!d->Fire(&TreeView::OnItemsDropping, d->ItemOf(target), named, !asChild) || !d->Model() ||
         !heldTarget.IsThere())
         return false;
     target = d->Held(heldTarget);

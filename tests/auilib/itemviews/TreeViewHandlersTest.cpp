@@ -192,6 +192,20 @@ void clearOnce(HandlerTree &t, bool &done)
     }
 }
 
+// A handler's rebuild: the item goes and rows are added, one of which most
+// likely gets the address the item had, since the allocator hands the block
+// freed last out first (not under the address sanitizer, which keeps freed
+// blocks aside). The row that got it, if one did.
+QStandardItem *replaceWithNewRows(HandlerTree &t, QStandardItem *old)
+{
+    t.tree->RemoveItem(old);
+    QStandardItem *reborn = nullptr;
+    for (int i = 0; i < 8; ++i)
+        if (QStandardItem *item = t.tree->AddSubItem(L"new", any(), t.b); item == old)
+            reborn = item;
+    return reborn;
+}
+
 const Case kCases[] = {
     {"AllItemsRemovingSwitchesToVirtualMode",
      [](HandlerTree &t) {
@@ -337,6 +351,23 @@ const Case kCases[] = {
          std::vector<QStandardItem *> items{t.a2};
          EXPECT_FALSE(t.widget->MoveItems(items, t.b, true));
          EXPECT_EQ(t.tree->GetParentItem(t.a2), t.a);
+     }},
+    {"CanMoveReplacesTheItemWithNewRows",
+     [](HandlerTree &t) {
+         QStandardItem *reborn = nullptr;
+         QStandardItem *old = t.a11;
+         t.widget->SetDragAndDropCanMove([&t, &reborn, old](QStandardItem *, std::vector<QStandardItem *> &, bool) {
+             reborn = replaceWithNewRows(t, old);
+             return true;
+         });
+         std::vector<QStandardItem *> items{t.a11};
+         // a11 went: the row made where it lived is not moved in its place.
+         EXPECT_FALSE(t.widget->MoveItems(items, nullptr, false));
+         t.widget->SetDragAndDropCanMove(nullptr);
+         EXPECT_EQ(t.tree->ChildCount(nullptr, false), 2);
+         if (reborn) {
+             EXPECT_EQ(t.tree->GetParentItem(reborn), t.b);
+         }
      }},
     {"ItemExpandedDuringAMoveClearsTheTree",
      [](HandlerTree &t) {
