@@ -75,9 +75,8 @@ private:
     // Takes the rows out and puts them at the target, selected; the moved items.
     std::vector<ItemRef<QStandardItem *>> moveRows(TreeView::impl &d, const std::vector<QStandardItem *> &moving,
                                                    QStandardItem *target, bool asChild);
-    // The helpers' bodies, run with the selection events held back: no handler
-    // runs between their steps.
-    void holdSelectionEvents(const std::function<void()> &change);
+    // The helpers' bodies, for changes already held whole: no handler runs
+    // between their steps.
     void selectItem(QStandardItem *item, bool makeCurrent);
     void deselectItem(QStandardItem *item);
     void clearSelectedItems(TreeView::impl &d, QStandardItem *keep);

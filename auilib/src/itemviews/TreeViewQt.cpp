@@ -89,17 +89,11 @@ QStandardItem *TreeViewQt::itemAt(const QPoint &point, unsigned int *flags) cons
     return d ? d->HitTest(point, flags) : nullptr;
 }
 
-void TreeViewQt::holdSelectionEvents(const std::function<void()> &change)
-{
-    if (auto d = impl())
-        d->HoldSelectionEvents(change);
-    else
-        change();
-}
-
 void TreeViewQt::SelectItem(QStandardItem *item, bool makeCurrent)
 {
-    holdSelectionEvents([this, item, makeCurrent] { selectItem(item, makeCurrent); });
+    // Its events reach the handlers once the step is whole.
+    EventGate::Hold hold;
+    selectItem(item, makeCurrent);
 }
 
 void TreeViewQt::selectItem(QStandardItem *item, bool makeCurrent)
@@ -121,7 +115,8 @@ void TreeViewQt::selectItem(QStandardItem *item, bool makeCurrent)
 
 void TreeViewQt::DeselectItem(QStandardItem *item, bool)
 {
-    holdSelectionEvents([this, item] { deselectItem(item); });
+    EventGate::Hold hold;
+    deselectItem(item);
 }
 
 void TreeViewQt::deselectItem(QStandardItem *item)
@@ -141,9 +136,10 @@ void TreeViewQt::deselectItem(QStandardItem *item)
 void TreeViewQt::ClearSelectedItems(QStandardItem *keep)
 {
     auto d = impl();
-    if (!d || d->selectedList.empty())
+    if (!d || !d->HasListed())
         return;
-    d->HoldSelectionEvents([this, &d, keep] { clearSelectedItems(*d, keep); });
+    EventGate::Hold hold;
+    clearSelectedItems(*d, keep);
 }
 
 void TreeViewQt::clearSelectedItems(TreeView::impl &d, QStandardItem *keep)
@@ -158,7 +154,7 @@ void TreeViewQt::clearSelectedItems(TreeView::impl &d, QStandardItem *keep)
             selectionModel()->setCurrentIndex(item->index(), QItemSelectionModel::NoUpdate);
     }
     const bool listed = d.IsListed(keep);
-    d.selectedList.clear();
+    d.ClearListed();
     if (listed)
         selectItem(keep, true);
     setUpdatesEnabled(d.UpdatesEnabled());
@@ -166,7 +162,8 @@ void TreeViewQt::clearSelectedItems(TreeView::impl &d, QStandardItem *keep)
 
 void TreeViewQt::ClearAllChildNodeState(QStandardItem *item)
 {
-    holdSelectionEvents([this, item] { clearAllChildNodeState(item); });
+    EventGate::Hold hold;
+    clearAllChildNodeState(item);
 }
 
 void TreeViewQt::clearAllChildNodeState(QStandardItem *item)
@@ -189,19 +186,18 @@ void TreeViewQt::clearAllChildNodeState(QStandardItem *item)
 bool TreeViewQt::SelectItems(QStandardItem *from, QStandardItem *to)
 {
     auto d = impl();
-    if (!d || !from || !to || (from == to && d->selectedList.empty()) || from->parent() != to->parent())
+    if (!d || !from || !to || (from == to && !d->HasListed()) || from->parent() != to->parent())
         return false;
-    d->HoldSelectionEvents([this, &d, from, to] {
-        setUpdatesEnabled(false);
-        ClearSelectedItems(nullptr);
-        const bool down = d->GetItemRect(from, true).top <= d->GetItemRect(to, true).top;
-        for (QStandardItem *item = from; item; item = down ? d->NextSibling(item) : d->PrevSibling(item)) {
-            selectItem(item, true);
-            if (item == to)
-                break;
-        }
-        setUpdatesEnabled(d->UpdatesEnabled());
-    });
+    EventGate::Hold hold;
+    setUpdatesEnabled(false);
+    ClearSelectedItems(nullptr);
+    const bool down = d->GetItemRect(from, true).top <= d->GetItemRect(to, true).top;
+    for (QStandardItem *item = from; item; item = down ? d->NextSibling(item) : d->PrevSibling(item)) {
+        selectItem(item, true);
+        if (item == to)
+            break;
+    }
+    setUpdatesEnabled(d->UpdatesEnabled());
     return true;
 }
 
@@ -235,18 +231,17 @@ void TreeViewQt::keyPressEvent(QKeyEvent *event)
     // did; looked up after the handler, which may have changed the rows.
     EventGate::Hold hold;
     QStandardItem *current = d->CurrentItem();
-    if (!d->Held(d->anchorItem))
-        d->anchorItem = d->HoldItem(current);
+    if (!d->Anchor())
+        d->SetAnchor(current);
     QStandardItem *sibling = nullptr;
     if (current)
         sibling = key == Qt::Key_Down ? d->NextSibling(current) : d->PrevSibling(current);
-    if (sibling)
-        d->HoldSelectionEvents([this, current, sibling] {
-            if (selectionModel()->isSelected(sibling->index()))
-                deselectItem(current);
-            selectItem(sibling, true);
-            clearAllChildNodeState(sibling);
-        });
+    if (sibling) {
+        if (selectionModel()->isSelected(sibling->index()))
+            deselectItem(current);
+        selectItem(sibling, true);
+        clearAllChildNodeState(sibling);
+    }
     d->Fire(&TreeView::OnMultiSelectionChanged);
 }
 
@@ -256,11 +251,8 @@ void TreeViewQt::keyReleaseEvent(QKeyEvent *event)
     if (d && !d->Fire(&TreeView::OnKeyUp, SysKeyToAUIKey(event->key())))
         return;
     if (d && d->IsSetMultiSelection() && d->GetCheckMode() == 1) {
-        if (event->key() == Qt::Key_Shift) {
-            d->anchorItem = ItemRef<QStandardItem *>();
-            d->clickedItem = ItemRef<QStandardItem *>();
-            d->selectedList.clear();
-        }
+        if (event->key() == Qt::Key_Shift)
+            d->ForgetGesture();
         return;
     }
     QTreeView::keyReleaseEvent(event);
@@ -281,7 +273,7 @@ void TreeViewQt::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (!d->IsSetMultiSelection() || d->GetCheckMode() != 0) {
-        d->selectedList.clear();
+        d->ClearListed();
         basePress();
         return;
     }
@@ -299,12 +291,12 @@ void TreeViewQt::mousePressEvent(QMouseEvent *event)
             basePress();
         return;
     }
-    d->clickedItem = pressedItem;
+    d->SetClickedItem(d->Held(pressedItem));
     if (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier) {
         pressWithModifiers(event, *d);
         return;
     }
-    d->anchorItem = ItemRef<QStandardItem *>();
+    d->SetAnchor(nullptr);
     if (!d->Fire(&TreeView::OnMultiSelectionChanging))
         return;
     // The click that ends this press brings the Changed; a release that is
@@ -321,9 +313,9 @@ void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
 {
     const bool shift = event->modifiers() == Qt::ShiftModifier;
     if (shift) {
-        if (!d.Held(d.anchorItem))
-            d.anchorItem = d.HoldItem(d.CurrentItem());
-        QStandardItem *anchor = d.Held(d.anchorItem);
+        if (!d.Anchor())
+            d.SetAnchor(d.CurrentItem());
+        QStandardItem *anchor = d.Anchor();
         QStandardItem *pressed = d.Held(pressedItem);
         if (!anchor || !pressed || pressed->parent() != anchor->parent())
             return;
@@ -343,7 +335,7 @@ void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
 void TreeViewQt::selectRangeByClick(TreeView::impl &d)
 {
     // Looked up again: the Changing's handlers may have changed the rows.
-    QStandardItem *anchor = d.Held(d.anchorItem);
+    QStandardItem *anchor = d.Anchor();
     QStandardItem *pressed = d.Held(pressedItem);
     if (!anchor || !pressed || pressed->parent() != anchor->parent())
         return;
@@ -362,27 +354,21 @@ void TreeViewQt::toggleByClick(TreeView::impl &d)
     QStandardItem *current = d.CurrentItem();
     const bool currentWasSelected = current && selectionModel()->isSelected(current->index());
     const bool wasSelected = selectionModel()->isSelected(pressed->index());
-    if (wasSelected) {
-        d.handleSelection = false;
+    if (wasSelected)
         deselectItem(pressed);
-        d.handleSelection = true;
-        d.Fire(&TreeView::OnSelectionChanged, pressedItem);
-    } else {
-        SelectItem(pressed, true);
-    }
+    else
+        selectItem(pressed, true);
     d.Fire(&TreeView::OnItemClicked, pressedItem);
-    d.HoldSelectionEvents([this, current, pressed, currentWasSelected] {
-        if (current && current != pressed) {
-            if (currentWasSelected)
-                selectItem(current, false);
-            else
-                deselectItem(current);
-        }
-        clearAllChildNodeState(pressed);
-    });
+    if (current && current != pressed) {
+        if (currentWasSelected)
+            selectItem(current, false);
+        else
+            deselectItem(current);
+    }
+    clearAllChildNodeState(pressed);
     if (wasSelected)
         d.Unlist(pressed);
-    d.anchorItem = ItemRef<QStandardItem *>();
+    d.SetAnchor(nullptr);
 }
 
 void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
@@ -547,7 +533,7 @@ void TreeViewQt::dropEvent(QDropEvent *event)
     const std::pair<QStandardItem *, bool> place = dropPlace(target);
     MoveItems(items, place.first, place.second);
     if (d->IsLive())
-        d->selectedList.clear();
+        d->ClearListed();
     // The rows moved here already: the drag source must not remove them.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
@@ -650,28 +636,24 @@ std::vector<ItemRef<QStandardItem *>> TreeViewQt::moveRows(TreeView::impl &d,
     QStandardItemModel *model = d.Model();
     QStandardItem *parent = asChild ? target : (target ? target->parent() : nullptr);
     std::vector<ItemRef<QStandardItem *>> moved;
-    d.HoldSelectionEvents([&] {
-        QStandardItem *after = target;
-        QStandardItem *destination = parent ? parent : model->invisibleRootItem();
-        for (QStandardItem *item : moving) {
-            QStandardItem *source = item->parent() ? item->parent() : model->invisibleRootItem();
-            const QList<QStandardItem *> row = source->takeRow(item->row());
-            int position = 0;
-            if (after && after != parent)
-                position = after->row() + 1;
-            destination->insertRow(position, row);
-            selectItem(item, true);
-            moved.push_back(d.HoldItem(item));
-            after = item;
-        }
-        // Rows taken out lost their selection; the list keeps only what is selected.
-        auto &listed = d.selectedList;
-        listed.erase(std::remove_if(listed.begin(), listed.end(),
-                                    [this](const ItemRef<QStandardItem *> &item) {
-                                        return !item.IsThere() || !selectionModel()->isSelected(item.Index());
-                                    }),
-                     listed.end());
-    });
+    EventGate::Hold hold;
+    QStandardItem *after = target;
+    QStandardItem *destination = parent ? parent : model->invisibleRootItem();
+    for (QStandardItem *item : moving) {
+        QStandardItem *source = item->parent() ? item->parent() : model->invisibleRootItem();
+        const QList<QStandardItem *> row = source->takeRow(item->row());
+        int position = 0;
+        if (after && after != parent)
+            position = after->row() + 1;
+        destination->insertRow(position, row);
+        selectItem(item, true);
+        moved.push_back(d.HoldItem(item));
+        after = item;
+    }
+    // Rows taken out lost their selection; the list keeps only what is selected.
+    for (QStandardItem *item : d.ListedItems())
+        if (!selectionModel()->isSelected(item->index()))
+            d.Unlist(item);
     return moved;
 }
 
