@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -217,7 +218,8 @@ public:
     // keyboard handling and the click handler, each item held by identity:
     // where a Shift range starts, the item a press landed on, and the items
     // the gestures selected (in check mode: checked by a Shift range), which
-    // a plain click or a new range deselects again.
+    // a plain click or a new range deselects again. Outside check mode the
+    // list holds selected items only: what Qt deselects leaves it.
     QStandardItem *Anchor() const { return Held(m_anchorItem); }
     void SetAnchor(QStandardItem *item);
     void SetClickedItem(QStandardItem *item);
@@ -226,10 +228,11 @@ public:
     bool IsListed(QStandardItem *item) const;
     void List(QStandardItem *item);
     void Unlist(QStandardItem *item);
-    void ClearListed() { m_selectedList.clear(); }
-    bool HasListed() const { return !m_selectedList.empty(); }
-    // The listed items still there, in order.
-    std::vector<QStandardItem *> ListedItems() const;
+    void ClearListed();
+    bool HasListed() const { return !m_items->listed.Empty(); }
+    std::size_t ListedCount() const { return m_items->listed.Size(); }
+    // The item listed last other than `except`; null for none.
+    QStandardItem *LastListed(QStandardItem *except) const { return m_items->listed.Last(except); }
 
     // Label editing, for the delegate: the editor it made for `item` is the
     // edit open now, and its events come once Qt has it, while it still is.
@@ -249,10 +252,11 @@ private:
     int addBatch(TreeView::ItemList &items, const std::function<QStandardItem *(const std::wstring &, const any &)> &add);
     bool refusesNewRoot() const;
     void onClicked(const QModelIndex &index);
-    // Qt's report of a selection change: the current virtual node follows at
-    // once, and each row is reported (deselected first) through Fire, which
-    // holds the events while a change is under way.
+    // Qt's report of a selection change: the gestures' list and the current
+    // virtual node follow at once, and each row is reported (deselected
+    // first) through Fire, which holds the events while a change is under way.
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void unlistDeselected(const QItemSelection &deselected);
     // Deselected rows first; false once the control is released.
     bool reportItems(const QItemSelection &off, const QItemSelection &on);
     bool reportNodes(const QItemSelection &off, const QItemSelection &on);
@@ -288,7 +292,6 @@ private:
     ItemRef<QStandardItem *> m_clickedItem;
     ItemRef<QStandardItem *> m_editingItem;
     ItemRef<QStandardItem *> m_lastClickedItem;
-    std::vector<ItemRef<QStandardItem *>> m_selectedList;
     std::vector<ItemRef<QStandardItem *>> m_openingEditors;
     bool m_headerLabelled = false;
     // Set while a selection change is reported: a handler of it that asks for

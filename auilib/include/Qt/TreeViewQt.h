@@ -5,6 +5,7 @@
 #include "TreeView.h"
 
 #include <QElapsedTimer>
+#include <QItemSelection>
 #include <QPointer>
 #include <QTreeView>
 
@@ -81,6 +82,10 @@ private:
     void deselectItem(QStandardItem *item);
     void clearSelectedItems(TreeView::impl &d, QStandardItem *keep);
     void clearAllChildNodeState(QStandardItem *item);
+    // What stays selected once every listed item but `keep` is deselected.
+    QItemSelection unlistedSelection(TreeView::impl &d, QStandardItem *keep) const;
+    // The siblings from one to the other become what the gestures selected.
+    void selectRange(TreeView::impl &d, QStandardItem *from, QStandardItem *to);
     // The items that may move to the target, empty when the move is refused.
     std::vector<QStandardItem *> movable(TreeView::impl &d, const std::vector<QStandardItem *> &items,
                                          QStandardItem *target, bool asChild) const;

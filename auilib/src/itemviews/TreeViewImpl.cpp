@@ -145,33 +145,23 @@ void TreeView::impl::ForgetGesture()
 
 bool TreeView::impl::IsListed(QStandardItem *item) const
 {
-    return IsItem(item) && std::any_of(m_selectedList.begin(), m_selectedList.end(),
-                                       [item](const ItemRef<QStandardItem *> &listed) { return names(listed, item); });
+    return IsItem(item) && m_items->listed.Contains(item);
 }
 
 void TreeView::impl::List(QStandardItem *item)
 {
-    if (IsItem(item) && !IsListed(item))
-        m_selectedList.push_back(HoldItem(item));
+    if (IsItem(item))
+        m_items->listed.Add(item);
 }
 
 void TreeView::impl::Unlist(QStandardItem *item)
 {
-    // Entries of items gone go too.
-    m_selectedList.erase(std::remove_if(m_selectedList.begin(), m_selectedList.end(),
-                                        [item](const ItemRef<QStandardItem *> &listed) {
-                                            return !listed.IsThere() || listed.Get() == item;
-                                        }),
-                         m_selectedList.end());
+    m_items->listed.Remove(item);
 }
 
-std::vector<QStandardItem *> TreeView::impl::ListedItems() const
+void TreeView::impl::ClearListed()
 {
-    std::vector<QStandardItem *> items;
-    for (const ItemRef<QStandardItem *> &listed : m_selectedList)
-        if (QStandardItem *item = Held(listed))
-            items.push_back(item);
-    return items;
+    m_items->listed.Clear();
 }
 
 bool TreeView::impl::isOpeningEditor(QStandardItem *item) const

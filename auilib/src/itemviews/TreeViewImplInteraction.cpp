@@ -278,6 +278,7 @@ void TreeView::impl::CheckRange(QStandardItem *from, QStandardItem *to, bool onC
 
 void TreeView::impl::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
+    unlistDeselected(deselected);
     if (TreeModel *model = VirtualModel()) {
         // The current node follows now, before any handler runs.
         for (const QModelIndex &index : deselected.indexes())
@@ -294,6 +295,21 @@ void TreeView::impl::onSelectionChanged(const QItemSelection &selected, const QI
         return;
     m_inSelectionChange = nested;
     m_lastSelectionEmpty = selected.isEmpty();
+}
+
+void TreeView::impl::unlistDeselected(const QItemSelection &deselected)
+{
+    TreeSelectionList &listed = m_items->listed;
+    QStandardItemModel *model = Model();
+    TreeViewQt *tree = Tree();
+    if (listed.Empty() || deselected.isEmpty() || !model || !tree || m_checkMode != 0)
+        return;
+    if (!tree->selectionModel()->hasSelection()) {
+        listed.Clear();
+        return;
+    }
+    for (const QModelIndex &index : deselected.indexes())
+        listed.Remove(model->itemFromIndex(index));
 }
 
 bool TreeView::impl::reportItems(const QItemSelection &off, const QItemSelection &on)

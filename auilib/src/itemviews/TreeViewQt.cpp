@@ -136,7 +136,7 @@ void TreeViewQt::deselectItem(QStandardItem *item)
 void TreeViewQt::ClearSelectedItems(QStandardItem *keep)
 {
     auto d = impl();
-    if (!d || !d->HasListed())
+    if (!d || !d->HasListed() || !selectionModel())
         return;
     EventGate::Hold hold;
     clearSelectedItems(*d, keep);
@@ -145,19 +145,48 @@ void TreeViewQt::ClearSelectedItems(QStandardItem *keep)
 void TreeViewQt::clearSelectedItems(TreeView::impl &d, QStandardItem *keep)
 {
     setUpdatesEnabled(false);
-    const bool multi = d.IsSetMultiSelection();
-    for (QStandardItem *item : d.ListedItems()) {
-        if (item == keep)
-            continue;
-        selectionModel()->select(item->index(), QItemSelectionModel::Deselect);
-        if (multi)
-            selectionModel()->setCurrentIndex(item->index(), QItemSelectionModel::NoUpdate);
-    }
-    const bool listed = d.IsListed(keep);
+    QItemSelectionModel *selection = selectionModel();
+    const bool keepListed = d.IsListed(keep);
+    // Each deselected item became current in turn: the last one stays so,
+    // unless `keep` takes its place.
+    QStandardItem *last = d.IsSetMultiSelection() && !keepListed ? d.LastListed(keep) : nullptr;
+    const QItemSelection stays = unlistedSelection(d, keep);
     d.ClearListed();
-    if (listed)
+    // One step, whose report Qt gives for what changed only.
+    if (stays.isEmpty())
+        selection->clearSelection();
+    else if (stays != selection->selection())
+        selection->select(stays, QItemSelectionModel::ClearAndSelect);
+    if (last && d.IsItem(last))
+        selection->setCurrentIndex(last->index(), QItemSelectionModel::NoUpdate);
+    if (keepListed)
         selectItem(keep, true);
     setUpdatesEnabled(d.UpdatesEnabled());
+}
+
+QItemSelection TreeViewQt::unlistedSelection(TreeView::impl &d, QStandardItem *keep) const
+{
+    QItemSelectionModel *selection = selectionModel();
+    const QItemSelection selected = selection->selection();
+    const bool keepSelected = d.IsItem(keep) && selection->isSelected(keep->index());
+    // Outside check mode the list holds selected items only: when it holds as
+    // many as are selected (`keep` aside), nothing but `keep` stays, found
+    // without a walk over the selection.
+    if (d.GetCheckMode() == 0) {
+        std::size_t count = 0;
+        for (const QItemSelectionRange &range : selected)
+            count += static_cast<std::size_t>(range.height()) * static_cast<std::size_t>(range.width());
+        if (count == d.ListedCount() + (keepSelected && !d.IsListed(keep) ? 1 : 0))
+            return keepSelected ? QItemSelection(keep->index(), keep->index()) : QItemSelection();
+    }
+    QItemSelection stays;
+    QStandardItemModel *model = d.Model();
+    for (const QModelIndex &index : selected.indexes()) {
+        QStandardItem *item = model ? model->itemFromIndex(index) : nullptr;
+        if (item == keep || !d.IsListed(item))
+            stays.select(index, index);
+    }
+    return stays;
 }
 
 void TreeViewQt::ClearAllChildNodeState(QStandardItem *item)
@@ -186,19 +215,47 @@ void TreeViewQt::clearAllChildNodeState(QStandardItem *item)
 bool TreeViewQt::SelectItems(QStandardItem *from, QStandardItem *to)
 {
     auto d = impl();
-    if (!d || !from || !to || (from == to && !d->HasListed()) || from->parent() != to->parent())
+    if (!d || !d->IsItem(from) || !d->IsItem(to) || (from == to && !d->HasListed()) ||
+        from->parent() != to->parent())
         return false;
     EventGate::Hold hold;
     setUpdatesEnabled(false);
-    ClearSelectedItems(nullptr);
-    const bool down = d->GetItemRect(from, true).top <= d->GetItemRect(to, true).top;
-    for (QStandardItem *item = from; item; item = down ? d->NextSibling(item) : d->PrevSibling(item)) {
-        selectItem(item, true);
-        if (item == to)
-            break;
+    if (d->IsSetMultiSelection()) {
+        selectRange(*d, from, to);
+    } else {
+        if (d->HasListed())
+            clearSelectedItems(*d, nullptr);
+        selectItem(to, true);
     }
     setUpdatesEnabled(d->UpdatesEnabled());
     return true;
+}
+
+void TreeViewQt::selectRange(TreeView::impl &d, QStandardItem *from, QStandardItem *to)
+{
+    QStandardItem *parent = from->parent() ? from->parent() : d.Model()->invisibleRootItem();
+    const int first = from->row();
+    const int last = to->row();
+    const QItemSelection range(parent->child(std::min(first, last))->index(),
+                               parent->child(std::max(first, last))->index());
+    if (d.HasListed()) {
+        // The listed items are deselected, but those in the range: one step,
+        // which Qt reports for what changed only.
+        QItemSelection next = unlistedSelection(d, nullptr);
+        next.merge(range, QItemSelectionModel::Select);
+        d.ClearListed();
+        selectionModel()->select(next, QItemSelectionModel::ClearAndSelect);
+    } else {
+        selectionModel()->select(range, QItemSelectionModel::Select);
+    }
+    // Qt keeps the range as one; the list takes its items in the order walked.
+    const int step = first <= last ? 1 : -1;
+    for (int row = first;; row += step) {
+        d.List(parent->child(row));
+        if (row == last)
+            break;
+    }
+    selectionModel()->setCurrentIndex(to->index(), QItemSelectionModel::NoUpdate);
 }
 
 bool TreeViewQt::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
@@ -636,6 +693,9 @@ std::vector<ItemRef<QStandardItem *>> TreeViewQt::moveRows(TreeView::impl &d,
     QStandardItemModel *model = d.Model();
     QStandardItem *parent = asChild ? target : (target ? target->parent() : nullptr);
     std::vector<ItemRef<QStandardItem *>> moved;
+    // Rows taken out lose their selection, and their descendants with them
+    // (Qt's report takes them off the gestures' list); the moved rows are
+    // selected again.
     EventGate::Hold hold;
     QStandardItem *after = target;
     QStandardItem *destination = parent ? parent : model->invisibleRootItem();
@@ -650,10 +710,6 @@ std::vector<ItemRef<QStandardItem *>> TreeViewQt::moveRows(TreeView::impl &d,
         moved.push_back(d.HoldItem(item));
         after = item;
     }
-    // Rows taken out lost their selection; the list keeps only what is selected.
-    for (QStandardItem *item : d.ListedItems())
-        if (!selectionModel()->isSelected(item->index()))
-            d.Unlist(item);
     return moved;
 }
 
