@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QStandardItem;
@@ -44,8 +45,9 @@ public:
     // Moves the items to the target (as its children or after it) as a drop
     // does; false when nothing moved.
     bool MoveItems(std::vector<QStandardItem *> &items, QStandardItem *target, bool asChild);
-    // The click that ends a multi-selection press was reported with its Changed.
-    void ClickReported();
+    // Called by the click that ends a press: whether the click brings the
+    // press's Changed (false when the press had it already, its release lost).
+    bool ClickEndsPress();
     using QTreeView::edit;
     // Where the last mouse button went down or up, in viewport coordinates.
     QPoint LastMousePosition() const { return m_lastMousePosition; }
@@ -65,11 +67,18 @@ protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QVector<int> &roles = QVector<int>()) override;
     void childEvent(QChildEvent *event) override;
+    // Where the release of a press may be lost: the tree disabled or hidden,
+    // its window deactivated, a drag session that takes the release.
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void startDrag(Qt::DropActions actions) override;
 
 private:
     std::shared_ptr<TreeView::impl> impl() const;
     QStandardItem *itemAt(const QPoint &point, unsigned int *flags) const;
     void pressWithModifiers(QMouseEvent *event, TreeView::impl &d);
+    void pressWithoutModifiers(QMouseEvent *event, TreeView::impl &d);
     // The Shift and the Control gestures, inside their change.
     void selectRangeByClick(TreeView::impl &d);
     void toggleByClick(TreeView::impl &d);
@@ -86,6 +95,13 @@ private:
     QItemSelection unlistedSelection(TreeView::impl &d, QStandardItem *keep) const;
     // The siblings from one to the other become what the gestures selected.
     void selectRange(TreeView::impl &d, QStandardItem *from, QStandardItem *to);
+    // The press's Changed, once the release can no longer bring it: now, or
+    // at the end of the press when that is still under way.
+    void releaseLost();
+    void giveOwedChanged();
+    // Whether the release goes to another widget: one grabbed the mouse, or
+    // a popup of another window is open.
+    bool releaseGoesElsewhere() const;
     // The items that may move to the target, empty when the move is refused.
     std::vector<QStandardItem *> movable(TreeView::impl &d, const std::vector<QStandardItem *> &items,
                                          QStandardItem *target, bool asChild) const;
@@ -98,8 +114,14 @@ private:
     CanMoveFunc canMove;
     bool dragging = false;
     QPoint m_lastMousePosition;
-    // A multi-selection press fired Changing; its click has not fired Changed yet.
+    // A multi-selection press fired Changing and its Changed is still owed.
     bool m_changedOwed = false;
+    // The press's Changed came before its release (the release was lost).
+    bool m_changedGiven = false;
+    // Inside a press's Changing and Qt's handling of it.
+    bool m_pressing = false;
+    // The release was lost while the press was under way.
+    bool m_releaseLost = false;
     QPointer<QStyle> m_ownStyle;
 };
 

@@ -219,10 +219,12 @@ void TreeView::impl::onClicked(const QModelIndex &clicked)
             if (!Fire(&TreeView::OnItemClicked, ItemOf(item)))
                 return;
     }
+    // The click ends a multi-selection press, whose Changed it brings unless
+    // that press already had it (its release was lost for a while).
     if (m_multiSelection) {
-        if (TreeViewQt *now = Tree())
-            now->ClickReported();
-        Fire(&TreeView::OnMultiSelectionChanged);
+        TreeViewQt *now = Tree();
+        if (now && now->ClickEndsPress())
+            Fire(&TreeView::OnMultiSelectionChanged);
     }
 }
 

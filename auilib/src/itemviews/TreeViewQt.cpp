@@ -4,6 +4,7 @@
 #include "TreeModel.h"
 #include "TreeViewImpl.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -318,6 +319,14 @@ void TreeViewQt::keyReleaseEvent(QKeyEvent *event)
 void TreeViewQt::mousePressEvent(QMouseEvent *event)
 {
     m_lastMousePosition = event->pos();
+    // A gesture whose release never came ends before the next begins.
+    if (m_changedOwed) {
+        const QPointer<TreeViewQt> self(this);
+        giveOwedChanged();
+        if (!self)
+            return;
+    }
+    m_changedGiven = false;
     auto d = impl();
     // What Qt's own press handling changes (the current row, the selection,
     // an expansion) reaches the handlers once Qt is done with the press.
@@ -349,21 +358,43 @@ void TreeViewQt::mousePressEvent(QMouseEvent *event)
         return;
     }
     d->SetClickedItem(d->Held(pressedItem));
-    if (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier) {
+    if (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier)
         pressWithModifiers(event, *d);
+    else
+        pressWithoutModifiers(event, *d);
+}
+
+void TreeViewQt::pressWithoutModifiers(QMouseEvent *event, TreeView::impl &d)
+{
+    d.SetAnchor(nullptr);
+    const QPointer<TreeViewQt> self(this);
+    // The click that ends this press brings the Changed; a release that is
+    // no click, or a press whose release is lost, brings it itself.
+    m_changedOwed = true;
+    m_pressing = true;
+    m_releaseLost = false;
+    const bool live = d.Fire(&TreeView::OnMultiSelectionChanging);
+    if (!self)
+        return;
+    if (!live) {
+        m_changedOwed = m_pressing = false;
         return;
     }
-    d->SetAnchor(nullptr);
-    if (!d->Fire(&TreeView::OnMultiSelectionChanging))
+    {
+        EventGate::Hold hold;
+        QStandardItem *pressed = d.Held(pressedItem);
+        if (!(d.IsEnableRowsDragAndDrop() && d.IsListed(pressed)))
+            ClearSelectedItems(pressed);
+        QTreeView::mousePressEvent(event);
+    }
+    if (!self)
         return;
-    // The click that ends this press brings the Changed; a release that is
-    // no click brings it itself.
-    m_changedOwed = true;
-    EventGate::Hold hold;
-    QStandardItem *pressed = d->Held(pressedItem);
-    if (!(d->IsEnableRowsDragAndDrop() && d->IsListed(pressed)))
-        ClearSelectedItems(pressed);
-    QTreeView::mousePressEvent(event);
+    m_pressing = false;
+    // The press is whole and its events delivered. A tree that will not see
+    // its release (a handler disabled or hid it, deactivated its window or
+    // gave the mouse to another widget) brings the Changed now.
+    if (m_changedOwed && (m_releaseLost || !isEnabled() || !isVisible() || releaseGoesElsewhere()))
+        giveOwedChanged();
 }
 
 void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
@@ -503,9 +534,69 @@ void TreeViewQt::mouseDoubleClickEvent(QMouseEvent *event)
     QTreeView::mouseDoubleClickEvent(event);
 }
 
-void TreeViewQt::ClickReported()
+bool TreeViewQt::ClickEndsPress()
 {
     m_changedOwed = false;
+    if (!m_changedGiven)
+        return true;
+    m_changedGiven = false;
+    return false;
+}
+
+void TreeViewQt::releaseLost()
+{
+    if (!m_changedOwed)
+        return;
+    if (m_pressing)
+        m_releaseLost = true;
+    else
+        giveOwedChanged();
+}
+
+void TreeViewQt::giveOwedChanged()
+{
+    m_changedOwed = false;
+    m_releaseLost = false;
+    m_changedGiven = true;
+    if (auto d = impl())
+        d->Fire(&TreeView::OnMultiSelectionChanged);
+}
+
+bool TreeViewQt::releaseGoesElsewhere() const
+{
+    QWidget *grabber = QWidget::mouseGrabber();
+    if (grabber && grabber != this && grabber != viewport())
+        return true;
+    QWidget *popup = QApplication::activePopupWidget();
+    return popup && popup != window();
+}
+
+bool TreeViewQt::event(QEvent *event)
+{
+    const bool done = QTreeView::event(event);
+    if (event->type() == QEvent::WindowDeactivate)
+        releaseLost();
+    return done;
+}
+
+void TreeViewQt::changeEvent(QEvent *event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        releaseLost();
+}
+
+void TreeViewQt::hideEvent(QHideEvent *event)
+{
+    QTreeView::hideEvent(event);
+    releaseLost();
+}
+
+void TreeViewQt::startDrag(Qt::DropActions actions)
+{
+    // The drag session runs here and takes the release with it.
+    QTreeView::startDrag(actions);
+    releaseLost();
 }
 
 void TreeViewQt::mouseMoveEvent(QMouseEvent *event)

@@ -192,6 +192,28 @@ void clearOnce(HandlerTree &t, bool &done)
     }
 }
 
+// A plain press on a2 in a multi-selection whose Changing handler does
+// `changing`, and whose release (if `release` says where) comes after: the
+// press's Changed comes all the same, once, last.
+void expectChangedAfterPress(HandlerTree &t, const std::function<void()> &changing,
+                             const std::function<void(QPoint)> &release = nullptr)
+{
+    t.tree->SetMultiSelection(true);
+    std::vector<std::string> seen;
+    const int changingId = t.tree->OnMultiSelectionChanging.Subscribe([&seen, &changing] {
+        seen.push_back("changing");
+        changing();
+    });
+    const int changedId = t.tree->OnMultiSelectionChanged.Subscribe([&seen] { seen.push_back("changed"); });
+    const QPoint at = t.widget->visualRect(t.a2->index()).center();
+    QTest::mousePress(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (release)
+        release(at);
+    EXPECT_EQ(seen, (std::vector<std::string>{"changing", "changed"}));
+    t.tree->OnMultiSelectionChanging.Unsubscribe(changingId);
+    t.tree->OnMultiSelectionChanged.Unsubscribe(changedId);
+}
+
 // A handler's rebuild: the item goes and rows are added, one of which most
 // likely gets the address the item had, since the allocator hands the block
 // freed last out first (not under the address sanitizer, which keeps freed
@@ -467,6 +489,33 @@ const Case kCases[] = {
          QTest::mouseRelease(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
                              t.widget->visualRect(t.b->index()).center());
          EXPECT_EQ(seen, (std::vector<std::string>{"changing", "changed"}));
+     }},
+    {"PressWhoseChangingDisablesTheTreeUntilChanged",
+     [](HandlerTree &t) {
+         t.tree->OnMultiSelectionChanged.Subscribe([&t] { t.tree->Enable(true, true); });
+         expectChangedAfterPress(t, [&t] { t.tree->Enable(false, true); },
+                                 [&t](QPoint at) { QTest::mouseRelease(t.widget->viewport(), Qt::LeftButton, {}, at); });
+         EXPECT_TRUE(t.tree->IsEnabled());
+         EXPECT_TRUE(t.tree->IsSelectedItem(t.a2));
+     }},
+    {"PressWhoseChangingHidesTheTree",
+     [](HandlerTree &t) { expectChangedAfterPress(t, [&t] { t.tree->Show(false, false); }); }},
+    {"PressWhoseChangingDeactivatesItsWindow",
+     [](HandlerTree &t) {
+         QWidget other;
+         QApplication::setActiveWindow(&t.window);
+         expectChangedAfterPress(t, [&other] {
+             other.show();
+             QApplication::setActiveWindow(&other);
+         });
+     }},
+    {"PressWhoseChangingGrabsTheMouseElsewhere",
+     [](HandlerTree &t) {
+         QWidget other(&t.window);
+         other.show();
+         expectChangedAfterPress(t, [&other] { other.grabMouse(); },
+                                 [&other](QPoint at) { QTest::mouseRelease(&other, Qt::LeftButton, {}, at); });
+         other.releaseMouse();
      }},
     {"LabelEditorCreatedEditsAnotherItem",
      [](HandlerTree &t) {
