@@ -79,6 +79,11 @@ private:
     QStandardItem *itemAt(const QPoint &point, unsigned int *flags) const;
     void pressWithModifiers(QMouseEvent *event, TreeView::impl &d);
     void pressWithoutModifiers(QMouseEvent *event, TreeView::impl &d);
+    // Qt's own press, on the row pressed: what ran since the press came (a
+    // Changing handler that added or removed rows above it, a clear that
+    // scrolled the view) may have moved it from under the pointer (`before`
+    // is where it was). Its release follows the row the same way.
+    void pressPressedRow(QMouseEvent *event, const QRect &before);
     // The Shift and the Control gestures, inside their change.
     void selectRangeByClick(TreeView::impl &d);
     void toggleByClick(TreeView::impl &d);
@@ -114,6 +119,8 @@ private:
     CanMoveFunc canMove;
     bool dragging = false;
     QPoint m_lastMousePosition;
+    // How far a Changing handler moved the pressed row; its release moves along.
+    QPoint m_pressShift;
     // A multi-selection press fired Changing and its Changed is still owed.
     bool m_changedOwed = false;
     // The press's Changed came before its release (the release was lost).

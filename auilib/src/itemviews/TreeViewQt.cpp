@@ -319,6 +319,7 @@ void TreeViewQt::keyReleaseEvent(QKeyEvent *event)
 void TreeViewQt::mousePressEvent(QMouseEvent *event)
 {
     m_lastMousePosition = event->pos();
+    m_pressShift = QPoint();
     // A gesture whose release never came ends before the next begins.
     if (m_changedOwed) {
         const QPointer<TreeViewQt> self(this);
@@ -367,6 +368,7 @@ void TreeViewQt::mousePressEvent(QMouseEvent *event)
 void TreeViewQt::pressWithoutModifiers(QMouseEvent *event, TreeView::impl &d)
 {
     d.SetAnchor(nullptr);
+    const QRect before = visualRect(pressedItem.Index());
     const QPointer<TreeViewQt> self(this);
     // The click that ends this press brings the Changed; a release that is
     // no click, or a press whose release is lost, brings it itself.
@@ -385,7 +387,7 @@ void TreeViewQt::pressWithoutModifiers(QMouseEvent *event, TreeView::impl &d)
         QStandardItem *pressed = d.Held(pressedItem);
         if (!(d.IsEnableRowsDragAndDrop() && d.IsListed(pressed)))
             ClearSelectedItems(pressed);
-        QTreeView::mousePressEvent(event);
+        pressPressedRow(event, before);
     }
     if (!self)
         return;
@@ -395,6 +397,20 @@ void TreeViewQt::pressWithoutModifiers(QMouseEvent *event, TreeView::impl &d)
     // gave the mouse to another widget) brings the Changed now.
     if (m_changedOwed && (m_releaseLost || !isEnabled() || !isVisible() || releaseGoesElsewhere()))
         giveOwedChanged();
+}
+
+void TreeViewQt::pressPressedRow(QMouseEvent *event, const QRect &before)
+{
+    const QRect now = pressedItem.IsThere() ? visualRect(pressedItem.Index()) : QRect();
+    if (!now.isValid() || !before.isValid() || now.topLeft() == before.topLeft()) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    m_pressShift = now.topLeft() - before.topLeft();
+    QMouseEvent moved(event->type(), event->localPos() + m_pressShift, event->windowPos() + m_pressShift,
+                      event->screenPos() + m_pressShift, event->button(), event->buttons(), event->modifiers(),
+                      event->source());
+    QTreeView::mousePressEvent(&moved);
 }
 
 void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
@@ -480,13 +496,18 @@ void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
                 menu->Show(true);
         return;
     }
+    // The release of a press whose row a Changing handler moved moves along.
+    QMouseEvent moved(event->type(), event->localPos() + m_pressShift, event->windowPos() + m_pressShift,
+                      event->screenPos() + m_pressShift, event->button(), event->buttons(), event->modifiers(),
+                      event->source());
+    QMouseEvent *release = m_pressShift.isNull() || event->button() != Qt::LeftButton ? event : &moved;
     // The click Qt's release handling reports reaches the handlers once Qt
     // is done with the release; a multi-selection press whose release is no
     // click brings its Changed here.
-    auto baseRelease = [this, event, &d] {
+    auto baseRelease = [this, release, &d] {
         {
             EventGate::Hold hold;
-            QTreeView::mouseReleaseEvent(event);
+            QTreeView::mouseReleaseEvent(release);
         }
         if (d && m_changedOwed) {
             m_changedOwed = false;
@@ -507,7 +528,7 @@ void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     unsigned int flags = 0;
-    if (d->HitTest(event->pos(), &flags) && !(flags & 0x36)) {
+    if (d->HitTest(release->pos(), &flags) && !(flags & 0x36)) {
         if (m_changedOwed) {
             m_changedOwed = false;
             d->Fire(&TreeView::OnMultiSelectionChanged);

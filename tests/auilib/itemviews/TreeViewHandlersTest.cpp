@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -516,6 +517,23 @@ const Case kCases[] = {
          expectChangedAfterPress(t, [&other] { other.grabMouse(); },
                                  [&other](QPoint at) { QTest::mouseRelease(&other, Qt::LeftButton, {}, at); });
          other.releaseMouse();
+     }},
+    {"PressWhoseChangingInsertsARowAboveThePressedOne",
+     [](HandlerTree &t) {
+         t.tree->SetMultiSelection(true);
+         std::vector<QStandardItem *> clicked;
+         t.tree->OnItemClicked.Subscribe([&clicked](QStandardItem *item) { clicked.push_back(item); });
+         QStandardItem *inserted = nullptr;
+         t.tree->OnMultiSelectionChanging.Subscribe(
+             [&t, &inserted] { inserted = t.tree->InsertItem(L"x", t.a1, t.a11, any()); });
+         // The pressed row is the item pressed, by identity, wherever the
+         // handler moved it: not the row that came under the pointer.
+         QTest::mouseClick(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           t.widget->visualRect(t.a12->index()).center());
+         ASSERT_NE(inserted, nullptr);
+         EXPECT_EQ(t.tree->SelectedItems(), std::list<QStandardItem *>{t.a12});
+         EXPECT_EQ(t.tree->CurrentItem(), t.a12);
+         EXPECT_EQ(clicked, std::vector<QStandardItem *>{t.a12});
      }},
     {"LabelEditorCreatedEditsAnotherItem",
      [](HandlerTree &t) {
