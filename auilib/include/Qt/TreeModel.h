@@ -48,7 +48,8 @@ public:
     bool CheckSubItems(VirtTreeItem *item, Qt::CheckState state);
     // Recomputes checked and check-all of the node and of every ancestor.
     void UpdateParentCheckbox(VirtTreeItem *item);
-    // Tells the views that the nodes changed.
+    // Tells the views that the nodes changed: the rows of nodes that went
+    // are gone for them, and what they hold of the others follows its node.
     void Update();
     // Sorts the node's children (and, recursive, every level below) with the
     // comparator, renumbering rows and moving the persistent indexes along.
@@ -103,6 +104,9 @@ private:
     void leave(const VirtTreeItem *node);
     void removeAllNodes();
     QModelIndex indexOf(const VirtTreeItem *node, int column) const;
+    // Inside a layout change: each persistent index to its node's row now,
+    // invalid for a node gone.
+    void followNodes();
     void sortLevel(VirtTreeItem *item, bool recursive, const SortFunc &lessThan);
 
     // The live nodes below the root, by address (to check a caller's
@@ -111,6 +115,8 @@ private:
     absl::flat_hash_map<std::uint64_t, VirtTreeItem *> m_bySerial;
     bool m_dropAll = false;
     std::uint64_t m_removals = 0;
+    // m_removals when the persistent indexes last followed their nodes.
+    std::uint64_t m_removalsFollowed = 0;
     mutable const VirtTreeItem *m_lastFound = nullptr;
     mutable std::uint64_t m_lastFoundAt = 0;
     VirtTreeItem *m_root;

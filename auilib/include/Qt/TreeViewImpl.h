@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace AUILib {
 
 class CustomStyle;
+class Edit;
 class TreeModel;
 class TreePictureStore;
 class TreeViewItemDelegate;
@@ -212,32 +214,30 @@ public:
     void SortChildren(QStandardItem *parent, bool recursive);
     void SortVirtChildren(VirtTreeItem *parent, bool recursive);
 
-    // The mouse handling's items (the widget's and the click handler's),
-    // held by identity: each reads as null once its item is gone.
-    ItemRef<QStandardItem *> anchorItem;
-    ItemRef<QStandardItem *> clickedItem;
-    ItemRef<QStandardItem *> editingItem;
-    ItemRef<QStandardItem *> lastClickedItem;
-    // The items the multi-selection gestures selected, in order.
-    std::vector<ItemRef<QStandardItem *>> selectedList;
+    // The multi-selection gestures' state, for the widget's mouse and
+    // keyboard handling and the click handler, each item held by identity:
+    // where a Shift range starts, the item a press landed on, and the items
+    // the gestures selected (in check mode: checked by a Shift range), which
+    // a plain click or a new range deselects again. Outside check mode the
+    // list holds selected items only: what Qt deselects leaves it.
+    QStandardItem *Anchor() const { return Held(m_anchorItem); }
+    void SetAnchor(QStandardItem *item);
+    void SetClickedItem(QStandardItem *item);
+    // A Shift released in check mode: the next range starts afresh.
+    void ForgetGesture();
     bool IsListed(QStandardItem *item) const;
     void List(QStandardItem *item);
     void Unlist(QStandardItem *item);
-    // The listed items still there.
-    std::vector<QStandardItem *> ListedItems() const;
-    // Cleared around a deselection whose event the mouse handler fires itself.
-    bool handleSelection = true;
+    void ClearListed();
+    bool HasListed() const { return !m_items->listed.Empty(); }
+    std::size_t ListedCount() const { return m_items->listed.Size(); }
+    // The item listed last other than `except`; null for none.
+    QStandardItem *LastListed(QStandardItem *except) const { return m_items->listed.Last(except); }
 
-    // Runs `change` (rows added, taken or removed, several selection steps)
-    // as one change: its events are held (EventGate) until it is whole, and
-    // the selection is reported once, for the rows still there whose
-    // selection differs from before. Inside another such change it just runs
-    // `change`.
-    void HoldSelectionEvents(const std::function<void()> &change);
-    // Whether a label editor of the item is being made (its handlers may ask
-    // for another edit of it, which is refused).
-    bool IsOpeningEditor(QStandardItem *item) const;
-    std::vector<ItemRef<QStandardItem *>> openingEditors;
+    // Label editing, for the delegate: the editor it made for `item` is the
+    // edit open now, and its events come once Qt has it, while it still is.
+    void EditorMade(const ItemRef<QStandardItem *> &item) { m_editingItem = item; }
+    void AnnounceEditor(const ItemRef<QStandardItem *> &item, const std::shared_ptr<Edit> &editor);
 
 private:
     // A new item, not yet placed.
@@ -252,13 +252,14 @@ private:
     int addBatch(TreeView::ItemList &items, const std::function<QStandardItem *(const std::wstring &, const any &)> &add);
     bool refusesNewRoot() const;
     void onClicked(const QModelIndex &index);
+    // Qt's report of a selection change: the gestures' list and the current
+    // virtual node follow at once, and each row is reported (deselected
+    // first) through Fire, which holds the events while a change is under way.
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
-    // Reports a selection change: the current virtual node follows at once;
-    // the events (deselected rows first) reach the handlers when no change
-    // is under way, each for its row if it is still there.
-    void reportSelection(const QModelIndexList &off, const QModelIndexList &on);
-    struct SelectionReport;
-    void deliverSelection(const SelectionReport &report);
+    void unlistDeselected(const QItemSelection &deselected);
+    // Deselected rows first; false once the control is released.
+    bool reportItems(const QItemSelection &off, const QItemSelection &on);
+    bool reportNodes(const QItemSelection &off, const QItemSelection &on);
     void checkRangeByClick(QStandardItem *item, bool onContent);
     int addPicture(const unsigned char *data, int length, ImageTypes type, int size, const std::wstring &path);
     int addPictureFile(const std::wstring &path, int size);
@@ -283,8 +284,18 @@ private:
     std::vector<std::vector<int>> expandedVirtualPaths() const;
     void expandVirtualPaths(const std::vector<std::vector<int>> &paths);
     void onCloseEditor(QWidget *editor);
+    // Whether a label editor of the item is being made (its handlers may ask
+    // for another edit of it, which is refused).
+    bool isOpeningEditor(QStandardItem *item) const;
 
+    ItemRef<QStandardItem *> m_anchorItem;
+    ItemRef<QStandardItem *> m_clickedItem;
+    ItemRef<QStandardItem *> m_editingItem;
+    ItemRef<QStandardItem *> m_lastClickedItem;
+    std::vector<ItemRef<QStandardItem *>> m_openingEditors;
     bool m_headerLabelled = false;
+    // Set while a selection change is reported: a handler of it that asks for
+    // the selected items while nothing was selected before gets none.
     bool m_inSelectionChange = false;
     // Whether the last reported change selected nothing.
     bool m_lastSelectionEmpty = true;

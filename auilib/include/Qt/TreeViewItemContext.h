@@ -2,6 +2,7 @@
 
 #include "CustStandardItem.h"
 #include "ItemDataTable.h"
+#include "TreeSelectionList.h"
 
 #include <absl/container/flat_hash_set.h>
 
@@ -13,13 +14,16 @@ class QStandardItem;
 namespace AUILib {
 
 // What a standard tree's items share with their control: the comparator and
-// the sort scope their ordering follows, the data table their ids name, and
-// the set of the items alive. The control owns it and its items hold it only
-// weakly: a form that keeps the widget after the control is gone can still
-// sort the rows, which then keep their order. The set lets the control ask
-// whether a pointer a caller handed it is one of its live items without
+// the sort scope their ordering follows, the data table their ids name, the
+// set of the items alive and the items the multi-selection gestures selected
+// (an item leaves both as it goes). The control owns it and its items hold it
+// only weakly: a form that keeps the widget after the control is gone can
+// still sort the rows, which then keep their order. The set lets the control
+// ask whether a pointer a caller handed it is one of its live items without
 // reading through it: a flat table, O(1) and no allocation per item. What the
-// control itself holds across a handler it holds by ItemRef, never by pointer.
+// control itself holds across a handler it holds by ItemRef, or in the
+// gestures' list, whose entries go with their items; never by a pointer
+// looked up again.
 class TreeViewItemContext
 {
 public:
@@ -29,6 +33,8 @@ public:
     {
         m_items.erase(item);
         ++m_removals;
+        if (!listed.Empty())
+            listed.Remove(item);
     }
     // Compares the pointer only; true for items taken out of the model too.
     // A caller asks about the same item several times in a row, or about
@@ -49,6 +55,7 @@ public:
     std::shared_ptr<const TreeSortFunc> sortFunc;
     TreeSortScope sortScope;
     ItemDataTable itemData;
+    TreeSelectionList listed;
 
     // An item of this context known to be alive now.
     void Found(const QStandardItem *item) const

@@ -36,10 +36,6 @@ public:
     void DeleteEditor();
 
 private:
-    // Fires the opened editor's events, once Qt has the editor.
-    void announce(const std::shared_ptr<TreeView::impl> &d, const ItemRef<QStandardItem *> &item,
-                  const std::shared_ptr<Edit> &editor) const;
-
     OwnerRef<TreeView> m_owner;
     mutable std::shared_ptr<Edit> m_editor;
 };

@@ -206,7 +206,25 @@ void TreeModel::UpdateParentCheckbox(VirtTreeItem *item)
 void TreeModel::Update()
 {
     emit layoutAboutToBeChanged();
+    // Nodes went since the views last heard of the tree: their persistent
+    // indexes go invalid (a gone node is no row), every other one follows its
+    // node. Nothing went: every index still names its node's row.
+    if (m_removals != m_removalsFollowed)
+        followNodes();
     emit layoutChanged();
+}
+
+void TreeModel::followNodes()
+{
+    m_removalsFollowed = m_removals;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        VirtTreeItem *node = ItemFromIndex(index);
+        after.append(node ? indexOf(node, index.column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
 }
 
 void TreeModel::SortChildren(VirtTreeItem *item, bool recursive)
@@ -215,20 +233,9 @@ void TreeModel::SortChildren(VirtTreeItem *item, bool recursive)
         return;
     const SortFunc lessThan = m_sortFunc;
     emit layoutAboutToBeChanged();
-    const QModelIndexList before = persistentIndexList();
-    QList<VirtTreeItem *> nodes;
-    nodes.reserve(before.size());
-    for (const QModelIndex &index : before)
-        nodes.append(ItemFromIndex(index));
     sortLevel(item, recursive, lessThan);
     // Rows changed: each persistent index follows its node to its new row.
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (int i = 0; i < before.size(); ++i) {
-        VirtTreeItem *node = nodes.at(i);
-        after.append(node ? indexOf(node, before.at(i).column()) : QModelIndex());
-    }
-    changePersistentIndexList(before, after);
+    followNodes();
     emit layoutChanged();
 }
 
@@ -250,6 +257,7 @@ void TreeModel::clear()
 {
     beginResetModel();
     removeAllNodes();
+    m_removalsFollowed = m_removals;
     ++m_resets;
     endResetModel();
 }

@@ -126,41 +126,48 @@ ItemRef<VirtTreeItem *> TreeView::impl::NodeOf(VirtTreeItem *node) const
                                    });
 }
 
+void TreeView::impl::SetAnchor(QStandardItem *item)
+{
+    m_anchorItem = item ? HoldItem(item) : ItemRef<QStandardItem *>();
+}
+
+void TreeView::impl::SetClickedItem(QStandardItem *item)
+{
+    m_clickedItem = item ? HoldItem(item) : ItemRef<QStandardItem *>();
+}
+
+void TreeView::impl::ForgetGesture()
+{
+    m_anchorItem = ItemRef<QStandardItem *>();
+    m_clickedItem = ItemRef<QStandardItem *>();
+    ClearListed();
+}
+
 bool TreeView::impl::IsListed(QStandardItem *item) const
 {
-    return IsItem(item) && std::any_of(selectedList.begin(), selectedList.end(),
-                                       [item](const ItemRef<QStandardItem *> &listed) { return names(listed, item); });
+    return IsItem(item) && m_items->listed.Contains(item);
 }
 
 void TreeView::impl::List(QStandardItem *item)
 {
-    if (IsItem(item) && !IsListed(item))
-        selectedList.push_back(HoldItem(item));
+    if (IsItem(item))
+        m_items->listed.Add(item);
 }
 
 void TreeView::impl::Unlist(QStandardItem *item)
 {
-    // Entries of items gone go too.
-    selectedList.erase(std::remove_if(selectedList.begin(), selectedList.end(),
-                                      [item](const ItemRef<QStandardItem *> &listed) {
-                                          return !listed.IsThere() || listed.Get() == item;
-                                      }),
-                       selectedList.end());
+    m_items->listed.Remove(item);
 }
 
-std::vector<QStandardItem *> TreeView::impl::ListedItems() const
+void TreeView::impl::ClearListed()
 {
-    std::vector<QStandardItem *> items;
-    for (const ItemRef<QStandardItem *> &listed : selectedList)
-        if (QStandardItem *item = Held(listed))
-            items.push_back(item);
-    return items;
+    m_items->listed.Clear();
 }
 
-bool TreeView::impl::IsOpeningEditor(QStandardItem *item) const
+bool TreeView::impl::isOpeningEditor(QStandardItem *item) const
 {
     return IsItem(item) &&
-           std::any_of(openingEditors.begin(), openingEditors.end(),
+           std::any_of(m_openingEditors.begin(), m_openingEditors.end(),
                        [item](const ItemRef<QStandardItem *> &opening) { return names(opening, item); });
 }
 
@@ -405,11 +412,10 @@ void TreeView::impl::SelectItem(QStandardItem *item, bool select)
             if (tree->selectionModel()->isSelected(ancestor->index()))
                 return;
     // One change for the handlers: none runs between the two steps.
-    HoldSelectionEvents([this, tree, item] {
-        if (m_multiSelection)
-            tree->ClearAllChildNodeState(item);
-        tree->SelectItem(item, true);
-    });
+    EventGate::Hold hold;
+    if (m_multiSelection)
+        tree->ClearAllChildNodeState(item);
+    tree->SelectItem(item, true);
 }
 
 bool TreeView::impl::IsSelectedItem(QStandardItem *item)
@@ -480,12 +486,11 @@ bool TreeView::impl::RemoveItem(QStandardItem *item)
     for (QStandardItem *descendant : descendants)
         ForgetItem(descendant);
     ForgetItem(item);
-    HoldSelectionEvents([this, item] {
-        if (QStandardItem *parent = item->parent())
-            parent->removeRow(item->row());
-        else
-            m_model->removeRow(item->row());
-    });
+    EventGate::Hold hold;
+    if (QStandardItem *parent = item->parent())
+        parent->removeRow(item->row());
+    else
+        m_model->removeRow(item->row());
     return true;
 }
 
@@ -501,7 +506,7 @@ void TreeView::impl::clearRows(bool withPictures)
     }
     m_itemToolTips = 0;
     // Rows only: the header keeps its label.
-    HoldSelectionEvents([this] { m_model->removeRows(0, m_model->rowCount()); });
+    m_model->removeRows(0, m_model->rowCount());
 }
 
 bool TreeView::impl::RemoveAllItems(bool withPictures)
@@ -602,7 +607,7 @@ std::list<QStandardItem *> TreeView::impl::SelectedItems()
     if (!tree || !Model())
         return items;
     const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
-    if (selected.isEmpty() || (m_lastSelectionEmpty && selectedList.empty() && m_inSelectionChange))
+    if (selected.isEmpty() || (m_lastSelectionEmpty && !HasListed() && m_inSelectionChange))
         return items;
     for (const QModelIndex &index : selected)
         if (QStandardItem *item = m_model->itemFromIndex(index))
@@ -652,18 +657,17 @@ void TreeView::impl::SetMultiSelection(bool on)
         return;
     // One change: the flag and the view's mode are both set before the
     // selection's handlers run, so what a handler sets stays set.
-    HoldSelectionEvents([this, tree, on] {
-        m_multiSelection = on;
-        if (on) {
-            tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-            return;
-        }
-        tree->clearSelection();
-        const QModelIndex anchor = m_selectionAnchor.Index();
-        if (anchor.isValid())
-            tree->selectionModel()->select(anchor, QItemSelectionModel::Select);
-        tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    });
+    EventGate::Hold hold;
+    m_multiSelection = on;
+    if (on) {
+        tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        return;
+    }
+    tree->clearSelection();
+    const QModelIndex anchor = m_selectionAnchor.Index();
+    if (anchor.isValid())
+        tree->selectionModel()->select(anchor, QItemSelectionModel::Select);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
 void TreeView::impl::SetSingleRoot(bool on)

@@ -184,7 +184,7 @@ void TreeView::impl::onClicked(const QModelIndex &clicked)
             ItemRef<QStandardItem *> candidate;
             if (Held(item) && (flags & 0x26)) {
                 onContent = true;
-                candidate = lastClickedItem;
+                candidate = m_lastClickedItem;
                 tree->selectionModel()->setCurrentIndex(item.Index(), QItemSelectionModel::NoUpdate);
                 if (flags & 32) {
                     if (!Fire(&TreeView::OnItemCheckClicked, item) || !Held(item))
@@ -197,13 +197,13 @@ void TreeView::impl::onClicked(const QModelIndex &clicked)
                     UpdateParentCheck(checked, state);
                 }
             }
-            lastClickedItem = index.IsThere() ? HoldItem(Model() ? m_model->itemFromIndex(index.Index()) : nullptr)
-                                              : ItemRef<QStandardItem *>();
+            m_lastClickedItem = index.IsThere() ? HoldItem(Model() ? m_model->itemFromIndex(index.Index()) : nullptr)
+                                                : ItemRef<QStandardItem *>();
             if (modifiers != Qt::ShiftModifier)
                 return;
             if (QStandardItem *clickedNow = Held(item)) {
                 if (Held(candidate))
-                    anchorItem = candidate;
+                    m_anchorItem = candidate;
                 checkRangeByClick(clickedNow, onContent);
             }
         }
@@ -219,22 +219,25 @@ void TreeView::impl::onClicked(const QModelIndex &clicked)
             if (!Fire(&TreeView::OnItemClicked, ItemOf(item)))
                 return;
     }
+    // The click ends a multi-selection press, whose Changed it brings unless
+    // that press already had it (its release was lost for a while).
     if (m_multiSelection) {
-        tree->ClickReported();
-        Fire(&TreeView::OnMultiSelectionChanged);
+        TreeViewQt *now = Tree();
+        if (now && now->ClickEndsPress())
+            Fire(&TreeView::OnMultiSelectionChanged);
     }
 }
 
 void TreeView::impl::checkRangeByClick(QStandardItem *item, bool onContent)
 {
-    QStandardItem *anchor = Held(anchorItem);
+    QStandardItem *anchor = Held(m_anchorItem);
     if (!anchor || !GetCheck(anchor) || anchor->parent() != item->parent())
         return;
     auto top = [this](QStandardItem *x) { return GetItemRect(x, true).top; };
-    QStandardItem *end = Held(clickedItem);
+    QStandardItem *end = Held(m_clickedItem);
     const int a = top(anchor);
     const int n = top(item);
-    if (ListedItems().empty() || !end) {
+    if (!HasListed() || !end) {
         CheckRange(anchor, item, onContent, GetCheck(item));
     } else {
         const int e = top(end);
@@ -249,7 +252,7 @@ void TreeView::impl::checkRangeByClick(QStandardItem *item, bool onContent)
             CheckRange(anchor, item, onContent, GetCheck(item));
         }
     }
-    clickedItem = HoldItem(item);
+    m_clickedItem = HoldItem(item);
 }
 
 void TreeView::impl::CheckRange(QStandardItem *from, QStandardItem *to, bool onContent, bool state)
@@ -277,90 +280,71 @@ void TreeView::impl::CheckRange(QStandardItem *from, QStandardItem *to, bool onC
 
 void TreeView::impl::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    if (handleSelection)
-        reportSelection(deselected.indexes(), selected.indexes());
-}
-
-struct TreeView::impl::SelectionReport
-{
-    // Deselected first, then selected.
-    std::vector<ItemRef<QStandardItem *>> items;
-    std::vector<ItemRef<VirtTreeItem *>> nodes;
-    bool selectsNothing = true;
-};
-
-void TreeView::impl::reportSelection(const QModelIndexList &off, const QModelIndexList &on)
-{
-    SelectionReport report;
-    report.selectsNothing = on.isEmpty();
+    unlistDeselected(deselected);
     if (TreeModel *model = VirtualModel()) {
         // The current node follows now, before any handler runs.
-        for (const QModelIndex &index : off)
+        for (const QModelIndex &index : deselected.indexes())
             if (m_currentVirtualItem.IsThere() && m_currentVirtualItem.Index() == index)
                 m_currentVirtualItem = ItemRef<VirtTreeItem *>();
-        for (const QModelIndex &index : on)
+        for (const QModelIndex &index : selected.indexes())
             if (VirtTreeItem *node = model->ItemFromIndex(index))
                 m_currentVirtualItem = std::move(NodeOf(node).Hold());
-        for (const QModelIndexList *list : {&off, &on})
-            for (const QModelIndex &index : *list)
-                if (VirtTreeItem *node = model->ItemFromIndex(index))
-                    report.nodes.push_back(std::move(NodeOf(node).Hold()));
-    } else if (QStandardItemModel *model = Model()) {
-        for (const QModelIndexList *list : {&off, &on})
-            for (const QModelIndex &index : *list)
-                if (QStandardItem *item = model->itemFromIndex(index))
-                    report.items.push_back(HoldItem(item));
     }
-    EventGate::Deliver([weak = weak_from_this(), report = std::move(report)] {
-        if (const auto self = std::static_pointer_cast<TreeView::impl>(weak.lock()))
-            self->deliverSelection(report);
-    });
-}
-
-void TreeView::impl::deliverSelection(const SelectionReport &report)
-{
-    // A handler of a selection event that asks for the selected items while
-    // nothing was selected before gets none (the in-selection-change case).
     const bool nested = m_inSelectionChange;
     m_inSelectionChange = true;
-    for (const ItemRef<VirtTreeItem *> &node : report.nodes)
-        if (!Fire(&TreeView::OnVirtualSelectionChanged, node))
-            return;
-    for (const ItemRef<QStandardItem *> &item : report.items)
-        if (!Fire(&TreeView::OnSelectionChanged, item))
-            return;
+    const bool live = VirtualModel() ? reportNodes(deselected, selected) : reportItems(deselected, selected);
+    if (!live)
+        return;
     m_inSelectionChange = nested;
-    m_lastSelectionEmpty = report.selectsNothing;
+    m_lastSelectionEmpty = selected.isEmpty();
 }
 
-void TreeView::impl::HoldSelectionEvents(const std::function<void()> &change)
+void TreeView::impl::unlistDeselected(const QItemSelection &deselected)
 {
-    EventGate::Hold hold;
+    TreeSelectionList &listed = m_items->listed;
+    QStandardItemModel *model = Model();
     TreeViewQt *tree = Tree();
-    QItemSelectionModel *selection = tree ? tree->selectionModel() : nullptr;
-    if (!selection || !handleSelection) {
-        change();
+    if (listed.Empty() || deselected.isEmpty() || !model || !tree || m_checkMode != 0)
+        return;
+    if (!tree->selectionModel()->hasSelection()) {
+        listed.Clear();
         return;
     }
-    QList<QPersistentModelIndex> before;
-    for (const QModelIndex &index : selection->selectedIndexes())
-        before.append(QPersistentModelIndex(index));
-    handleSelection = false;
-    change();
-    handleSelection = true;
-    // The change may have switched the mode: the report is of the model shown.
-    if (selection != (Tree() ? Tree()->selectionModel() : nullptr))
-        return;
-    QModelIndexList off;
-    for (const QPersistentModelIndex &index : before)
-        if (index.isValid() && !selection->isSelected(index))
-            off.append(index);
-    QModelIndexList on;
-    for (const QModelIndex &index : selection->selectedIndexes())
-        if (!before.contains(QPersistentModelIndex(index)))
-            on.append(index);
-    if (!off.isEmpty() || !on.isEmpty())
-        reportSelection(off, on);
+    for (const QModelIndex &index : deselected.indexes())
+        listed.Remove(model->itemFromIndex(index));
+}
+
+bool TreeView::impl::reportItems(const QItemSelection &off, const QItemSelection &on)
+{
+    QStandardItemModel *model = Model();
+    TreeView *control = Control();
+    // Nobody to tell: a range of rows costs no walk.
+    if (!model || !control || control->OnSelectionChanged.Count() == 0)
+        return IsLive();
+    // Every row held before the first handler runs, which may remove the others.
+    std::vector<ItemRef<QStandardItem *>> items;
+    for (const QItemSelection *rows : {&off, &on})
+        for (const QModelIndex &index : rows->indexes())
+            if (QStandardItem *item = model->itemFromIndex(index))
+                items.push_back(std::move(ItemOf(item).Hold()));
+    for (const ItemRef<QStandardItem *> &item : items)
+        if (!Fire(&TreeView::OnSelectionChanged, item))
+            return false;
+    return true;
+}
+
+bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection &on)
+{
+    TreeModel *model = VirtualModel();
+    std::vector<ItemRef<VirtTreeItem *>> nodes;
+    for (const QItemSelection *rows : {&off, &on})
+        for (const QModelIndex &index : rows->indexes())
+            if (VirtTreeItem *node = model ? model->ItemFromIndex(index) : nullptr)
+                nodes.push_back(std::move(NodeOf(node).Hold()));
+    for (const ItemRef<VirtTreeItem *> &node : nodes)
+        if (!Fire(&TreeView::OnVirtualSelectionChanged, node))
+            return false;
+    return true;
 }
 
 void TreeView::impl::SetCheck(QStandardItem *item, bool checked)
@@ -563,19 +547,19 @@ void TreeView::impl::UpdateItemSizeHint(QStandardItem *item, bool clearHint)
 
 Edit *TreeView::impl::EditLabel(QStandardItem *item)
 {
-    if (!IsItem(item) || !item->isEditable() || IsOpeningEditor(item))
+    if (!IsItem(item) || !item->isEditable() || isOpeningEditor(item))
         return nullptr;
     TreeViewQt *tree = Tree();
     QPointer<TreeViewItemDelegate> delegate = qobject_cast<TreeViewItemDelegate *>(tree->itemDelegate());
     if (!delegate)
         return nullptr;
     const ItemRef<QStandardItem *> edited = HoldItem(item);
-    editingItem = edited;
+    m_editingItem = edited;
     // The view's edit (which holds the editor's events until Qt has it)
     // runs the editor's handlers: they may have ended this edit, started
     // another, removed the item or released the control.
     tree->edit(item->index());
-    if (!IsLive() || !delegate || !Held(edited) || Held(editingItem) != Held(edited))
+    if (!IsLive() || !delegate || !Held(edited) || Held(m_editingItem) != Held(edited))
         return nullptr;
     Edit *editor = delegate->Editor();
     if (editor)
@@ -590,13 +574,15 @@ void TreeView::impl::EndEditItem(bool commit)
         return;
     Edit *editor = m_itemDelegate->Editor();
     const QPointer<QWidget> widget = editor ? editor->GetPlatformHandle() : nullptr;
-    QStandardItem *item = Held(editingItem);
+    QStandardItem *item = Held(m_editingItem);
     if (!item || !widget)
         return;
     if (commit) {
+        // The editor by identity: the text's handlers may end this edit and
+        // open another, or release the control.
+        const ControlRef<Edit> open(editor);
         SetItemText(item, editor->GetText());
-        // The text's handlers may have ended the edit or released the control.
-        if (!IsLive() || !m_itemDelegate || !widget || m_itemDelegate->Editor() != editor)
+        if (!IsLive() || !m_itemDelegate || !widget || !open.IsThere() || m_itemDelegate->Editor() != open.Get())
             return;
     }
     emit m_itemDelegate->closeEditor(widget, QAbstractItemDelegate::NoHint);
@@ -605,17 +591,38 @@ void TreeView::impl::EndEditItem(bool commit)
 void TreeView::impl::onCloseEditor(QWidget *closed)
 {
     // The close of an editor that a handler already replaced ends nothing.
-    Edit *open = m_itemDelegate ? m_itemDelegate->Editor() : nullptr;
-    if (open && open->GetPlatformHandle() != closed)
+    Edit *editor = m_itemDelegate ? m_itemDelegate->Editor() : nullptr;
+    if (editor && editor->GetPlatformHandle() != closed)
         return;
-    if (QStandardItem *item = Held(editingItem))
+    const ControlRef<Edit> open(editor);
+    if (QStandardItem *item = Held(m_editingItem))
         if (!Fire(&TreeView::OnEndEditLabel, ItemOf(item)))
             return;
     // A handler that started another edit keeps it.
-    if (m_itemDelegate && m_itemDelegate->Editor() == open) {
-        editingItem = ItemRef<QStandardItem *>();
+    if (m_itemDelegate && open.IsThere() && m_itemDelegate->Editor() == open.Get()) {
+        m_editingItem = ItemRef<QStandardItem *>();
         m_itemDelegate->DeleteEditor();
     }
+}
+
+void TreeView::impl::AnnounceEditor(const ItemRef<QStandardItem *> &item, const std::shared_ptr<Edit> &editor)
+{
+    // Only an edit still open, of an item still there, is announced.
+    auto open = [&] {
+        return editor && m_itemDelegate && m_itemDelegate->Editor() == editor.get() && Held(item) &&
+               Held(m_editingItem) == Held(item);
+    };
+    if (!open())
+        return;
+    // An edit of the same item asked for by these handlers is refused.
+    m_openingEditors.push_back(item);
+    if (Fire(&TreeView::OnBeginEditLabel, item) && open())
+        Fire(&TreeView::OnLabelEditorCreated, item, ControlRef<Edit>(editor.get()));
+    m_openingEditors.erase(std::remove_if(m_openingEditors.begin(), m_openingEditors.end(),
+                                          [&item](const ItemRef<QStandardItem *> &opening) {
+                                              return !opening.IsThere() || opening.Index() == item.Index();
+                                          }),
+                           m_openingEditors.end());
 }
 
 TreeViewItemDelegate *TreeView::impl::ItemDelegate() const

@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <algorithm>
-
 namespace AUILib {
 
 TreeViewItemDelegate::TreeViewItemDelegate(TreeView *owner, QObject *parent)
@@ -42,38 +40,17 @@ QWidget *TreeViewItemDelegate::createEditor(QWidget *parent, const QStyleOptionV
 
     QStandardItemModel *model = d->Model();
     const ItemRef<QStandardItem *> item = d->HoldItem(model ? model->itemFromIndex(index) : nullptr);
-    d->editingItem = item;
+    d->EditorMade(item);
     // The view's edit holds the events until Qt has the editor; its handlers
     // run then, and may end this edit, start another, remove the item or
     // release the control: Qt meets each as a change of its own.
     EventGate::Deliver([self = QPointer<const TreeViewItemDelegate>(this), owner = OwnerRef<TreeView>(owner), item,
                         editor = std::weak_ptr<Edit>(m_editor)] {
         TreeView *tree = owner.get();
-        if (self && tree)
-            self->announce(std::static_pointer_cast<TreeView::impl>(tree->GetBaseImpl()), item, editor.lock());
+        if (const auto d = self && tree ? std::static_pointer_cast<TreeView::impl>(tree->GetBaseImpl()) : nullptr)
+            d->AnnounceEditor(item, editor.lock());
     });
     return widget;
-}
-
-void TreeViewItemDelegate::announce(const std::shared_ptr<TreeView::impl> &d, const ItemRef<QStandardItem *> &item,
-                                    const std::shared_ptr<Edit> &editor) const
-{
-    // Only an edit still open, of an item still there, is announced.
-    auto open = [&] {
-        return d && editor && m_editor == editor && editor->GetPlatformHandle() && d->Held(item) &&
-               d->Held(d->editingItem) == d->Held(item);
-    };
-    if (!open())
-        return;
-    // An edit of the same item asked for by these handlers is refused.
-    d->openingEditors.push_back(item);
-    if (d->Fire(&TreeView::OnBeginEditLabel, item) && open())
-        d->Fire(&TreeView::OnLabelEditorCreated, item, ControlRef<Edit>(editor.get()));
-    d->openingEditors.erase(std::remove_if(d->openingEditors.begin(), d->openingEditors.end(),
-                                           [&item](const ItemRef<QStandardItem *> &opening) {
-                                               return !opening.IsThere() || opening.Index() == item.Index();
-                                           }),
-                            d->openingEditors.end());
 }
 
 void TreeViewItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

@@ -4,6 +4,7 @@
 #include "TreeModel.h"
 #include "TreeViewImpl.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -11,6 +12,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
 #include <functional>
@@ -25,6 +28,21 @@ bool hasAncestorIn(QStandardItem *item, const std::vector<QStandardItem *> &item
         if (std::find(items.begin(), items.end(), ancestor) != items.end())
             return true;
     return false;
+}
+
+// The items `items` names once caller code that held them ran: one it named
+// before by its held reference (left out once it is gone), one it put in as
+// given (the move checks it is an item of the tree).
+std::vector<QStandardItem *> stillNamed(const std::vector<QStandardItem *> &items,
+                                        const absl::flat_hash_map<const QStandardItem *, ItemRef<QStandardItem *>> &held)
+{
+    std::vector<QStandardItem *> named;
+    for (QStandardItem *item : items) {
+        const auto found = held.find(item);
+        if (QStandardItem *now = found == held.end() ? item : TreeView::impl::Held(found->second))
+            named.push_back(now);
+    }
+    return named;
 }
 
 } // namespace
@@ -72,17 +90,11 @@ QStandardItem *TreeViewQt::itemAt(const QPoint &point, unsigned int *flags) cons
     return d ? d->HitTest(point, flags) : nullptr;
 }
 
-void TreeViewQt::holdSelectionEvents(const std::function<void()> &change)
-{
-    if (auto d = impl())
-        d->HoldSelectionEvents(change);
-    else
-        change();
-}
-
 void TreeViewQt::SelectItem(QStandardItem *item, bool makeCurrent)
 {
-    holdSelectionEvents([this, item, makeCurrent] { selectItem(item, makeCurrent); });
+    // Its events reach the handlers once the step is whole.
+    EventGate::Hold hold;
+    selectItem(item, makeCurrent);
 }
 
 void TreeViewQt::selectItem(QStandardItem *item, bool makeCurrent)
@@ -104,7 +116,8 @@ void TreeViewQt::selectItem(QStandardItem *item, bool makeCurrent)
 
 void TreeViewQt::DeselectItem(QStandardItem *item, bool)
 {
-    holdSelectionEvents([this, item] { deselectItem(item); });
+    EventGate::Hold hold;
+    deselectItem(item);
 }
 
 void TreeViewQt::deselectItem(QStandardItem *item)
@@ -124,32 +137,63 @@ void TreeViewQt::deselectItem(QStandardItem *item)
 void TreeViewQt::ClearSelectedItems(QStandardItem *keep)
 {
     auto d = impl();
-    if (!d || d->selectedList.empty())
+    if (!d || !d->HasListed() || !selectionModel())
         return;
-    d->HoldSelectionEvents([this, &d, keep] { clearSelectedItems(*d, keep); });
+    EventGate::Hold hold;
+    clearSelectedItems(*d, keep);
 }
 
 void TreeViewQt::clearSelectedItems(TreeView::impl &d, QStandardItem *keep)
 {
     setUpdatesEnabled(false);
-    const bool multi = d.IsSetMultiSelection();
-    for (QStandardItem *item : d.ListedItems()) {
-        if (item == keep)
-            continue;
-        selectionModel()->select(item->index(), QItemSelectionModel::Deselect);
-        if (multi)
-            selectionModel()->setCurrentIndex(item->index(), QItemSelectionModel::NoUpdate);
-    }
-    const bool listed = d.IsListed(keep);
-    d.selectedList.clear();
-    if (listed)
+    QItemSelectionModel *selection = selectionModel();
+    const bool keepListed = d.IsListed(keep);
+    // Each deselected item became current in turn: the last one stays so,
+    // unless `keep` takes its place.
+    QStandardItem *last = d.IsSetMultiSelection() && !keepListed ? d.LastListed(keep) : nullptr;
+    const QItemSelection stays = unlistedSelection(d, keep);
+    d.ClearListed();
+    // One step, whose report Qt gives for what changed only.
+    if (stays.isEmpty())
+        selection->clearSelection();
+    else if (stays != selection->selection())
+        selection->select(stays, QItemSelectionModel::ClearAndSelect);
+    if (last && d.IsItem(last))
+        selection->setCurrentIndex(last->index(), QItemSelectionModel::NoUpdate);
+    if (keepListed)
         selectItem(keep, true);
     setUpdatesEnabled(d.UpdatesEnabled());
 }
 
+QItemSelection TreeViewQt::unlistedSelection(TreeView::impl &d, QStandardItem *keep) const
+{
+    QItemSelectionModel *selection = selectionModel();
+    const QItemSelection selected = selection->selection();
+    const bool keepSelected = d.IsItem(keep) && selection->isSelected(keep->index());
+    // Outside check mode the list holds selected items only: when it holds as
+    // many as are selected (`keep` aside), nothing but `keep` stays, found
+    // without a walk over the selection.
+    if (d.GetCheckMode() == 0) {
+        std::size_t count = 0;
+        for (const QItemSelectionRange &range : selected)
+            count += static_cast<std::size_t>(range.height()) * static_cast<std::size_t>(range.width());
+        if (count == d.ListedCount() + (keepSelected && !d.IsListed(keep) ? 1 : 0))
+            return keepSelected ? QItemSelection(keep->index(), keep->index()) : QItemSelection();
+    }
+    QItemSelection stays;
+    QStandardItemModel *model = d.Model();
+    for (const QModelIndex &index : selected.indexes()) {
+        QStandardItem *item = model ? model->itemFromIndex(index) : nullptr;
+        if (item == keep || !d.IsListed(item))
+            stays.select(index, index);
+    }
+    return stays;
+}
+
 void TreeViewQt::ClearAllChildNodeState(QStandardItem *item)
 {
-    holdSelectionEvents([this, item] { clearAllChildNodeState(item); });
+    EventGate::Hold hold;
+    clearAllChildNodeState(item);
 }
 
 void TreeViewQt::clearAllChildNodeState(QStandardItem *item)
@@ -172,20 +216,47 @@ void TreeViewQt::clearAllChildNodeState(QStandardItem *item)
 bool TreeViewQt::SelectItems(QStandardItem *from, QStandardItem *to)
 {
     auto d = impl();
-    if (!d || !from || !to || (from == to && d->selectedList.empty()) || from->parent() != to->parent())
+    if (!d || !d->IsItem(from) || !d->IsItem(to) || (from == to && !d->HasListed()) ||
+        from->parent() != to->parent())
         return false;
-    d->HoldSelectionEvents([this, &d, from, to] {
-        setUpdatesEnabled(false);
-        ClearSelectedItems(nullptr);
-        const bool down = d->GetItemRect(from, true).top <= d->GetItemRect(to, true).top;
-        for (QStandardItem *item = from; item; item = down ? d->NextSibling(item) : d->PrevSibling(item)) {
-            selectItem(item, true);
-            if (item == to)
-                break;
-        }
-        setUpdatesEnabled(d->UpdatesEnabled());
-    });
+    EventGate::Hold hold;
+    setUpdatesEnabled(false);
+    if (d->IsSetMultiSelection()) {
+        selectRange(*d, from, to);
+    } else {
+        if (d->HasListed())
+            clearSelectedItems(*d, nullptr);
+        selectItem(to, true);
+    }
+    setUpdatesEnabled(d->UpdatesEnabled());
     return true;
+}
+
+void TreeViewQt::selectRange(TreeView::impl &d, QStandardItem *from, QStandardItem *to)
+{
+    QStandardItem *parent = from->parent() ? from->parent() : d.Model()->invisibleRootItem();
+    const int first = from->row();
+    const int last = to->row();
+    const QItemSelection range(parent->child(std::min(first, last))->index(),
+                               parent->child(std::max(first, last))->index());
+    if (d.HasListed()) {
+        // The listed items are deselected, but those in the range: one step,
+        // which Qt reports for what changed only.
+        QItemSelection next = unlistedSelection(d, nullptr);
+        next.merge(range, QItemSelectionModel::Select);
+        d.ClearListed();
+        selectionModel()->select(next, QItemSelectionModel::ClearAndSelect);
+    } else {
+        selectionModel()->select(range, QItemSelectionModel::Select);
+    }
+    // Qt keeps the range as one; the list takes its items in the order walked.
+    const int step = first <= last ? 1 : -1;
+    for (int row = first;; row += step) {
+        d.List(parent->child(row));
+        if (row == last)
+            break;
+    }
+    selectionModel()->setCurrentIndex(to->index(), QItemSelectionModel::NoUpdate);
 }
 
 bool TreeViewQt::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
@@ -218,18 +289,17 @@ void TreeViewQt::keyPressEvent(QKeyEvent *event)
     // did; looked up after the handler, which may have changed the rows.
     EventGate::Hold hold;
     QStandardItem *current = d->CurrentItem();
-    if (!d->Held(d->anchorItem))
-        d->anchorItem = d->HoldItem(current);
+    if (!d->Anchor())
+        d->SetAnchor(current);
     QStandardItem *sibling = nullptr;
     if (current)
         sibling = key == Qt::Key_Down ? d->NextSibling(current) : d->PrevSibling(current);
-    if (sibling)
-        d->HoldSelectionEvents([this, current, sibling] {
-            if (selectionModel()->isSelected(sibling->index()))
-                deselectItem(current);
-            selectItem(sibling, true);
-            clearAllChildNodeState(sibling);
-        });
+    if (sibling) {
+        if (selectionModel()->isSelected(sibling->index()))
+            deselectItem(current);
+        selectItem(sibling, true);
+        clearAllChildNodeState(sibling);
+    }
     d->Fire(&TreeView::OnMultiSelectionChanged);
 }
 
@@ -239,11 +309,8 @@ void TreeViewQt::keyReleaseEvent(QKeyEvent *event)
     if (d && !d->Fire(&TreeView::OnKeyUp, SysKeyToAUIKey(event->key())))
         return;
     if (d && d->IsSetMultiSelection() && d->GetCheckMode() == 1) {
-        if (event->key() == Qt::Key_Shift) {
-            d->anchorItem = ItemRef<QStandardItem *>();
-            d->clickedItem = ItemRef<QStandardItem *>();
-            d->selectedList.clear();
-        }
+        if (event->key() == Qt::Key_Shift)
+            d->ForgetGesture();
         return;
     }
     QTreeView::keyReleaseEvent(event);
@@ -252,6 +319,15 @@ void TreeViewQt::keyReleaseEvent(QKeyEvent *event)
 void TreeViewQt::mousePressEvent(QMouseEvent *event)
 {
     m_lastMousePosition = event->pos();
+    m_pressShift = QPoint();
+    // A gesture whose release never came ends before the next begins.
+    if (m_changedOwed) {
+        const QPointer<TreeViewQt> self(this);
+        giveOwedChanged();
+        if (!self)
+            return;
+    }
+    m_changedGiven = false;
     auto d = impl();
     // What Qt's own press handling changes (the current row, the selection,
     // an expansion) reaches the handlers once Qt is done with the press.
@@ -264,7 +340,7 @@ void TreeViewQt::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (!d->IsSetMultiSelection() || d->GetCheckMode() != 0) {
-        d->selectedList.clear();
+        d->ClearListed();
         basePress();
         return;
     }
@@ -282,31 +358,68 @@ void TreeViewQt::mousePressEvent(QMouseEvent *event)
             basePress();
         return;
     }
-    d->clickedItem = pressedItem;
-    if (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier) {
+    d->SetClickedItem(d->Held(pressedItem));
+    if (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier)
         pressWithModifiers(event, *d);
+    else
+        pressWithoutModifiers(event, *d);
+}
+
+void TreeViewQt::pressWithoutModifiers(QMouseEvent *event, TreeView::impl &d)
+{
+    d.SetAnchor(nullptr);
+    const QRect before = visualRect(pressedItem.Index());
+    const QPointer<TreeViewQt> self(this);
+    // The click that ends this press brings the Changed; a release that is
+    // no click, or a press whose release is lost, brings it itself.
+    m_changedOwed = true;
+    m_pressing = true;
+    m_releaseLost = false;
+    const bool live = d.Fire(&TreeView::OnMultiSelectionChanging);
+    if (!self)
+        return;
+    if (!live) {
+        m_changedOwed = m_pressing = false;
         return;
     }
-    d->anchorItem = ItemRef<QStandardItem *>();
-    if (!d->Fire(&TreeView::OnMultiSelectionChanging))
+    {
+        EventGate::Hold hold;
+        QStandardItem *pressed = d.Held(pressedItem);
+        if (!(d.IsEnableRowsDragAndDrop() && d.IsListed(pressed)))
+            ClearSelectedItems(pressed);
+        pressPressedRow(event, before);
+    }
+    if (!self)
         return;
-    // The click that ends this press brings the Changed; a release that is
-    // no click brings it itself.
-    m_changedOwed = true;
-    EventGate::Hold hold;
-    QStandardItem *pressed = d->Held(pressedItem);
-    if (!(d->IsEnableRowsDragAndDrop() && d->IsListed(pressed)))
-        ClearSelectedItems(pressed);
-    QTreeView::mousePressEvent(event);
+    m_pressing = false;
+    // The press is whole and its events delivered. A tree that will not see
+    // its release (a handler disabled or hid it, deactivated its window or
+    // gave the mouse to another widget) brings the Changed now.
+    if (m_changedOwed && (m_releaseLost || !isEnabled() || !isVisible() || releaseGoesElsewhere()))
+        giveOwedChanged();
+}
+
+void TreeViewQt::pressPressedRow(QMouseEvent *event, const QRect &before)
+{
+    const QRect now = pressedItem.IsThere() ? visualRect(pressedItem.Index()) : QRect();
+    if (!now.isValid() || !before.isValid() || now.topLeft() == before.topLeft()) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    m_pressShift = now.topLeft() - before.topLeft();
+    QMouseEvent moved(event->type(), event->localPos() + m_pressShift, event->windowPos() + m_pressShift,
+                      event->screenPos() + m_pressShift, event->button(), event->buttons(), event->modifiers(),
+                      event->source());
+    QTreeView::mousePressEvent(&moved);
 }
 
 void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
 {
     const bool shift = event->modifiers() == Qt::ShiftModifier;
     if (shift) {
-        if (!d.Held(d.anchorItem))
-            d.anchorItem = d.HoldItem(d.CurrentItem());
-        QStandardItem *anchor = d.Held(d.anchorItem);
+        if (!d.Anchor())
+            d.SetAnchor(d.CurrentItem());
+        QStandardItem *anchor = d.Anchor();
         QStandardItem *pressed = d.Held(pressedItem);
         if (!anchor || !pressed || pressed->parent() != anchor->parent())
             return;
@@ -326,7 +439,7 @@ void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
 void TreeViewQt::selectRangeByClick(TreeView::impl &d)
 {
     // Looked up again: the Changing's handlers may have changed the rows.
-    QStandardItem *anchor = d.Held(d.anchorItem);
+    QStandardItem *anchor = d.Anchor();
     QStandardItem *pressed = d.Held(pressedItem);
     if (!anchor || !pressed || pressed->parent() != anchor->parent())
         return;
@@ -345,27 +458,21 @@ void TreeViewQt::toggleByClick(TreeView::impl &d)
     QStandardItem *current = d.CurrentItem();
     const bool currentWasSelected = current && selectionModel()->isSelected(current->index());
     const bool wasSelected = selectionModel()->isSelected(pressed->index());
-    if (wasSelected) {
-        d.handleSelection = false;
+    if (wasSelected)
         deselectItem(pressed);
-        d.handleSelection = true;
-        d.Fire(&TreeView::OnSelectionChanged, pressedItem);
-    } else {
-        SelectItem(pressed, true);
-    }
+    else
+        selectItem(pressed, true);
     d.Fire(&TreeView::OnItemClicked, pressedItem);
-    d.HoldSelectionEvents([this, current, pressed, currentWasSelected] {
-        if (current && current != pressed) {
-            if (currentWasSelected)
-                selectItem(current, false);
-            else
-                deselectItem(current);
-        }
-        clearAllChildNodeState(pressed);
-    });
+    if (current && current != pressed) {
+        if (currentWasSelected)
+            selectItem(current, false);
+        else
+            deselectItem(current);
+    }
+    clearAllChildNodeState(pressed);
     if (wasSelected)
         d.Unlist(pressed);
-    d.anchorItem = ItemRef<QStandardItem *>();
+    d.SetAnchor(nullptr);
 }
 
 void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
@@ -389,13 +496,18 @@ void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
                 menu->Show(true);
         return;
     }
+    // The release of a press whose row a Changing handler moved moves along.
+    QMouseEvent moved(event->type(), event->localPos() + m_pressShift, event->windowPos() + m_pressShift,
+                      event->screenPos() + m_pressShift, event->button(), event->buttons(), event->modifiers(),
+                      event->source());
+    QMouseEvent *release = m_pressShift.isNull() || event->button() != Qt::LeftButton ? event : &moved;
     // The click Qt's release handling reports reaches the handlers once Qt
     // is done with the release; a multi-selection press whose release is no
     // click brings its Changed here.
-    auto baseRelease = [this, event, &d] {
+    auto baseRelease = [this, release, &d] {
         {
             EventGate::Hold hold;
-            QTreeView::mouseReleaseEvent(event);
+            QTreeView::mouseReleaseEvent(release);
         }
         if (d && m_changedOwed) {
             m_changedOwed = false;
@@ -416,7 +528,7 @@ void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     unsigned int flags = 0;
-    if (d->HitTest(event->pos(), &flags) && !(flags & 0x36)) {
+    if (d->HitTest(release->pos(), &flags) && !(flags & 0x36)) {
         if (m_changedOwed) {
             m_changedOwed = false;
             d->Fire(&TreeView::OnMultiSelectionChanged);
@@ -443,9 +555,69 @@ void TreeViewQt::mouseDoubleClickEvent(QMouseEvent *event)
     QTreeView::mouseDoubleClickEvent(event);
 }
 
-void TreeViewQt::ClickReported()
+bool TreeViewQt::ClickEndsPress()
 {
     m_changedOwed = false;
+    if (!m_changedGiven)
+        return true;
+    m_changedGiven = false;
+    return false;
+}
+
+void TreeViewQt::releaseLost()
+{
+    if (!m_changedOwed)
+        return;
+    if (m_pressing)
+        m_releaseLost = true;
+    else
+        giveOwedChanged();
+}
+
+void TreeViewQt::giveOwedChanged()
+{
+    m_changedOwed = false;
+    m_releaseLost = false;
+    m_changedGiven = true;
+    if (auto d = impl())
+        d->Fire(&TreeView::OnMultiSelectionChanged);
+}
+
+bool TreeViewQt::releaseGoesElsewhere() const
+{
+    QWidget *grabber = QWidget::mouseGrabber();
+    if (grabber && grabber != this && grabber != viewport())
+        return true;
+    QWidget *popup = QApplication::activePopupWidget();
+    return popup && popup != window();
+}
+
+bool TreeViewQt::event(QEvent *event)
+{
+    const bool done = QTreeView::event(event);
+    if (event->type() == QEvent::WindowDeactivate)
+        releaseLost();
+    return done;
+}
+
+void TreeViewQt::changeEvent(QEvent *event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        releaseLost();
+}
+
+void TreeViewQt::hideEvent(QHideEvent *event)
+{
+    QTreeView::hideEvent(event);
+    releaseLost();
+}
+
+void TreeViewQt::startDrag(Qt::DropActions actions)
+{
+    // The drag session runs here and takes the release with it.
+    QTreeView::startDrag(actions);
+    releaseLost();
 }
 
 void TreeViewQt::mouseMoveEvent(QMouseEvent *event)
@@ -508,7 +680,9 @@ void TreeViewQt::dragMoveEvent(QDragMoveEvent *event)
     const std::list<QStandardItem *> selected = d->SelectedItems();
     std::vector<QStandardItem *> items(selected.begin(), selected.end());
     const std::pair<QStandardItem *, bool> place = dropPlace(target);
-    setDropIndicatorShown(canMove(place.first, items, !place.second));
+    // A copy: the callback may set another.
+    const CanMoveFunc ask = canMove;
+    setDropIndicatorShown(ask(place.first, items, !place.second));
 }
 
 void TreeViewQt::dropEvent(QDropEvent *event)
@@ -528,7 +702,7 @@ void TreeViewQt::dropEvent(QDropEvent *event)
     const std::pair<QStandardItem *, bool> place = dropPlace(target);
     MoveItems(items, place.first, place.second);
     if (d->IsLive())
-        d->selectedList.clear();
+        d->ClearListed();
     // The rows moved here already: the drag source must not remove them.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
@@ -563,9 +737,24 @@ bool TreeViewQt::MoveItems(std::vector<QStandardItem *> &items, QStandardItem *t
     auto d = impl();
     if (!d || !d->Model() || items.empty())
         return false;
-    if (canMove && !canMove(target, items, !asChild))
-        return false;
-    std::vector<QStandardItem *> moving = movable(*d, items, target, asChild);
+    std::vector<QStandardItem *> named = items;
+    if (canMove) {
+        // The callback is caller code: it may change the rows, or the list.
+        // What it names afterwards is taken by identity, never by an address
+        // looked up again, which a new row may have got by then.
+        absl::flat_hash_map<const QStandardItem *, ItemRef<QStandardItem *>> held;
+        for (QStandardItem *item : items)
+            if (d->IsItem(item))
+                held.try_emplace(item, d->HoldItem(item));
+        const ItemRef<QStandardItem *> heldTarget = d->HoldItem(target);
+        // A copy: the callback may set another.
+        const CanMoveFunc ask = canMove;
+        if (!ask(target, items, !asChild) || !d->IsLive() || !d->Model() || !heldTarget.IsThere())
+            return false;
+        target = d->Held(heldTarget);
+        named = stillNamed(items, held);
+    }
+    std::vector<QStandardItem *> moving = movable(*d, named, target, asChild);
     if (moving.empty())
         return false;
     // Held across the Dropping handler, which may remove any of them, the
@@ -574,7 +763,7 @@ bool TreeViewQt::MoveItems(std::vector<QStandardItem *> &items, QStandardItem *t
     for (QStandardItem *item : moving)
         held.push_back(d->HoldItem(item));
     const ItemRef<QStandardItem *> heldTarget = d->HoldItem(target);
-    if (!d->Fire(&TreeView::OnItemsDropping, d->ItemOf(target), items, !asChild) || !d->Model() ||
+    if (!d->Fire(&TreeView::OnItemsDropping, d->ItemOf(target), named, !asChild) || !d->Model() ||
         !heldTarget.IsThere())
         return false;
     target = d->Held(heldTarget);
@@ -616,28 +805,23 @@ std::vector<ItemRef<QStandardItem *>> TreeViewQt::moveRows(TreeView::impl &d,
     QStandardItemModel *model = d.Model();
     QStandardItem *parent = asChild ? target : (target ? target->parent() : nullptr);
     std::vector<ItemRef<QStandardItem *>> moved;
-    d.HoldSelectionEvents([&] {
-        QStandardItem *after = target;
-        QStandardItem *destination = parent ? parent : model->invisibleRootItem();
-        for (QStandardItem *item : moving) {
-            QStandardItem *source = item->parent() ? item->parent() : model->invisibleRootItem();
-            const QList<QStandardItem *> row = source->takeRow(item->row());
-            int position = 0;
-            if (after && after != parent)
-                position = after->row() + 1;
-            destination->insertRow(position, row);
-            selectItem(item, true);
-            moved.push_back(d.HoldItem(item));
-            after = item;
-        }
-        // Rows taken out lost their selection; the list keeps only what is selected.
-        auto &listed = d.selectedList;
-        listed.erase(std::remove_if(listed.begin(), listed.end(),
-                                    [this](const ItemRef<QStandardItem *> &item) {
-                                        return !item.IsThere() || !selectionModel()->isSelected(item.Index());
-                                    }),
-                     listed.end());
-    });
+    // Rows taken out lose their selection, and their descendants with them
+    // (Qt's report takes them off the gestures' list); the moved rows are
+    // selected again.
+    EventGate::Hold hold;
+    QStandardItem *after = target;
+    QStandardItem *destination = parent ? parent : model->invisibleRootItem();
+    for (QStandardItem *item : moving) {
+        QStandardItem *source = item->parent() ? item->parent() : model->invisibleRootItem();
+        const QList<QStandardItem *> row = source->takeRow(item->row());
+        int position = 0;
+        if (after && after != parent)
+            position = after->row() + 1;
+        destination->insertRow(position, row);
+        selectItem(item, true);
+        moved.push_back(d.HoldItem(item));
+        after = item;
+    }
     return moved;
 }
 

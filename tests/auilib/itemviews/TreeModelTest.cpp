@@ -171,6 +171,21 @@ TEST_F(ModelFixture, SortingRenumbersRowsAndMovesPersistentIndexes)
     EXPECT_EQ(model.ItemFromIndex(held), a22);
 }
 
+TEST_F(ModelFixture, AnUpdateInvalidatesTheIndexesOfNodesThatWentAndKeepsTheOthers)
+{
+    const QPersistentModelIndex gone(model.IndexFromItem(a21));
+    const QPersistentModelIndex kept(model.IndexFromItem(b1));
+    const QPersistentModelIndex parent(model.IndexFromItem(a2));
+    a2->RemoveChilds();
+    VirtTreeItem *fresh = add(L"fresh", a2);
+    model.Update();
+    // Not taken for the node now in its row.
+    EXPECT_FALSE(gone.isValid());
+    EXPECT_EQ(model.ItemFromIndex(kept), b1);
+    EXPECT_EQ(model.ItemFromIndex(parent), a2);
+    EXPECT_EQ(model.ItemFromIndex(model.index(0, 0, parent)), fresh);
+}
+
 TEST_F(ModelFixture, ClearingAndTheFirstItem)
 {
     model.SelectFirstItem();

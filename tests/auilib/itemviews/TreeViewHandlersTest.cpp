@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -192,6 +193,42 @@ void clearOnce(HandlerTree &t, bool &done)
     }
 }
 
+// A plain press on a2 in a multi-selection whose Changing handler does
+// `changing`, and whose release (if `release` says where) comes after: the
+// press's Changed comes all the same, once, last.
+void expectChangedAfterPress(HandlerTree &t, const std::function<void()> &changing,
+                             const std::function<void(QPoint)> &release = nullptr)
+{
+    t.tree->SetMultiSelection(true);
+    std::vector<std::string> seen;
+    const int changingId = t.tree->OnMultiSelectionChanging.Subscribe([&seen, &changing] {
+        seen.push_back("changing");
+        changing();
+    });
+    const int changedId = t.tree->OnMultiSelectionChanged.Subscribe([&seen] { seen.push_back("changed"); });
+    const QPoint at = t.widget->visualRect(t.a2->index()).center();
+    QTest::mousePress(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (release)
+        release(at);
+    EXPECT_EQ(seen, (std::vector<std::string>{"changing", "changed"}));
+    t.tree->OnMultiSelectionChanging.Unsubscribe(changingId);
+    t.tree->OnMultiSelectionChanged.Unsubscribe(changedId);
+}
+
+// A handler's rebuild: the item goes and rows are added, one of which most
+// likely gets the address the item had, since the allocator hands the block
+// freed last out first (not under the address sanitizer, which keeps freed
+// blocks aside). The row that got it, if one did.
+QStandardItem *replaceWithNewRows(HandlerTree &t, QStandardItem *old)
+{
+    t.tree->RemoveItem(old);
+    QStandardItem *reborn = nullptr;
+    for (int i = 0; i < 8; ++i)
+        if (QStandardItem *item = t.tree->AddSubItem(L"new", any(), t.b); item == old)
+            reborn = item;
+    return reborn;
+}
+
 const Case kCases[] = {
     {"AllItemsRemovingSwitchesToVirtualMode",
      [](HandlerTree &t) {
@@ -338,6 +375,23 @@ const Case kCases[] = {
          EXPECT_FALSE(t.widget->MoveItems(items, t.b, true));
          EXPECT_EQ(t.tree->GetParentItem(t.a2), t.a);
      }},
+    {"CanMoveReplacesTheItemWithNewRows",
+     [](HandlerTree &t) {
+         QStandardItem *reborn = nullptr;
+         QStandardItem *old = t.a11;
+         t.widget->SetDragAndDropCanMove([&t, &reborn, old](QStandardItem *, std::vector<QStandardItem *> &, bool) {
+             reborn = replaceWithNewRows(t, old);
+             return true;
+         });
+         std::vector<QStandardItem *> items{t.a11};
+         // a11 went: the row made where it lived is not moved in its place.
+         EXPECT_FALSE(t.widget->MoveItems(items, nullptr, false));
+         t.widget->SetDragAndDropCanMove(nullptr);
+         EXPECT_EQ(t.tree->ChildCount(nullptr, false), 2);
+         if (reborn) {
+             EXPECT_EQ(t.tree->GetParentItem(reborn), t.b);
+         }
+     }},
     {"ItemExpandedDuringAMoveClearsTheTree",
      [](HandlerTree &t) {
          // The move expands its target.
@@ -436,6 +490,50 @@ const Case kCases[] = {
          QTest::mouseRelease(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
                              t.widget->visualRect(t.b->index()).center());
          EXPECT_EQ(seen, (std::vector<std::string>{"changing", "changed"}));
+     }},
+    {"PressWhoseChangingDisablesTheTreeUntilChanged",
+     [](HandlerTree &t) {
+         t.tree->OnMultiSelectionChanged.Subscribe([&t] { t.tree->Enable(true, true); });
+         expectChangedAfterPress(t, [&t] { t.tree->Enable(false, true); },
+                                 [&t](QPoint at) { QTest::mouseRelease(t.widget->viewport(), Qt::LeftButton, {}, at); });
+         EXPECT_TRUE(t.tree->IsEnabled());
+         EXPECT_TRUE(t.tree->IsSelectedItem(t.a2));
+     }},
+    {"PressWhoseChangingHidesTheTree",
+     [](HandlerTree &t) { expectChangedAfterPress(t, [&t] { t.tree->Show(false, false); }); }},
+    {"PressWhoseChangingDeactivatesItsWindow",
+     [](HandlerTree &t) {
+         QWidget other;
+         QApplication::setActiveWindow(&t.window);
+         expectChangedAfterPress(t, [&other] {
+             other.show();
+             QApplication::setActiveWindow(&other);
+         });
+     }},
+    {"PressWhoseChangingGrabsTheMouseElsewhere",
+     [](HandlerTree &t) {
+         QWidget other(&t.window);
+         other.show();
+         expectChangedAfterPress(t, [&other] { other.grabMouse(); },
+                                 [&other](QPoint at) { QTest::mouseRelease(&other, Qt::LeftButton, {}, at); });
+         other.releaseMouse();
+     }},
+    {"PressWhoseChangingInsertsARowAboveThePressedOne",
+     [](HandlerTree &t) {
+         t.tree->SetMultiSelection(true);
+         std::vector<QStandardItem *> clicked;
+         t.tree->OnItemClicked.Subscribe([&clicked](QStandardItem *item) { clicked.push_back(item); });
+         QStandardItem *inserted = nullptr;
+         t.tree->OnMultiSelectionChanging.Subscribe(
+             [&t, &inserted] { inserted = t.tree->InsertItem(L"x", t.a1, t.a11, any()); });
+         // The pressed row is the item pressed, by identity, wherever the
+         // handler moved it: not the row that came under the pointer.
+         QTest::mouseClick(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           t.widget->visualRect(t.a12->index()).center());
+         ASSERT_NE(inserted, nullptr);
+         EXPECT_EQ(t.tree->SelectedItems(), std::list<QStandardItem *>{t.a12});
+         EXPECT_EQ(t.tree->CurrentItem(), t.a12);
+         EXPECT_EQ(clicked, std::vector<QStandardItem *>{t.a12});
      }},
     {"LabelEditorCreatedEditsAnotherItem",
      [](HandlerTree &t) {
@@ -662,6 +760,32 @@ const Case kCases[] = {
          // The handler has the last word.
          EXPECT_EQ(t.tree->CurrentVirtualItem(), made[2]);
          EXPECT_EQ(t.widget->currentIndex().data().toString(), "m3");
+     }},
+    {"VirtualSelectionHandlerRemovesTheNodeMadeCurrent",
+     [](HandlerTree &t) {
+         t.tree->SetVirtualMode(true);
+         std::wstring text = L"P";
+         VirtTreeItem *p = t.tree->AddVirtualTreeItem(text, nullptr, any());
+         text = L"A";
+         VirtTreeItem *a = t.tree->AddVirtualTreeItem(text, p, any());
+         text = L"B";
+         VirtTreeItem *b = t.tree->AddVirtualTreeItem(text, p, any());
+         t.tree->UpdateVirtualView();
+         t.tree->SetExpanded(p, true);
+         t.tree->SetCurrentVirtualItem(a);
+         std::vector<VirtTreeItem *> told;
+         t.tree->OnVirtualSelectionChanged.Subscribe([&t, &told, a](VirtTreeItem *node) {
+             told.push_back(node);
+             if (node == a) {
+                 t.tree->GetParentItem(node)->RemoveChilds();
+                 t.tree->UpdateVirtualView();
+             }
+         });
+         t.tree->SetCurrentVirtualItem(b);
+         // A's report came; B went before its own, which is not given.
+         EXPECT_EQ(told, std::vector<VirtTreeItem *>{a});
+         EXPECT_EQ(t.tree->CurrentVirtualItem(), nullptr);
+         EXPECT_EQ(t.tree->ChildCount(p), 0);
      }},
     {"ClickReleasesTheControl",
      [](HandlerTree &t) {

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,51 @@ TEST_F(TreeWidget, ARightButtonReleaseOverAVirtualNodeNamesTheNode)
     const QRect r = treeOf(tree)->visualRect(treeOf(tree)->model()->index(0, 0));
     QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, r.center());
     EXPECT_EQ(released, std::vector<VirtTreeItem *>{node});
+}
+
+// One more item selected or deselected costs the same among many selected
+// items as among few, and a Shift range the same per item however long, as
+// Qt's own selection does: a large case against a small one, each at its
+// best of three rounds.
+TEST(TreeViewSelectionCost, StaysFlatAsTheSelectionGrows)
+{
+    struct Costs
+    {
+        double perToggle = 1e300;
+        double perRangeItem = 1e300;
+    };
+    auto measure = [](int rows) {
+        TreeView tree;
+        tree.SetMultiSelection(true);
+        std::vector<QStandardItem *> items;
+        // Frozen while filled: each row added would fit the column again.
+        tree.SetUpdatesEnabled(false);
+        for (int row = 0; row < rows; ++row)
+            items.push_back(tree.AddItem(L"row", any()));
+        tree.SetUpdatesEnabled(true);
+        QStandardItem *middle = items[rows / 2];
+        const int toggles = 16;
+        Costs costs;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            treeOf(tree)->SelectItems(items.front(), items.back());
+            costs.perRangeItem = std::min(costs.perRangeItem, double(timer.nsecsElapsed()) / rows);
+            timer.restart();
+            for (int i = 0; i < toggles; ++i) {
+                tree.SelectItem(middle, false);
+                tree.SelectItem(middle, true);
+            }
+            costs.perToggle = std::min(costs.perToggle, double(timer.nsecsElapsed()) / toggles);
+            EXPECT_EQ(tree.SelectedItems().size(), std::size_t(rows));
+            treeOf(tree)->ClearSelectedItems(nullptr);
+        }
+        return costs;
+    };
+    const Costs small = measure(125);
+    const Costs large = measure(2000);
+    EXPECT_LT(large.perToggle, 4 * small.perToggle);
+    EXPECT_LT(large.perRangeItem, 4 * small.perRangeItem);
 }
 
 TEST_F(TreeWidget, FrozenUpdatesAreKeptAcrossBatches)
