@@ -9,6 +9,7 @@
 
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace AUILib {
 
@@ -54,8 +55,19 @@ public:
         }
         return *this;
     }
-    // Whether the item is still there.
-    bool IsThere() const { return m_none || Index().isValid(); }
+    // Whether the item is still there. An item read through a pointer is
+    // gone also once the model reads its index as none (a virtual node taken
+    // out before the model was told).
+    bool IsThere() const
+    {
+        if (m_none)
+            return true;
+        const QModelIndex index = Index();
+        if constexpr (std::is_pointer_v<T>)
+            return index.isValid() && m_read(index) != nullptr;
+        else
+            return index.isValid();
+    }
     // The item as it is now; only while IsThere.
     T Get() const { return m_none ? T() : m_read(Index()); }
     // The item's index now; invalid once it is gone.
@@ -75,6 +87,40 @@ inline ItemRef<int> RowRef(const QModelIndex &index)
 {
     return ItemRef<int>(index, [](const QModelIndex &at) { return at.row(); });
 }
+
+// Several items named by one event (the rows a drop moved, say), each by
+// identity: read as those still there, in their order. The list is handed to
+// the handlers as a list they may change, as the event's signature asks.
+template <class T>
+class ItemsRef
+{
+public:
+    ItemsRef() = default;
+    explicit ItemsRef(std::vector<ItemRef<T>> items)
+        : m_items(std::move(items))
+    {
+    }
+    ItemsRef &Hold()
+    {
+        for (ItemRef<T> &item : m_items)
+            item.Hold();
+        return *this;
+    }
+    // The items still there, read now.
+    std::vector<T> &Get()
+    {
+        m_read.clear();
+        for (const ItemRef<T> &item : m_items) {
+            if (item.IsThere())
+                m_read.push_back(item.Get());
+        }
+        return m_read;
+    }
+
+private:
+    std::vector<ItemRef<T>> m_items;
+    std::vector<T> m_read;
+};
 
 // A public control (an editor a view made, say) named by an event: there as
 // long as the control lives; null stands for no control and is always there.
@@ -135,6 +181,10 @@ template <class H>
 struct IsRef<PageRef<H>> : std::true_type
 {
 };
+template <class T>
+struct IsRef<ItemsRef<T>> : std::true_type
+{
+};
 
 // How an event's value is kept while the event waits, asked whether it is
 // still there and handed to the handlers: plain values as they are, items and
@@ -167,6 +217,13 @@ struct EventValue<ControlRef<T>>
     static ControlRef<T> Keep(ControlRef<T> value) { return value; }
     static bool IsThere(const ControlRef<T> &value) { return value.IsThere(); }
     static T *Get(const ControlRef<T> &value) { return value.Get(); }
+};
+template <class T>
+struct EventValue<ItemsRef<T>>
+{
+    static ItemsRef<T> Keep(ItemsRef<T> value) { return std::move(value.Hold()); }
+    static bool IsThere(const ItemsRef<T> &) { return true; }
+    static std::vector<T> &Get(ItemsRef<T> &value) { return value.Get(); }
 };
 template <class H>
 struct EventValue<PageRef<H>>

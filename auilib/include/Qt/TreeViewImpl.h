@@ -50,6 +50,9 @@ public:
     ItemRef<QStandardItem *> ItemOf(QStandardItem *item) const;
     ItemRef<VirtTreeItem *> NodeOf(VirtTreeItem *node) const;
     ItemRef<QStandardItem *> HoldItem(QStandardItem *item) const { return std::move(ItemOf(item).Hold()); }
+    // Items one event names together, each by identity; pointers that are no
+    // item of this tree are left out.
+    ItemsRef<QStandardItem *> ItemsOf(const std::vector<QStandardItem *> &items) const;
     // The item a held reference names, null once it is gone (or for none).
     static QStandardItem *Held(const ItemRef<QStandardItem *> &item) { return item.IsThere() ? item.Get() : nullptr; }
     TreeView *Control() const { return OwnerAs<TreeView>(); }

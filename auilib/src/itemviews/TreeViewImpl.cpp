@@ -115,6 +115,17 @@ ItemRef<QStandardItem *> TreeView::impl::ItemOf(QStandardItem *item) const
     });
 }
 
+ItemsRef<QStandardItem *> TreeView::impl::ItemsOf(const std::vector<QStandardItem *> &items) const
+{
+    std::vector<ItemRef<QStandardItem *>> refs;
+    refs.reserve(items.size());
+    for (QStandardItem *item : items) {
+        if (IsItem(item))
+            refs.push_back(ItemOf(item));
+    }
+    return ItemsRef<QStandardItem *>(std::move(refs));
+}
+
 ItemRef<VirtTreeItem *> TreeView::impl::NodeOf(VirtTreeItem *node) const
 {
     if (!node)

@@ -72,10 +72,7 @@ void TreeView::impl::onExpansion(const QModelIndex &index, bool expanded)
         if (node && !m_restoringExpansion) {
             // Delivered once no change is under way, with what restores the
             // expansion around it.
-            EventGate::Deliver([weak = weak_from_this(), held = std::move(NodeOf(node).Hold()), expanded] {
-                if (const auto self = std::static_pointer_cast<TreeView::impl>(weak.lock()))
-                    self->deliverVirtualExpansion(held, expanded);
-            });
+            WhenWhole([this, held = std::move(NodeOf(node).Hold()), expanded] { deliverVirtualExpansion(held, expanded); });
         }
     } else if (QStandardItemModel *model = Model()) {
         if (QStandardItem *item = model->itemFromIndex(index))

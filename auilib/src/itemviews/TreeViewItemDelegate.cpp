@@ -44,10 +44,9 @@ QWidget *TreeViewItemDelegate::createEditor(QWidget *parent, const QStyleOptionV
     // The view's edit holds the events until Qt has the editor; its handlers
     // run then, and may end this edit, start another, remove the item or
     // release the control: Qt meets each as a change of its own.
-    EventGate::Deliver([self = QPointer<const TreeViewItemDelegate>(this), owner = OwnerRef<TreeView>(owner), item,
-                        editor = std::weak_ptr<Edit>(m_editor)] {
-        TreeView *tree = owner.get();
-        if (const auto d = self && tree ? std::static_pointer_cast<TreeView::impl>(tree->GetBaseImpl()) : nullptr)
+    d->WhenWhole([d = d.get(), self = QPointer<const TreeViewItemDelegate>(this), item,
+                  editor = std::weak_ptr<Edit>(m_editor)] {
+        if (self)
             d->AnnounceEditor(item, editor.lock());
     });
     return widget;

@@ -763,7 +763,7 @@ bool TreeViewQt::MoveItems(std::vector<QStandardItem *> &items, QStandardItem *t
     for (QStandardItem *item : moving)
         held.push_back(d->HoldItem(item));
     const ItemRef<QStandardItem *> heldTarget = d->HoldItem(target);
-    if (!d->Fire(&TreeView::OnItemsDropping, d->ItemOf(target), named, !asChild) || !d->Model() ||
+    if (!d->Fire(&TreeView::OnItemsDropping, d->ItemOf(target), d->ItemsOf(named), !asChild) || !d->Model() ||
         !heldTarget.IsThere())
         return false;
     target = d->Held(heldTarget);
@@ -782,17 +782,7 @@ bool TreeViewQt::MoveItems(std::vector<QStandardItem *> &items, QStandardItem *t
     if (parent)
         d->SetExpanded(parent, true);
     // Reported when the held events are, with the items still there then.
-    EventGate::Deliver([weak = std::weak_ptr<TreeView::impl>(d), target = d->HoldItem(target), moved = std::move(moved),
-                        asSibling = !asChild] {
-        const std::shared_ptr<TreeView::impl> self = weak.lock();
-        if (!self)
-            return;
-        std::vector<QStandardItem *> items;
-        for (const ItemRef<QStandardItem *> &item : moved)
-            if (QStandardItem *still = TreeView::impl::Held(item))
-                items.push_back(still);
-        self->Fire(&TreeView::OnItemsDropped, self->ItemOf(TreeView::impl::Held(target)), items, asSibling);
-    });
+    d->Fire(&TreeView::OnItemsDropped, d->ItemOf(target), ItemsRef<QStandardItem *>(std::move(moved)), !asChild);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "ListBox.h"
 #include "TestControl.h"
 #include "TreeView.h"
+#include "TreeViewQt.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -118,4 +119,26 @@ TEST_F(BoundHandlers, ADirectHandlerRunningFirstChangesNothingTheBoundOneIsTold)
         EXPECT_EQ(told, c.told);
         EXPECT_EQ(told.back(), combo.GetCurSel());
     }
+}
+
+// The rows a move dropped are named by identity too: one removed before the
+// bound handler runs is left out of the list it is handed.
+TEST_F(BoundHandlers, ADroppedItemRemovedBeforeTheHandlerRunsIsLeftOut)
+{
+    TreeView tree;
+    tree.Create(&window);
+    tree.SetMultiSelection(true);
+    QStandardItem *a = tree.AddItem(L"a", any());
+    QStandardItem *b = tree.AddItem(L"b", any());
+    QStandardItem *c = tree.AddItem(L"c", any());
+    std::vector<std::vector<QStandardItem *>> told;
+    tree.OnItemsDropped.SubscribeBound(&receiver, [&](QStandardItem *, std::vector<QStandardItem *> &items, bool) {
+        told.push_back(items);
+    });
+    std::vector<QStandardItem *> moving{a, b};
+    ASSERT_TRUE(static_cast<TreeViewQt *>(tree.GetPlatformHandle())->MoveItems(moving, c, true));
+    tree.RemoveItem(a);
+    deliverPosted();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front(), std::vector<QStandardItem *>{b});
 }
