@@ -45,6 +45,9 @@ void TreeView::impl::SetStyle(TreeView::StyleFlag remove, TreeView::StyleFlag ad
     TreeViewQt *tree = Tree();
     if (!tree || m_virtualMode)
         return;
+    // A check mode changed here reports its checks: they wait until every
+    // option is set, so no handler takes the tree away in between.
+    EventGate::Hold hold;
     auto apply = [this, tree](int flags, bool on) {
         if (flags & TreeView::StyleBranches) {
             m_style->SetOption(CustomStyle::hideBranches, !on);

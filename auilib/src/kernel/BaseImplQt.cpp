@@ -209,6 +209,9 @@ bool BaseImplQt::IsVisible()
 void BaseImplQt::Enable(bool enable, bool withChildren)
 {
     QWidget *widget = widgetOrThrow();
+    // Qt sends each widget below its change while it walks them: a handler
+    // that releases one would leave the walk on a freed widget.
+    EventGate::Hold hold;
     if (withChildren)
         EnableChildWidgets(this, widget, enable);
     else

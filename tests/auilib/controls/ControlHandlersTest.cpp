@@ -15,6 +15,7 @@
 #include "RadioButton.h"
 #include "RichEdit.h"
 #include "StackedDialog.h"
+#include "TreeView.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -814,4 +815,30 @@ TEST_F(DialogHandlersTest, AProcedureReplacesTheSpinEditsFieldAsItShows)
     EXPECT_TRUE(fields.front()->isVisible());
     delete window.data();
     settle();
+}
+
+// Setting a tree's style restyles it, and Qt sends its parts their events as
+// it goes: a procedure that releases the dialog then runs once every option
+// is set, not in the middle of them.
+TEST_F(DialogHandlersTest, ATreeRestyledWhileItsProcedureReleasesTheDialogFinishesFirst)
+{
+    const QByteArray body = R"(<item><widget class="QTreeView" name="tree"/></item>)";
+    auto dialog = std::make_unique<CountingDialog>(form(dialogForm(body)), nullptr, 0, 1.0, L"");
+    QPointer<QWidget> window = dialog->GetWndPtr();
+    dialog->DoModeless(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto tree = std::dynamic_pointer_cast<TreeView>(dialog->GetElementByName(L"tree"));
+    ASSERT_NE(tree, nullptr);
+    tree->AddItem(L"a", any());
+    int heard = 0;
+    tree->SetEventProcedure([&](BaseGUIObject *, Event *) {
+        if (heard++ == 0 && window)
+            delete window.data();
+        return 0;
+    });
+    tree->SetStyle(TreeView::StyleFlag(0),
+                   TreeView::StyleFlag(TreeView::StyleInactiveHighlight | TreeView::StyleFullRowSelect |
+                                       TreeView::StyleCheckBoxes | TreeView::StylePlusMinus));
+    EXPECT_GT(heard, 0) << "the restyling raised no event";
+    EXPECT_FALSE(window);
 }
