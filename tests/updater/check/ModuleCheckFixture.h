@@ -81,8 +81,13 @@ inline void runInReaderBundle(const Sandbox &sandbox)
     if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
         ASSERT_TRUE(QFile::copy(source, target));
     }
+    // The one test runs alone there, whichever shard of a whole-program run asked.
+    QProcessEnvironment environment = sandbox.environment();
+    for (const char *shardVariable : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"}) {
+        environment.remove(QLatin1String(shardVariable));
+    }
     QProcess child;
-    child.setProcessEnvironment(sandbox.environment());
+    child.setProcessEnvironment(environment);
     child.setWorkingDirectory(sandbox.base());
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(target, {QStringLiteral("--gtest_filter=") + name});
