@@ -28,6 +28,16 @@ std::weak_ptr<BaseImpl> ReceiverImpl(BaseGUIObject *receiver);
 
 // A handler that threw: logged through the toolkit log, never passed on.
 void ReportHandlerFailure(const std::exception *error);
+// Moves on at every change that may end what a run of firings took for
+// granted (BaseImplQt::FireRun): a subscriber added or removed, a list
+// blocked or gone, a control released, a widget or window going, events
+// held or left waiting. A run reads it once per firing, and asks the rest
+// again only once it moved.
+inline std::atomic<unsigned> EventChanges{0};
+inline void NoteEventChange()
+{
+    EventChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 } // namespace detail
 
@@ -55,6 +65,7 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         for (const EntryPtr &entry : m_entries)
             entry->removed.store(true);
+        detail::NoteEventChange();
     }
     EventSignal(const EventSignal &) = delete;
     EventSignal &operator=(const EventSignal &) = delete;
@@ -81,6 +92,7 @@ public:
             if ((*it)->id == id) {
                 (*it)->removed.store(true);
                 m_entries.erase(it);
+                detail::NoteEventChange();
                 return true;
             }
         }
@@ -93,6 +105,7 @@ public:
         for (const EntryPtr &entry : m_entries)
             entry->removed.store(true);
         m_entries.clear();
+        detail::NoteEventChange();
     }
 
     std::size_t Count() const
@@ -101,7 +114,11 @@ public:
         return m_entries.size();
     }
 
-    void SetBlocked(bool blocked) { m_blocked.store(blocked); }
+    void SetBlocked(bool blocked)
+    {
+        m_blocked.store(blocked);
+        detail::NoteEventChange();
+    }
     bool IsBlocked() const { return m_blocked.load(); }
 
     void Emit(Args... args)
@@ -152,6 +169,47 @@ public:
     }
 
 private:
+    struct Entry;
+    using EntryPtr = std::shared_ptr<Entry>;
+
+public:
+    // The direct subscribers as they are now, for many firings in a row
+    // (BaseImplQt::FireRun): right while detail::EventChanges stays where it
+    // was when they were taken.
+    class Taken
+    {
+    public:
+        // Whether every subscriber is direct: a bound one is posted to, which
+        // only EmitWith does.
+        bool AllDirect() const { return m_allDirect; }
+        // As EmitWith, for direct subscribers only.
+        void Emit(Args... args) const
+        {
+            for (const EntryPtr &entry : m_entries) {
+                if (!entry->removed.load(std::memory_order_relaxed) && entry->handler)
+                    guarded([&] { entry->handler(args...); });
+            }
+        }
+
+    private:
+        friend class EventSignal;
+        std::vector<EntryPtr> m_entries;
+        bool m_allDirect = true;
+    };
+    // Nobody while the list is blocked.
+    Taken Take() const
+    {
+        Taken taken;
+        if (m_blocked.load())
+            return taken;
+        std::lock_guard<std::mutex> lock(m_lock);
+        taken.m_entries.assign(m_entries.begin(), m_entries.end());
+        for (const EntryPtr &entry : m_entries)
+            taken.m_allDirect = taken.m_allDirect && entry->kind == Direct;
+        return taken;
+    }
+
+private:
     // A handler that throws is logged, and the firing goes on.
     template <class Call>
     static void guarded(Call &&call)
@@ -176,8 +234,6 @@ private:
         std::weak_ptr<BaseImpl> receiverImpl;
         std::atomic<bool> removed{false};
     };
-    using EntryPtr = std::shared_ptr<Entry>;
-
     int add(int kind, Handler handler, BaseGUIObject *receiver)
     {
         auto entry = std::make_shared<Entry>();
@@ -189,6 +245,7 @@ private:
         std::lock_guard<std::mutex> lock(m_lock);
         entry->id = ++m_lastId;
         m_entries.push_back(std::move(entry));
+        detail::NoteEventChange();
         return m_lastId;
     }
 

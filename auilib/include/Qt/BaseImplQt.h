@@ -196,6 +196,66 @@ public:
         return IsLive();
     }
 
+    // One event fired many times in a row (a report for each of the
+    // thousands of rows a selection gained), each firing as Fire's, at the
+    // cost of a call to the handlers: what Fire asks before it calls them
+    // (the control can deliver, nothing is held or waiting, who subscribed)
+    // is asked at the first firing, and again only after a change that may
+    // alter the answer (detail::EventChanges): one read per firing. Where the
+    // answer is no (events are held, a subscriber is bound), the caller
+    // fires that one through Fire, with the values Fire takes.
+    template <class T, class... Args>
+    class FireRun
+    {
+    public:
+        FireRun(BaseImplQt &impl, EventSignal<void(Args...)> T::*event)
+            : m_impl(impl)
+            , m_keepAlive(impl.weak_from_this().lock())
+            , m_event(event)
+        {
+        }
+        // Whether the next firing may be Emit's.
+        bool Fits()
+        {
+            const unsigned changes = detail::EventChanges.load(std::memory_order_relaxed);
+            if (Q_UNLIKELY(!m_asked || changes != m_changes))
+                retake(changes);
+            return m_fits;
+        }
+        // Calls the handlers now; only right after Fits said yes. The answer
+        // is Fire's: whether the caller may go on.
+        bool Emit(Args... args) const
+        {
+            m_taken.Emit(args...);
+            return Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_changes) || m_impl.IsLive();
+        }
+
+    private:
+        Q_NEVER_INLINE void retake(unsigned changes)
+        {
+            m_asked = true;
+            m_changes = changes;
+            m_fits = false;
+            m_taken = {};
+            // AtOnce first: it may deliver what waited, and so release the control.
+            if (!EventGate::AtOnce())
+                return;
+            T *owner = m_impl.CanDeliver() ? m_impl.OwnerAs<T>() : nullptr;
+            if (!owner)
+                return;
+            m_taken = (owner->*m_event).Take();
+            m_fits = m_taken.AllDirect();
+        }
+
+        BaseImplQt &m_impl;
+        const std::shared_ptr<BaseImplQt> m_keepAlive;
+        EventSignal<void(Args...)> T::*m_event;
+        typename EventSignal<void(Args...)>::Taken m_taken;
+        unsigned m_changes = 0;
+        bool m_asked = false;
+        bool m_fits = false;
+    };
+
     // Whether the public control still lives and this is still its
     // implementation: the check after anything that may have run a handler.
     bool IsLive() const { return !m_retired && m_owner.get() != nullptr; }
@@ -305,6 +365,7 @@ protected:
         m_widget = widget;
         m_widgetClass = widget->metaObject();
         m_madeWidget = widget;
+        noteWhenGone(widget);
         return widget;
     }
     // Drives a widget that exists (a form's, a button box's); it stays its
@@ -315,6 +376,7 @@ protected:
         m_widget = existing;
         m_widgetClass = existing ? existing->metaObject() : nullptr;
         m_madeWidget = nullptr;
+        noteWhenGone(existing);
         return existing;
     }
 
@@ -391,6 +453,8 @@ private:
 
     // The widget while it is whole: null once Qt began to delete it.
     QWidget *liveWidget() const;
+    // Its going is a change a run of firings asks about (FireRun).
+    static void noteWhenGone(QWidget *widget);
     // Whether the widget is a window that said its destruction began.
     static bool isGoing(const QWidget *widget);
 

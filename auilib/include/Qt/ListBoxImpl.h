@@ -208,25 +208,42 @@ private:
     // it, is reported (Fire holds the reports while Qt is inside a change).
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     // The rows a report of a change walks: those that left the selection,
-    // then (from joinedFrom) those that joined it, top to bottom. They are
-    // held by identity (ItemRef::Hold) once the model is about to change
-    // while the walk is under way, and not before: a report whose handlers
-    // leave the rows alone makes no persistent index.
+    // then those that joined it, top to bottom. While the model stays as it
+    // was they are the ranges Qt named, walked by number; once it is about to
+    // change while the walk is under way, the rows still to come are held by
+    // identity (ItemRef::Hold), and not before: a report whose handlers leave
+    // the rows alone makes nothing per row.
     struct SelectionWalk
     {
-        std::vector<ItemRef<int>> rows;
+        // First and last row of each range; those from joinedFrom on joined.
+        std::vector<std::pair<int, int>> ranges;
         std::size_t joinedFrom = 0;
+        // The next row to report, while not held: `row` of ranges[range].
+        std::size_t range = 0;
+        int row = 0;
+        // Once held: the rows still to come, those from heldJoinedFrom on
+        // joined, and the next one's place.
         bool held = false;
+        std::vector<ItemRef<int>> heldRows;
+        std::size_t heldJoinedFrom = 0;
+        std::size_t heldNext = 0;
     };
-    // Adds the rows of a change whose first cell it holds, top to bottom;
+    // Adds the ranges of a change whose first cell it holds, top to bottom;
     // rows Qt is removing are left out (their going is no change of the
     // selection anyone hears of).
-    void addChangedRows(const QItemSelection &change, std::vector<ItemRef<int>> &rows) const;
+    void addChangedRanges(const QItemSelection &change, std::vector<std::pair<int, int>> &ranges) const;
+    // Reports one row of a walk: its OnItemSelectionChanged, then
+    // OnSelectionChanged. False once the list is gone.
+    bool reportChangedRow(int row, FireRun<ListBox, int> &itemRun, FireRun<ListBox> &selectionRun);
+    // Each report through Fire, where a run's firing does not fit.
+    Q_NEVER_INLINE bool fireItemSelectionChanged(int row);
+    Q_NEVER_INLINE bool fireSelectionChanged();
     // The model is about to change: the rows of every walk under way are
     // held from here on.
     void holdWalkedRows();
     // Whether the row's first cell is selected now.
     bool isSelected(const ItemRef<int> &row) const;
+    bool isSelected(int row) const;
     // Checks the rows selected and unchecks those that left the selection,
     // after a Shift-click or a drag.
     void checkWithSelection(const std::vector<ItemRef<int>> &left);

@@ -51,6 +51,7 @@ public:
     // Whether Qt is removing the row now: its going takes it out of the
     // selection, which is no change anyone hears of.
     bool BeingRemoved(int row) const;
+    bool Removing() const { return !m_removals.empty(); }
 
     // Moves the selected rows, whole, to `target` (after the last row when it
     // is -1 or past the end); sorting is switched off for good, the header

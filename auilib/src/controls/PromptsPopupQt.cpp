@@ -60,6 +60,8 @@ void PromptsPopupQt::hideByTarget()
 
 bool PromptsPopupQt::eventFilter(QObject *watched, QEvent *event)
 {
+    // Hiding or showing the balloon reaches its handlers, which may release it.
+    const QPointer<PromptsPopupQt> self(this);
     if (watched == m_target && closeOnInteraction) {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -73,6 +75,8 @@ bool PromptsPopupQt::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+        if (!self)
+            return false;
     }
     if (watched == m_window) {
         switch (event->type()) {
@@ -102,7 +106,7 @@ bool PromptsPopupQt::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     }
-    return QLabel::eventFilter(watched, event);
+    return self && QLabel::eventFilter(watched, event);
 }
 
 void PromptsPopupQt::paintEvent(QPaintEvent *event)

@@ -147,6 +147,20 @@ void ListBox::impl::FollowMovedRows(const std::vector<std::pair<int, int>> &move
     }
 }
 
+Q_ALWAYS_INLINE bool ListBox::impl::reportChangedRow(int row, FireRun<ListBox, int> &itemRun, FireRun<ListBox> &selectionRun)
+{
+    // Walked by number, the row is where Qt named it until the walk is held.
+    if (Q_LIKELY(itemRun.Fits())) {
+        if (Q_UNLIKELY(!itemRun.Emit(row)))
+            return false;
+    } else if (!fireItemSelectionChanged(row)) {
+        return false;
+    }
+    if (Q_LIKELY(selectionRun.Fits()))
+        return selectionRun.Emit();
+    return fireSelectionChanged();
+}
+
 void ListBox::impl::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     ListBox *owner = OwnerAs<ListBox>();
@@ -161,59 +175,119 @@ void ListBox::impl::onSelectionChanged(const QItemSelection &selected, const QIt
     // selection a handler has changed since (by another change, reported on
     // its own) is reported no more.
     SelectionWalk walk;
-    addChangedRows(deselected, walk.rows);
-    walk.joinedFrom = walk.rows.size();
-    addChangedRows(selected, walk.rows);
+    addChangedRanges(deselected, walk.ranges);
+    walk.joinedFrom = walk.ranges.size();
+    addChangedRanges(selected, walk.ranges);
+    if (!walk.ranges.empty())
+        walk.row = walk.ranges.front().first;
+    // The rows that left, for the check marks; taken before a handler moves them.
+    std::vector<ItemRef<int>> left;
+    if (checks) {
+        const QAbstractItemModel *model = Table()->model();
+        for (std::size_t range = 0; range < walk.joinedFrom; ++range) {
+            for (int row = walk.ranges[range].first; row <= walk.ranges[range].second; ++row)
+                left.push_back(RowRef(model->index(row, 0)).Hold());
+        }
+    }
     m_selectionWalks.push_back(&walk);
     const auto walked = qScopeGuard([this] { m_selectionWalks.pop_back(); });
-    for (std::size_t entry = 0; entry < walk.rows.size(); ++entry) {
-        const ItemRef<int> &row = walk.rows[entry];
-        const bool joins = entry >= walk.joinedFrom;
+    FireRun<ListBox, int> itemRun(*this, &ListBox::OnItemSelectionChanged);
+    FireRun<ListBox> selectionRun(*this, &ListBox::OnSelectionChanged);
+    while (!walk.held && walk.range < walk.ranges.size()) {
+        const int last = walk.ranges[walk.range].second;
+        const bool joins = walk.range >= walk.joinedFrom;
+        for (int row = walk.row; row <= last; ++row) {
+            // The place of the next row, should a handler change the model.
+            walk.row = row + 1;
+            if (m_selectionChanges != change && isSelected(row) != joins)
+                continue;
+            if (!reportChangedRow(row, itemRun, selectionRun))
+                return;
+            if (walk.held)
+                break;
+        }
+        if (walk.held)
+            break;
+        if (++walk.range < walk.ranges.size())
+            walk.row = walk.ranges[walk.range].first;
+    }
+    while (walk.held && walk.heldNext < walk.heldRows.size()) {
+        const std::size_t entry = walk.heldNext++;
+        const ItemRef<int> row = walk.heldRows[entry];
+        const bool joins = entry >= walk.heldJoinedFrom;
         if (!row.IsThere() || (m_selectionChanges != change && isSelected(row) != joins))
             continue;
-        if (!Fire(&ListBox::OnItemSelectionChanged, row) || !Fire(&ListBox::OnSelectionChanged) || !Table())
+        if (!Fire(&ListBox::OnItemSelectionChanged, row) || !fireSelectionChanged())
             return;
     }
     if (!checks)
         return;
     // The check marks follow once the change is whole, after its reports.
-    std::vector<ItemRef<int>> left(walk.rows.begin(), walk.rows.begin() + static_cast<std::ptrdiff_t>(walk.joinedFrom));
-    for (ItemRef<int> &row : left)
-        row.Hold();
     WhenWhole([this, left = std::move(left)] { checkWithSelection(left); });
 }
 
-void ListBox::impl::addChangedRows(const QItemSelection &change, std::vector<ItemRef<int>> &rows) const
+bool ListBox::impl::fireItemSelectionChanged(int row)
+{
+    ListBoxQt *table = Table();
+    return table && Fire(&ListBox::OnItemSelectionChanged, RowRef(table->model()->index(row, 0)));
+}
+
+bool ListBox::impl::fireSelectionChanged()
+{
+    return Fire(&ListBox::OnSelectionChanged) && Table();
+}
+
+void ListBox::impl::addChangedRanges(const QItemSelection &change, std::vector<std::pair<int, int>> &ranges) const
 {
     ListBoxQt *table = Table();
     if (!table)
         return;
-    std::vector<const QItemSelectionRange *> ranges;
+    const std::size_t first = ranges.size();
     for (const QItemSelectionRange &range : change) {
-        if (range.left() == 0 && range.isValid())
-            ranges.push_back(&range);
-    }
-    std::sort(ranges.begin(), ranges.end(), [](const QItemSelectionRange *one, const QItemSelectionRange *other) {
-        return one->top() < other->top();
-    });
-    const QAbstractItemModel *model = table->model();
-    for (const QItemSelectionRange *range : ranges) {
-        rows.reserve(rows.size() + static_cast<std::size_t>(range->height()));
-        for (int row = range->top(); row <= range->bottom(); ++row) {
-            if (!table->BeingRemoved(row))
-                rows.push_back(RowRef(model->index(row, 0)));
+        if (range.left() != 0 || !range.isValid())
+            continue;
+        if (!table->Removing()) {
+            ranges.emplace_back(range.top(), range.bottom());
+            continue;
+        }
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (table->BeingRemoved(row))
+                continue;
+            if (ranges.size() > first && ranges.back().second == row - 1)
+                ranges.back().second = row;
+            else
+                ranges.emplace_back(row, row);
         }
     }
+    std::sort(ranges.begin() + static_cast<std::ptrdiff_t>(first), ranges.end());
 }
 
 void ListBox::impl::holdWalkedRows()
 {
+    ListBoxQt *table = Table();
     for (SelectionWalk *walk : m_selectionWalks) {
-        if (std::exchange(walk->held, true))
+        if (std::exchange(walk->held, true) || !table)
             continue;
-        for (ItemRef<int> &row : walk->rows)
-            row.Hold();
+        // The rows still to come, from the walk's place on.
+        const QAbstractItemModel *model = table->model();
+        for (std::size_t range = walk->range; range < walk->ranges.size(); ++range) {
+            if (range == walk->joinedFrom)
+                walk->heldJoinedFrom = walk->heldRows.size();
+            const int from = range == walk->range ? walk->row : walk->ranges[range].first;
+            for (int row = from; row <= walk->ranges[range].second; ++row)
+                walk->heldRows.push_back(RowRef(model->index(row, 0)).Hold());
+        }
+        if (walk->range > walk->joinedFrom)
+            walk->heldJoinedFrom = 0;
+        else if (walk->joinedFrom >= walk->ranges.size())
+            walk->heldJoinedFrom = walk->heldRows.size();
     }
+}
+
+bool ListBox::impl::isSelected(int row) const
+{
+    ListBoxQt *table = Table();
+    return table && table->selectionModel()->isSelected(table->model()->index(row, 0));
 }
 
 bool ListBox::impl::isSelected(const ItemRef<int> &row) const

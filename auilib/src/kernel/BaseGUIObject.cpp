@@ -18,6 +18,7 @@ BaseGUIObject::~BaseGUIObject()
     // First of all: from here on no implementation, widget or handler reaches
     // this control through an OwnerRef.
     m_life.reset();
+    detail::NoteEventChange();
 }
 
 std::shared_ptr<BaseImpl> BaseGUIObject::implOrThrow() const

@@ -75,6 +75,7 @@ void BaseImplQt::Retire()
     if (m_retired)
         return;
     m_retired = true;
+    detail::NoteEventChange();
     // Every connection and timer made through the context ends with it.
     m_context.reset();
     QWidget *made = m_madeWidget.data();
@@ -134,6 +135,7 @@ void BaseImplQt::WindowDestructionBegins(QWidget *window)
     if (!window)
         return;
     goingWindows().push_back(window);
+    detail::NoteEventChange();
     // Emitted by QObject's destructor, the last of the chain.
     QObject::connect(window, &QObject::destroyed, [](QObject *gone) {
         std::vector<const QObject *> &going = goingWindows();
@@ -150,6 +152,12 @@ bool BaseImplQt::isGoing(const QWidget *widget)
 std::shared_ptr<BaseImplQt> BaseImplQt::Of(const BaseGUIObject *control)
 {
     return control ? std::dynamic_pointer_cast<BaseImplQt>(control->GetBaseImpl()) : nullptr;
+}
+
+void BaseImplQt::noteWhenGone(QWidget *widget)
+{
+    if (widget)
+        QObject::connect(widget, &QObject::destroyed, [] { detail::NoteEventChange(); });
 }
 
 QWidget *BaseImplQt::liveWidget() const

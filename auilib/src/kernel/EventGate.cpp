@@ -1,5 +1,7 @@
 #include "EventGate.h"
 
+#include "EventSignal.h"
+
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QObject>
@@ -72,6 +74,7 @@ EventGate::Hold::~Hold()
 void EventGate::begin()
 {
     ++state().depth;
+    detail::NoteEventChange();
 }
 
 void EventGate::end()
@@ -125,6 +128,7 @@ void EventGate::Deliver(std::function<void()> delivery)
         return;
     }
     gate.queue.push_back(std::move(delivery));
+    detail::NoteEventChange();
     // Raised outside any hold while older deliveries wait: delivered after
     // them, still before the call that raised it returns.
     if (gate.depth == 0)

@@ -1,5 +1,6 @@
 #include "PromptsPopup.h"
 #include "PromptsPopupQt.h"
+#include "EventGate.h"
 #include "PictureBytes.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using AUILib::PromptsPopup;
 using AUILib::PromptsPopupQt;
@@ -395,4 +397,36 @@ TEST_F(PromptsPopupTest, ABalloonShownWhileItsWindowWaitsForItsPaintShowsOnce)
     EXPECT_TRUE(staying.IsDisplayed());
     QCoreApplication::processEvents();
     EXPECT_TRUE(staying.IsDisplayed());
+}
+
+// Hiding the balloon as its window closes may reach a handler that releases
+// it (one of the deliveries its hiding lets through): the close goes on
+// without touching the balloon again.
+TEST_F(PromptsPopupTest, ABalloonReleasedWhileItsWindowClosesIsLeftAlone)
+{
+    auto *popup = new PromptsPopup;
+    ASSERT_TRUE(popup->Create(target, L"persistent", 0, -1, false));
+    popup->Show(true, -1, -1);
+    ASSERT_TRUE(popup->IsDisplayed());
+    QPointer<PromptsPopupQt> balloon = label();
+    ASSERT_TRUE(balloon);
+
+    // An event raised while the balloon hides, whose handler releases it: it
+    // waits until Qt is done hiding, as every event raised then does.
+    struct Releaser : QObject
+    {
+        PromptsPopup *popup;
+        explicit Releaser(PromptsPopup *p) : popup(p) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::HideToParent && popup)
+                AUILib::EventGate::Deliver([this] { delete std::exchange(popup, nullptr); });
+            return false;
+        }
+    } releaser(popup);
+    balloon->installEventFilter(&releaser);
+
+    window.close();
+    EXPECT_TRUE(balloon.isNull());
+    EXPECT_FALSE(window.isVisible());
 }

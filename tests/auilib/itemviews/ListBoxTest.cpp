@@ -21,7 +21,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace AUILib;
 
@@ -333,6 +336,65 @@ TEST_F(ListBoxTest, ASelectionChangeCostsTheRowsItChangesNotThoseSelectedAlready
     const qint64 large = roundBeside(4000);
     // Told against a set of every selected row, the large case took 16 times as long.
     EXPECT_LT(large, 4 * small) << "beside 250: " << small << " ns, beside 4,000: " << large << " ns";
+}
+
+// The rows of one change of Qt's are reported in a run whose checks are
+// made once; what a handler changes part-way (who subscribed, whether the
+// list is there, its rows) is heard from that point on, as each report on its
+// own would hear it.
+TEST(ListBoxSelectionRun, AHandlerPartWayChangesWhatTheRestOfTheRunHears)
+{
+    struct Harness
+    {
+        QWidget window;
+        std::unique_ptr<ListBox> list = std::make_unique<ListBox>();
+        std::vector<std::string> log;
+        int second = 0;
+        void note(const char *who, int row) { log.push_back(who + std::to_string(row)); }
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(Harness &)> atTheSecondRow;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ASubscriberAddedHearsTheRowsAfter",
+         [](Harness &h) { h.list->OnItemSelectionChanged.Subscribe([&h](int row) { h.note("n", row); }); },
+         {"a0", "b0", "a1", "b1", "a2", "b2", "n2", "a3", "b3", "n3"}},
+        {"ASubscriberRemovedHearsNoMore", [](Harness &h) { h.list->OnItemSelectionChanged.Unsubscribe(h.second); },
+         {"a0", "b0", "a1", "a2", "a3"}},
+        {"AListBlockedHearsNoMore", [](Harness &h) { h.list->OnItemSelectionChanged.SetBlocked(true); },
+         {"a0", "b0", "a1", "b1"}},
+        {"AListReleasedHearsNoMore", [](Harness &h) { h.list.reset(); }, {"a0", "b0", "a1"}},
+        {"ARowInsertedAboveMovesTheRowsStillToCome", [](Harness &h) { h.list->InsertItem(0, L"x"); },
+         {"a0", "b0", "a1", "b1", "a3", "b3", "a4", "b4"}},
+        {"ABoundSubscriberHearsTheRestWhenItsTurnComes",
+         [](Harness &h) {
+             h.list->OnItemSelectionChanged.SubscribeBound(h.list.get(), [&h](int row) { h.note("l", row); });
+         },
+         {"a0", "b0", "a1", "b1", "a2", "b2", "a3", "b3", "l2", "l3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.list->Create(&h.window);
+        for (const wchar_t *text : {L"r0", L"r1", L"r2", L"r3"})
+            h.list->AddItem(text);
+        h.list->SetSingleSelection(false);
+        h.list->OnItemSelectionChanged.Subscribe([&h, &c](int row) {
+            h.note("a", row);
+            if (row == 1)
+                c.atTheSecondRow(h);
+        });
+        h.second = h.list->OnItemSelectionChanged.Subscribe([&h](int row) { h.note("b", row); });
+        auto *table = static_cast<QTableWidget *>(h.list->GetPlatformHandle());
+        QAbstractItemModel *model = table->model();
+        table->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(3, 0)),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(h.log, c.expected);
+    }
 }
 
 TEST_F(ListBoxTest, CheckModeThreeFollowsTheSelection)
