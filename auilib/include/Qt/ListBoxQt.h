@@ -4,6 +4,7 @@
 #include "EventGate.h"
 #include "ListBox.h"
 #include "OwnerRef.h"
+#include "PlainRowHeights.h"
 
 #include <QTableWidget>
 
@@ -59,6 +60,9 @@ public:
     void MoveSelectedRows(int target);
 
     void keyboardSearch(const QString &search) override;
+    // Its rows fit their contents: each measured by Qt, but a plain row (one
+    // line of text) as high as the plain rows measured before it.
+    int sizeHintForRow(int row) const override;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -123,6 +127,7 @@ private:
     // whose end is still to come.
     bool m_pressBegun = false;
     bool m_selectAllBegun = false;
+    mutable PlainRowHeights m_plainRowHeights;
     // Since the latest begin: the window was deactivated, the focus went.
     bool m_deactivated = false;
     bool m_focusLost = false;

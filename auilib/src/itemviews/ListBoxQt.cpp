@@ -1,5 +1,7 @@
 #include "ListBoxQt.h"
 
+#include "ListBoxRowHeader.h"
+
 #include "BaseImplQt.h"
 #include "ItemDelegate.h"
 #include "ListBoxImpl.h"
@@ -26,6 +28,7 @@ ListBoxQt::ListBoxQt(ListBox *owner, QWidget *parent)
     : QTableWidget(parent)
     , m_owner(owner)
 {
+    setVerticalHeader(new ListBoxRowHeader(this));
     // Connected after the view and its selection model: the hold ends once
     // they are done with the removal.
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &ListBoxQt::removalDone);
@@ -369,6 +372,19 @@ void ListBoxQt::changeEvent(QEvent *event)
     QTableWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         endLostSelectionsLater();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_plainRowHeights.Clear();
+}
+
+int ListBoxQt::sizeHintForRow(int row) const
+{
+    quint64 pattern = PlainRowHeights::kNotPlain;
+    const int known = m_plainRowHeights.Lookup(*this, row, state() == EditingState, &pattern);
+    if (known >= 0)
+        return known;
+    const int height = QTableWidget::sizeHintForRow(row);
+    m_plainRowHeights.Remember(pattern, height);
+    return height;
 }
 
 void ListBoxQt::hideEvent(QHideEvent *event)

@@ -397,6 +397,50 @@ TEST(ListBoxSelectionRun, AHandlerPartWayChangesWhatTheRestOfTheRunHears)
     }
 }
 
+// Rows fit their contents as Qt measures them, cell and row number alike,
+// also where one plain row's height stands for the next, and again after the
+// font changed.
+TEST_F(ListBoxTest, RowsAreAsHighAsQtMeasuresThem)
+{
+    fill({L"plain", L"two\nlines", L"\x4e2d\x6587", L"another plain", L""});
+    for (int row = 0; row < 8; ++row)
+        list.AddItem(L"row " + std::to_wstring(row));
+    show();
+    // The same cells in a plain Qt table, whose every row Qt measures.
+    const auto expectQtsHeights = [&] {
+        QTableWidget reference(table()->rowCount(), table()->columnCount());
+        reference.setShowGrid(table()->showGrid());
+        reference.setWordWrap(table()->wordWrap());
+        reference.setFont(table()->font());
+        reference.verticalHeader()->setFont(table()->verticalHeader()->font());
+        reference.verticalHeader()->setMinimumSectionSize(table()->verticalHeader()->minimumSectionSize());
+        reference.verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        reference.verticalHeader()->hide();
+        reference.horizontalHeader()->hide();
+        reference.resize(table()->size());
+        for (int column = 0; column < table()->columnCount(); ++column) {
+            reference.setColumnWidth(column, table()->columnWidth(column));
+            for (int row = 0; row < table()->rowCount(); ++row) {
+                if (const QTableWidgetItem *cell = table()->item(row, column))
+                    reference.setItem(row, column, cell->clone());
+            }
+        }
+        reference.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+        for (int row = 0; row < table()->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(table()->rowHeight(row), reference.rowHeight(row));
+        }
+    };
+    expectQtsHeights();
+    QFont larger = table()->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    table()->setFont(larger);
+    table()->verticalHeader()->setFont(larger);
+    table()->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    expectQtsHeights();
+}
+
 TEST_F(ListBoxTest, CheckModeThreeFollowsTheSelection)
 {
     list.SetCheckMode(ListBox::CheckWithSelection);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <utility>
+#include <vector>
+
+class QTableWidget;
+
+namespace AUILib {
+
+// The heights of a table's plain rows, for a table whose rows fit their
+// contents: a row is plain when each of its cells is empty or one line of
+// printable ASCII in the table's font, with no picture, check box, font or
+// size of its own. Every plain row with text in the same columns is as high
+// as the next, so each such pattern is measured once, by Qt, instead of laying
+// out every row's text: a first showing of 100,000 rows spent seconds there.
+class PlainRowHeights
+{
+public:
+    // The height Qt gave a row of the same pattern, or -1 (the row is not
+    // plain, or its pattern was not measured yet). `pattern` receives the
+    // row's pattern for Remember, or kNotPlain. While an editor is open
+    // (`editing`) its height counts: no row is plain.
+    int Lookup(const QTableWidget &table, int row, bool editing, quint64 *pattern);
+    // Qt's height of a row of `pattern`.
+    void Remember(quint64 pattern, int height);
+    // The font or the style changed: heights are measured afresh.
+    void Clear();
+
+    static constexpr quint64 kNotPlain = ~quint64(0);
+
+private:
+    // What else Qt's height of a row depends on: the columns it measures
+    // (those in view and not hidden), the grid, the delegate.
+    struct Layout
+    {
+        int columns = -1;
+        int left = -1;
+        int right = -1;
+        quint64 hidden = 0;
+        bool grid = false;
+        const void *delegate = nullptr;
+        bool operator==(const Layout &other) const;
+    };
+    static bool plainCell(const QTableWidget &table, int row, int column, bool *hasText);
+
+    Layout m_layout;
+    std::vector<std::pair<quint64, int>> m_heights;
+};
+
+} // namespace AUILib

@@ -1,0 +1,44 @@
+#include "ListBoxRowHeader.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace AUILib {
+
+ListBoxRowHeader::ListBoxRowHeader(QWidget *parent)
+    : QHeaderView(Qt::Vertical, parent)
+{
+}
+
+QSize ListBoxRowHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    const QAbstractItemModel *headers = model();
+    if (!headers || isSortIndicatorShown())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    // A section of its own size, font or picture is measured as it is.
+    for (int role : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole}) {
+        if (headers->headerData(logicalIndex, orientation(), role).isValid())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+    }
+    const QString text = headers->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const bool number =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    if (!number)
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    const auto known = m_numberSizes.find(text.size());
+    if (known != m_numberSizes.end())
+        return known->second;
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    m_numberSizes.emplace(text.size(), size);
+    return size;
+}
+
+void ListBoxRowHeader::changeEvent(QEvent *event)
+{
+    QHeaderView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_numberSizes.clear();
+}
+
+} // namespace AUILib
