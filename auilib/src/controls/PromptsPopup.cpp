@@ -272,8 +272,10 @@ void PromptsPopup::Show(bool show, int x, int y)
         return;
     if (!show) {
         label->autoHideTimer.stop();
-        label->hide();
         label->displayed = false;
+        // Last: what waited while the balloon hid is delivered as hide()
+        // returns, and a handler may show it again or release it.
+        label->hide();
         return;
     }
     QPoint anchor(x, y);

@@ -399,34 +399,49 @@ TEST_F(PromptsPopupTest, ABalloonShownWhileItsWindowWaitsForItsPaintShowsOnce)
     EXPECT_TRUE(staying.IsDisplayed());
 }
 
-// Hiding the balloon as its window closes may reach a handler that releases
-// it (one of the deliveries its hiding lets through): the close goes on
-// without touching the balloon again.
-TEST_F(PromptsPopupTest, ABalloonReleasedWhileItsWindowClosesIsLeftAlone)
+// Hiding the balloon (its window closes, or the caller hides it) may reach a
+// handler that releases it (one of the deliveries its hiding lets through):
+// the call goes on without touching the balloon again.
+TEST_F(PromptsPopupTest, ABalloonReleasedWhileItHidesIsLeftAlone)
 {
-    auto *popup = new PromptsPopup;
-    ASSERT_TRUE(popup->Create(target, L"persistent", 0, -1, false));
-    popup->Show(true, -1, -1);
-    ASSERT_TRUE(popup->IsDisplayed());
-    QPointer<PromptsPopupQt> balloon = label();
-    ASSERT_TRUE(balloon);
-
-    // An event raised while the balloon hides, whose handler releases it: it
-    // waits until Qt is done hiding, as every event raised then does.
-    struct Releaser : QObject
+    struct Case
     {
-        PromptsPopup *popup;
-        explicit Releaser(PromptsPopup *p) : popup(p) {}
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::HideToParent && popup)
-                AUILib::EventGate::Deliver([this] { delete std::exchange(popup, nullptr); });
-            return false;
-        }
-    } releaser(popup);
-    balloon->installEventFilter(&releaser);
+        const char *name;
+        std::function<void(QWidget &, PromptsPopup &)> hide;
+    };
+    const Case cases[] = {
+        {"ItsWindowCloses", [](QWidget &window, PromptsPopup &) { window.close(); }},
+        {"TheCallerHidesIt", [](QWidget &, PromptsPopup &popup) { popup.Show(false, -1, -1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto *popup = new PromptsPopup;
+        ASSERT_TRUE(popup->Create(target, L"persistent", 0, -1, false));
+        popup->Show(true, -1, -1);
+        ASSERT_TRUE(popup->IsDisplayed());
+        QPointer<PromptsPopupQt> balloon = label();
+        ASSERT_TRUE(balloon);
 
-    window.close();
-    EXPECT_TRUE(balloon.isNull());
-    EXPECT_FALSE(window.isVisible());
+        // An event raised while the balloon hides, whose handler releases it: it
+        // waits until Qt is done hiding, as every event raised then does.
+        struct Releaser : QObject
+        {
+            PromptsPopup *popup;
+            explicit Releaser(PromptsPopup *p) : popup(p) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::HideToParent && popup)
+                    AUILib::EventGate::Deliver([this] { delete std::exchange(popup, nullptr); });
+                return false;
+            }
+        } releaser(popup);
+        balloon->installEventFilter(&releaser);
+
+        c.hide(window, *popup);
+        EXPECT_FALSE(releaser.popup);
+        EXPECT_TRUE(balloon.isNull());
+        delete releaser.popup;
+    }
 }
