@@ -21,16 +21,24 @@ QSize ListBoxRowHeader::sectionSizeFromContents(int logicalIndex) const
         if (headers->headerData(logicalIndex, orientation(), role).isValid())
             return QHeaderView::sectionSizeFromContents(logicalIndex);
     }
-    const QString text = headers->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    const bool number =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
-    if (!number)
+    // A row's number, as Qt's table gives it, or a text of digits.
+    const QVariant display = headers->headerData(logicalIndex, orientation(), Qt::DisplayRole);
+    int digits = 0;
+    if (display.userType() == QMetaType::Int && display.toInt() > 0) {
+        for (int number = display.toInt(); number > 0; number /= 10)
+            ++digits;
+    } else if (display.userType() == QMetaType::QString) {
+        const QString text = display.toString();
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+            digits = text.size();
+    }
+    if (digits == 0)
         return QHeaderView::sectionSizeFromContents(logicalIndex);
-    const auto known = m_numberSizes.find(text.size());
+    const auto known = m_numberSizes.find(digits);
     if (known != m_numberSizes.end())
         return known->second;
     const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    m_numberSizes.emplace(text.size(), size);
+    m_numberSizes.emplace(digits, size);
     return size;
 }
 

@@ -41,7 +41,7 @@ bool PlainRowHeights::plainCell(const QTableWidget &table, int row, int column, 
     if (display.userType() != QMetaType::QString)
         return false;
     *hasText = true;
-    return plainText(display.toString());
+    return plainText(*static_cast<const QString *>(display.constData()));
 }
 
 int PlainRowHeights::Lookup(const QTableWidget &table, int row, bool editing, quint64 *pattern)
