@@ -276,8 +276,11 @@ void ListBoxQt::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton)
         m_leftDrag = true;
-    if (!m_blockMouseMove)
-        QTableWidget::mouseMoveEvent(event);
+    if (m_blockMouseMove)
+        return;
+    // A drag selects as it moves, then makes the row under the mouse current.
+    EventGate::Hold hold;
+    QTableWidget::mouseMoveEvent(event);
 }
 
 void ListBoxQt::wheelEvent(QWheelEvent *event)

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -222,6 +223,25 @@ const ListCase kListCases[] = {
          h.list->OnItemSelectionChanged.Subscribe([act = once([&h] { releaseList(h); })](int) { act(); });
      },
      [](ListHarness &h) { h.list->SetSel(1); }, nullptr},
+    // Qt selects as the mouse moves with the button down, and then makes the
+    // row under the mouse current: the handler runs once it has.
+    {"SelectionHandlerOfADragRunsOnceQtIsDone",
+     [](ListHarness &h) {
+         h.list->SetSingleSelection(false);
+         h.press(0);
+         h.list->OnItemSelectionChanged.Subscribe(
+             [&h](int row) { h.log.push_back(std::to_string(row) + " current " + std::to_string(h.table->currentRow())); });
+     },
+     [](ListHarness &h) {
+         QMouseEvent move(QEvent::MouseMove, h.centre(2), h.table->viewport()->mapToGlobal(h.centre(2)), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(h.table->viewport(), &move);
+         QTest::mouseRelease(h.table->viewport(), Qt::LeftButton, Qt::NoModifier, h.centre(2));
+     },
+     [](ListHarness &h) {
+         EXPECT_EQ(h.log, (std::vector<std::string>{"1 current 2", "2 current 2"}));
+         EXPECT_EQ(h.list->SelectedItemsIndexes(), (std::list<int>{0, 1, 2}));
+     }},
     {"SelectionHandlerClearsWhileSelectedRowsAreDeleted",
      [](ListHarness &h) {
          h.list->AddItem(L"d");
