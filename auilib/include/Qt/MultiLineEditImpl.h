@@ -3,6 +3,7 @@
 #include "BaseImplQt.h"
 #include "MultiLineEdit.h"
 #include "MultiLineEditQt.h"
+#include "UnbrokenTextWrap.h"
 
 #include <QPointer>
 #include <QTextCursor>
@@ -44,6 +45,7 @@ private:
     bool m_cutting = false;
     QTextCursor m_selection;
     QPointer<FocusWatcher> m_focusWatcher;
+    QPointer<UnbrokenTextWrap> m_wrap;
     std::wstring m_lastText;
 };
 

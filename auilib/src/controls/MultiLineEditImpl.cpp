@@ -3,6 +3,7 @@
 #include "FocusWatcher.h"
 #include "SizeBound.h"
 #include "TextEdits.h"
+#include "UnbrokenTextWrap.h"
 
 #include <QFontMetrics>
 #include <QTextDocument>
@@ -16,6 +17,10 @@ MultiLineEdit::impl::impl(MultiLineEdit *owner)
 {
     MultiLineEditQt *edit = MakeWidget<MultiLineEditQt>();
     m_selection = edit->textCursor();
+    m_wrap = new UnbrokenTextWrap(edit->document(), [edit = QPointer<MultiLineEditQt>(edit)](QTextOption::WrapMode mode) {
+        if (edit)
+            edit->setWordWrapMode(mode);
+    });
     m_focusWatcher = new FocusWatcher(edit);
     Connect(edit, &QPlainTextEdit::textChanged, [this] { onTextChanged(); });
     Connect(m_focusWatcher.data(), &FocusWatcher::focusChanged, [this](bool in) {
@@ -34,7 +39,10 @@ void MultiLineEdit::impl::SetText(const std::wstring &text)
     // The document goes on after it reported the change: reported once it is whole.
     EventGate::Hold hold;
     m_settingText = true;
-    edit->setPlainText(QString::fromStdWString(text));
+    const QString newText = QString::fromStdWString(text);
+    if (m_wrap)
+        m_wrap->Replacing(newText);
+    edit->setPlainText(newText);
     m_settingText = false;
 }
 

@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QFontMetrics>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -315,4 +318,43 @@ TEST_F(MultiLineEditFormTest, TheFormsPropertiesApply)
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(widget->isReadOnly());
     EXPECT_EQ(widget->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+// Qt lays out a run without a break in time growing with the square of its
+// length, wrapping at word boundaries: a narrow wrapping edit given such a run
+// wraps anywhere, whether the text was set or typed, and at word boundaries
+// again once its whole text has none. Laying out four times the run costs
+// about four times as much.
+TEST_F(MultiLineEditTest, ARunWithoutBreaksWrapsAnywhereAtACostInProportion)
+{
+    edit.SetStyle(0, MultiLineEdit::WordWrap);
+    widget()->resize(60, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // The fastest of three settings.
+    const auto layOut = [&](int length) {
+        qint64 fastest = LLONG_MAX;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            edit.SetText(std::wstring(static_cast<std::size_t>(length), L'\x5d0'));
+            fastest = std::min(fastest, timer.nsecsElapsed());
+        }
+        return fastest;
+    };
+    const qint64 shorter = layOut(20000);
+    const qint64 longer = layOut(80000);
+    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAnywhere);
+    // In the square of the length, it took sixteen times as long (three seconds).
+    EXPECT_LT(longer, 10 * shorter) << "20,000: " << shorter << " ns, 80,000: " << longer << " ns";
+
+    edit.SetText(L"some words\nand more words");
+    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Typed or pasted into the edit: the change is asked before it is laid out.
+    widget()->moveCursor(QTextCursor::End);
+    widget()->insertPlainText(QString(5000, QLatin1Char('x')));
+    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(edit.GetText().size(), std::wstring(L"some words\nand more words").size() + 5000);
 }
