@@ -87,6 +87,13 @@ public:
     // A nested event loop that a slot of the application starts inside Qt's
     // pass counts as back in an event loop.
     static void Arrives(bool fromAPass);
+    // Holds every event from here until Qt's delivery of the event under way
+    // is over, as for a pass (nothing when no event is being delivered): for
+    // a filter that shows, hides or moves a widget of its own while Qt hands
+    // another widget's event to its filters. What that raises would run at
+    // the end of the filter's own call, and a handler that deleted the other
+    // widget there would leave Qt walking that widget's filters.
+    static void HoldWhileQtDelivers();
 
     // What the window system reports (a window activated or deactivated, as
     // a click on another window or a window that goes does; a window moved,

@@ -12,6 +12,8 @@
 #include <QStyleOption>
 #include <QTimerEvent>
 
+#include <functional>
+
 namespace AUILib {
 
 PromptsPopupQt::PromptsPopupQt(QWidget *parent)
@@ -62,6 +64,12 @@ bool PromptsPopupQt::eventFilter(QObject *watched, QEvent *event)
 {
     // Hiding or showing the balloon reaches its handlers, which may release it.
     const QPointer<PromptsPopupQt> self(this);
+    // What that raises waits until Qt has handed the watched widget's event
+    // to every filter: a handler may delete the widget.
+    const auto react = [](const std::function<void()> &change) {
+        EventGate::HoldWhileQtDelivers();
+        change();
+    };
     if (watched == m_target && closeOnInteraction) {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -70,7 +78,7 @@ bool PromptsPopupQt::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusOut:
         case QEvent::Leave:
         case QEvent::MouseMove:
-            hideByTarget();
+            react([this] { hideByTarget(); });
             break;
         default:
             break;
@@ -87,20 +95,20 @@ bool PromptsPopupQt::eventFilter(QObject *watched, QEvent *event)
         case QEvent::UpdateRequest:
             // A repaint of the window may have covered the balloon: bring it back
             // while it is still within its time.
-            if (!closeOnInteraction && displayed && !m_changingVisibility)
-                show();
+            if (!closeOnInteraction && displayed && !m_changingVisibility && isHidden())
+                react([this] { show(); });
             break;
         case QEvent::Move:
             if (displayed) {
-                auto *move = static_cast<QMoveEvent *>(event);
-                this->move(pos() + (move->pos() - move->oldPos()));
+                const QPoint by = static_cast<QMoveEvent *>(event)->pos() - static_cast<QMoveEvent *>(event)->oldPos();
+                react([this, by] { move(pos() + by); });
             }
             break;
         case QEvent::Close:
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
             displayed = false;
-            hide();
+            react([this] { hide(); });
             break;
         default:
             break;

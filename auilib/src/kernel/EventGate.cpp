@@ -144,6 +144,12 @@ void EventGate::Arrives(bool fromAPass)
         settleLoopHold(1);
 }
 
+void EventGate::HoldWhileQtDelivers()
+{
+    if (deliveriesUnderWay() > 0)
+        holdUntilEventLoop();
+}
+
 void EventGate::holdUntilEventLoop()
 {
     GateState &gate = state();

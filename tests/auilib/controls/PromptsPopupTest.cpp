@@ -440,8 +440,54 @@ TEST_F(PromptsPopupTest, ABalloonReleasedWhileItHidesIsLeftAlone)
         balloon->installEventFilter(&releaser);
 
         c.hide(window, *popup);
+        // Once Qt is done closing, at the latest.
+        QCoreApplication::processEvents();
         EXPECT_FALSE(releaser.popup);
         EXPECT_TRUE(balloon.isNull());
         delete releaser.popup;
     }
+}
+
+// A window that closes hides its balloon; a handler of what the hiding raised
+// deletes the window. It runs once Qt has handed the close to every filter of
+// the window, which Qt walks from the window itself.
+TEST_F(PromptsPopupTest, AWindowDeletedByWhatItsBalloonsHidingRaisedClosesFirst)
+{
+    QPointer<QWidget> closing = new QWidget;
+    closing->resize(300, 200);
+    auto *field = new QLineEdit(closing);
+    closing->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(closing.data()));
+    PromptsPopup popup;
+    ASSERT_TRUE(popup.Create(field, L"persistent", 0, -1, false));
+    popup.Show(true, -1, -1);
+    ASSERT_TRUE(popup.IsDisplayed());
+    // Watches the window after the balloon does: Qt still walks to it.
+    struct After : QObject
+    {
+        int closes = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            closes += event->type() == QEvent::Close;
+            return false;
+        }
+    } after;
+    closing->installEventFilter(&after);
+    struct Deleter : QObject
+    {
+        QPointer<QWidget> window;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::HideToParent && window)
+                AUILib::EventGate::Deliver([gone = std::exchange(window, nullptr)] { delete gone.data(); });
+            return false;
+        }
+    } deleter;
+    deleter.window = closing;
+    field->findChild<PromptsPopupQt *>()->installEventFilter(&deleter);
+
+    closing->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_EQ(after.closes, 1);
 }
