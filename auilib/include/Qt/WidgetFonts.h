@@ -10,9 +10,15 @@ class QWidget;
 namespace AUILib {
 
 // `base` with what `data` sets: bold (weight 75 when non-zero, 50 when zero),
-// italic, underline (negative: not set), the point size when above 0 and the
-// family when the face name is not empty. The charset is not used.
+// italic, underline (negative: not set), the point size when above 0 (up to
+// kLargestPointSize) and the family when the face name is not empty. The
+// charset is not used.
 QFont ApplyFontData(QFont base, const FontData &data);
+
+// Letters of a thousand points are over a foot tall, beyond any screen. Qt
+// draws a font of tens of thousands of points, glyph by glyph, into images of
+// gigabytes: a header or a tooltip in one took tens of seconds.
+constexpr double kLargestPointSize = 1000.0;
 
 // The widget's own font with `data` applied; the caller repaints as it needs.
 // A null widget is left alone.

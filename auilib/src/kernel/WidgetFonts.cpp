@@ -3,6 +3,8 @@
 #include <QFontInfo>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace AUILib {
 
 QFont ApplyFontData(QFont base, const FontData &data)
@@ -14,7 +16,7 @@ QFont ApplyFontData(QFont base, const FontData &data)
     if (data.underline >= 0)
         base.setUnderline(data.underline != 0);
     if (data.size > 0)
-        base.setPointSizeF(data.size);
+        base.setPointSizeF(std::min(static_cast<double>(data.size), kLargestPointSize));
     if (!data.faceName.empty())
         base.setFamily(QString::fromStdWString(data.faceName));
     return base;

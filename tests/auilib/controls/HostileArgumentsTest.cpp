@@ -23,6 +23,7 @@
 #include "Splitter.h"
 #include "StackedDialog.h"
 #include "TreeView.h"
+#include "WidgetFonts.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -585,6 +586,31 @@ TEST(HostileArgumentsTest, TreeRowsNoHigherThanTheBound)
     timer.start();
     EXPECT_FALSE(window.grab().isNull());
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// A font of tens of thousands of points is shown at the largest size a screen
+// can use: Qt draws such a font glyph by glyph into images of gigabytes.
+TEST(HostileArgumentsTest, AHugeFontIsShownAtTheLargestUsefulSize)
+{
+    QWidget window;
+    window.resize(300, 200);
+    TreeView tree;
+    tree.Create(&window);
+    tree.MoveWindow(0, 0, 280, 180, false);
+    tree.AddItem(L"item", any());
+    window.show();
+    FontData font;
+    font.size = 27943.9;
+    tree.SetFont(font, true);
+    // Read back from the font as shown, to the pixel.
+    EXPECT_LE(tree.GetFont().size, kLargestPointSize + 1);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(window.grab().isNull());
+    EXPECT_LT(timer.elapsed(), 5000);
+    font.size = 12;
+    tree.SetFont(font, true);
+    EXPECT_NEAR(tree.GetFont().size, 12, 0.5);
 }
 
 // A menu asked for at the ends of int is placed on the screen.
