@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventGate.h"
+
 #include <QFrame>
 #include <QTextCursor>
 
@@ -21,6 +23,10 @@ enum TextEditStyle : int {
 template <class Edit>
 void ApplyTextEditStyle(Edit *edit, int remove, int add)
 {
+    // Showing or hiding moves the focus and, for a window, activates or drops
+    // its native window: a handler reached from inside waits until Qt is done,
+    // as for Show.
+    EventGate::Hold hold;
     const auto apply = [edit](int flags, bool on) {
         if (flags & TextEditVisible)
             edit->setVisible(on);

@@ -662,6 +662,40 @@ TEST(ControlHandlersTest, ADateEditPlacedByTheHandlerOfItsHiding)
     EXPECT_FALSE(field->isVisible());
 }
 
+// A focused multi-line edit hidden through its style flags, its frame taken
+// away in the same call: hiding moves the focus to the next field, and the
+// handler of the focus lost places the edit in another window. It runs once
+// the call is whole (the frame gone too), not from inside Qt's hiding: an
+// edit shown as a window of its own lost its native window there while Qt
+// still used it.
+TEST(ControlHandlersTest, AMultiLineEditPlacedByTheHandlerOfItsHiding)
+{
+    QWidget window;
+    QWidget host;
+    window.resize(300, 200);
+    auto *before = new QLineEdit(&window);
+    before->setGeometry(0, 0, 100, 24);
+    MultiLineEdit edit;
+    edit.Create(&window);
+    // Read-only, it hands the focus on as it hides (an editable one keeps it).
+    edit.SetStyle(0, MultiLineEdit::ReadOnly | MultiLineEdit::Frame);
+    auto *field = static_cast<QFrame *>(edit.GetPlatformHandle());
+    field->setGeometry(0, 30, 200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focusIn(field);
+    std::vector<int> framesSeen;
+    edit.OnFocusLost.Subscribe([&] {
+        framesSeen.push_back(field->frameShape());
+        if (framesSeen.size() == 1)
+            edit.Create(&host);
+    });
+    edit.SetStyle(MultiLineEdit::Visible | MultiLineEdit::Frame, 0);
+    EXPECT_EQ(framesSeen, std::vector<int>{QFrame::NoFrame});
+    EXPECT_EQ(field->parentWidget(), &host);
+    EXPECT_FALSE(field->isVisible());
+}
+
 // A handler that deletes the window holding its control, from inside the call
 // that fired it: the call ends without touching the widget that went.
 TEST(ControlHandlersTest, AHandlerMayDeleteTheWindowUnderTheCall)
