@@ -1,5 +1,7 @@
 #include "PromptsPopup.h"
 
+#include "BaseImplQt.h"
+#include "EventGate.h"
 #include "PromptsPopupQt.h"
 
 #include <QApplication>
@@ -231,8 +233,15 @@ PromptsPopup::~PromptsPopup() = default;
 
 bool PromptsPopup::Create(QWidget *target, const std::wstring &text, int, int timeoutMs, bool closeOnInteraction)
 {
-    if (!target)
+    // A window Qt is taking apart takes no balloon: its widget tree and focus
+    // chain are being unlinked.
+    if (!target || BaseImplQt::BeingDestroyed(target))
         return false;
+    // Placing the balloon in its target hides it and splices it into the
+    // window's focus chain: what that raises is delivered as Create returns,
+    // never while Qt is halfway through (a handler that placed or deleted a
+    // widget there broke the window's focus chain).
+    EventGate::Hold hold;
     if (!m_impl)
         m_impl = std::make_unique<impl>();
     if (PromptsPopupQt *label = m_impl->GetWidget()) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using AUILib::PromptsPopup;
 using AUILib::PromptsPopupQt;
@@ -490,4 +491,46 @@ TEST_F(PromptsPopupTest, AWindowDeletedByWhatItsBalloonsHidingRaisedClosesFirst)
     QCoreApplication::processEvents();
     EXPECT_TRUE(closing.isNull());
     EXPECT_EQ(after.closes, 1);
+}
+
+// A balloon placed in a window that is being destroyed is refused (Qt is
+// unlinking its widgets and focus chain); one moved to another target hides
+// first, and what the hiding raised runs once the balloon is in its new place.
+TEST_F(PromptsPopupTest, ABalloonGoesOnlyWhereAWindowIsWhole)
+{
+    {
+        auto *dying = new QWidget;
+        auto *first = new QLineEdit(dying);
+        auto *second = new QLineEdit(dying);
+        PromptsPopup popup;
+        bool created = true;
+        QObject::connect(first, &QObject::destroyed, [&] { created = popup.Create(second, L"tip", 0, -1, false); });
+        delete dying;
+        EXPECT_FALSE(created);
+    }
+    PromptsPopup popup;
+    ASSERT_TRUE(popup.Create(target, L"persistent", 0, -1, false));
+    popup.Show(true, -1, -1);
+    QPointer<PromptsPopupQt> balloon = label();
+    ASSERT_TRUE(balloon && balloon->isVisible());
+    QWidget other;
+    auto *otherTarget = new QLineEdit(&other);
+    other.show();
+    struct Watcher : QObject
+    {
+        PromptsPopupQt *balloon = nullptr;
+        std::vector<QWidget *> parentsSeen;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::HideToParent)
+                AUILib::EventGate::Deliver([this] { parentsSeen.push_back(balloon->parentWidget()); });
+            return false;
+        }
+    } watcher;
+    watcher.balloon = balloon;
+    balloon->installEventFilter(&watcher);
+    ASSERT_TRUE(popup.Create(otherTarget, L"moved", 0, -1, false));
+    ASSERT_FALSE(watcher.parentsSeen.empty());
+    for (QWidget *parent : watcher.parentsSeen)
+        EXPECT_EQ(parent, otherTarget);
 }
