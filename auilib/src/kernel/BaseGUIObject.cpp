@@ -159,11 +159,13 @@ void BaseGUIObject::SetPreTranslateMessage(const PreTranslateFn &function)
 std::shared_ptr<PromptsPopup> BaseGUIObject::InsertPromptsPopup(const std::wstring &text, int iconType, int timeoutMs,
                                                                 bool closeOnInteraction)
 {
-    m_promptsPopup = std::make_shared<PromptsPopup>();
+    const auto popup = std::make_shared<PromptsPopup>();
+    m_promptsPopup = popup;
     // A control without a widget hands over null; the popup then refuses, and
-    // the caller still gets the (unprepared) popup.
-    m_promptsPopup->Create(GetPlatformWindow(), text, iconType, timeoutMs, closeOnInteraction);
-    return m_promptsPopup;
+    // the caller still gets the (unprepared) popup. Last: the placing delivers
+    // what waited, and a handler may release this control.
+    popup->Create(GetPlatformWindow(), text, iconType, timeoutMs, closeOnInteraction);
+    return popup;
 }
 
 void BaseGUIObject::ShowPromptsPopup(const std::shared_ptr<PromptsPopup> &popup, bool show)

@@ -9,6 +9,7 @@
 #include "DoubleSpinEdit.h"
 #include "Edit.h"
 #include "Event.h"
+#include "EventGate.h"
 #include "MultiLineEdit.h"
 #include "ProgressBar.h"
 #include "PromptsPopup.h"
@@ -44,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace AUILib;
 
@@ -694,6 +696,26 @@ TEST(ControlHandlersTest, AMultiLineEditPlacedByTheHandlerOfItsHiding)
     EXPECT_EQ(framesSeen, std::vector<int>{QFrame::NoFrame});
     EXPECT_EQ(field->parentWidget(), &host);
     EXPECT_FALSE(field->isVisible());
+}
+
+// Placing a balloon delivers what waited for it; a handler there may release
+// the control that asked for the balloon, which then hands the balloon over
+// without touching itself again.
+TEST(ControlHandlersTest, AControlReleasedWhileItsBalloonIsPlaced)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *edit = new Edit;
+    edit->Create(&window);
+    window.show();
+    std::shared_ptr<PromptsPopup> popup;
+    {
+        EventGate::Hold hold;
+        EventGate::Deliver([&] { popup = edit->InsertPromptsPopup(L"tip", 0, -1, false); });
+        EventGate::Deliver([&] { delete std::exchange(edit, nullptr); });
+    }
+    EXPECT_FALSE(edit);
+    EXPECT_TRUE(popup);
 }
 
 // A handler that deletes the window holding its control, from inside the call
