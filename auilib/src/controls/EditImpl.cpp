@@ -170,7 +170,11 @@ bool Edit::impl::ShowBalloonTip(const std::wstring &title, const std::wstring &t
 {
     if (!m_balloon)
         m_balloon = std::make_unique<PromptsPopup>();
+    // Placing the balloon delivers what waited: a handler may release the edit.
+    const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
     m_balloon->Create(Widget(), text, 0, kBalloonTime, true);
+    if (!IsLive())
+        return false;
     m_balloon->SetTitle(title);
     m_balloon->SetTitleIcon(icon);
     m_balloon->Show(true, -1, -1);

@@ -530,7 +530,11 @@ bool ComboBox::impl::ShowBalloonTip(const std::wstring &title, const std::wstrin
         return false;
     if (!m_balloon)
         m_balloon = std::make_shared<PromptsPopup>();
+    // Placing the balloon delivers what waited: a handler may release the combo box.
+    const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
     m_balloon->Create(widget->lineEdit(), text, 0, 3000, true);
+    if (!IsLive())
+        return false;
     m_balloon->SetTitle(title);
     m_balloon->SetTitleIcon(icon);
     m_balloon->Show(true, -1, -1);

@@ -716,6 +716,16 @@ TEST(ControlHandlersTest, AControlReleasedWhileItsBalloonIsPlaced)
     }
     EXPECT_FALSE(edit);
     EXPECT_TRUE(popup);
+
+    // The edit's own balloon tip, the same.
+    edit = new Edit;
+    edit->Create(&window);
+    {
+        EventGate::Hold hold;
+        EventGate::Deliver([&] { edit->ShowBalloonTip(L"Title", L"Text", BalloonTipIconWarning); });
+        EventGate::Deliver([&] { delete std::exchange(edit, nullptr); });
+    }
+    EXPECT_FALSE(edit);
 }
 
 // A handler that deletes the window holding its control, from inside the call
