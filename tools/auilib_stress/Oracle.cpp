@@ -11,6 +11,7 @@
 #include "StressOptions.h"
 #include "TreeView.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 using namespace AUILib;
@@ -203,6 +204,10 @@ void Oracle::stepStarts(World &world)
 {
     if (!m_callCheckWaits && !m_stepCheckWaits)
         return;
+    // A control closes a change whose release can no longer come from a call
+    // it posted; the timer of this step may have come first.
+    if (m_pairs.anyOpen())
+        QCoreApplication::sendPostedEvents();
     // Still held after the event loop ran: nothing can be judged of that step.
     if (EventGate::Waiting() > 0) {
         m_callIsInput = m_callCheckWaits = m_stepCheckWaits = false;
