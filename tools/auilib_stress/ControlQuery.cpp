@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace AUILib;
 
 namespace {
@@ -100,20 +102,8 @@ bool ControlQuery::holds(TreeView &tree, const QStandardItem *item)
 {
     if (!item)
         return false;
-    std::vector<QStandardItem *> stack;
-    if (QStandardItem *first = tree.GetRootItem())
-        stack.push_back(first);
-    while (!stack.empty()) {
-        QStandardItem *at = stack.back();
-        stack.pop_back();
-        if (at == item)
-            return true;
-        if (QStandardItem *next = tree.NextSibling(at))
-            stack.push_back(next);
-        if (QStandardItem *child = tree.GetFirstChild(at))
-            stack.push_back(child);
-    }
-    return false;
+    const std::vector<QStandardItem *> all = items(tree);
+    return std::find(all.begin(), all.end(), item) != all.end();
 }
 
 bool ControlQuery::holds(TreeView &tree, const VirtTreeItem *node)

@@ -277,9 +277,8 @@ void ListBox::impl::holdWalkedRows()
             for (int row = from; row <= walk->ranges[range].second; ++row)
                 walk->heldRows.push_back(RowRef(model->index(row, 0)).Hold());
         }
-        if (walk->range > walk->joinedFrom)
-            walk->heldJoinedFrom = 0;
-        else if (walk->joinedFrom >= walk->ranges.size())
+        // No range joined: every row still to come left the selection.
+        if (walk->joinedFrom >= walk->ranges.size())
             walk->heldJoinedFrom = walk->heldRows.size();
     }
 }

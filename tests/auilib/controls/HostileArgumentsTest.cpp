@@ -567,47 +567,61 @@ TEST(HostileArgumentsTest, ItemPicturesAtTheEndsOfInt)
     }
 }
 
-// Qt's styles draw a tree row's branch marks from a picture of the row's
-// height: rows 16,777,215 pixels high held the window for seconds a paint.
-TEST(HostileArgumentsTest, TreeRowsNoHigherThanTheBound)
+namespace {
+
+// A tree view placed in a window of 300 by 200 pixels, not yet shown.
+struct TreeInWindow
 {
+    TreeInWindow()
+    {
+        window.resize(300, 200);
+        tree.Create(&window);
+        tree.MoveWindow(0, 0, 280, 180, false);
+    }
     QWidget window;
-    window.resize(300, 200);
     TreeView tree;
-    tree.Create(&window);
-    tree.MoveWindow(0, 0, 280, 180, false);
-    QStandardItem *parent = tree.AddItem(L"parent", any());
-    tree.InsertItem(L"child", parent, nullptr, any());
-    tree.SetExpanded(parent, true);
-    window.show();
-    tree.SetItemHeight(QWIDGETSIZE_MAX);
-    EXPECT_LE(tree.GetItemHeight(), largestSize().height());
+};
+
+// The window paints, in no time a user notices.
+void expectPaintsAtOnce(QWidget &window)
+{
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(window.grab().isNull());
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+} // namespace
+
+// Qt's styles draw a tree row's branch marks from a picture of the row's
+// height: rows 16,777,215 pixels high held the window for seconds a paint.
+TEST(HostileArgumentsTest, TreeRowsNoHigherThanTheBound)
+{
+    TreeInWindow shown;
+    TreeView &tree = shown.tree;
+    QStandardItem *parent = tree.AddItem(L"parent", any());
+    tree.InsertItem(L"child", parent, nullptr, any());
+    tree.SetExpanded(parent, true);
+    shown.window.show();
+    tree.SetItemHeight(QWIDGETSIZE_MAX);
+    EXPECT_LE(tree.GetItemHeight(), largestSize().height());
+    expectPaintsAtOnce(shown.window);
+}
+
 // A font of tens of thousands of points is shown at the largest size a screen
 // can use: Qt draws such a font glyph by glyph into images of gigabytes.
 TEST(HostileArgumentsTest, AHugeFontIsShownAtTheLargestUsefulSize)
 {
-    QWidget window;
-    window.resize(300, 200);
-    TreeView tree;
-    tree.Create(&window);
-    tree.MoveWindow(0, 0, 280, 180, false);
+    TreeInWindow shown;
+    TreeView &tree = shown.tree;
     tree.AddItem(L"item", any());
-    window.show();
+    shown.window.show();
     FontData font;
     font.size = 27943.9;
     tree.SetFont(font, true);
     // Read back from the font as shown, to the pixel.
     EXPECT_LE(tree.GetFont().size, kLargestPointSize + 1);
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(window.grab().isNull());
-    EXPECT_LT(timer.elapsed(), 5000);
+    expectPaintsAtOnce(shown.window);
     font.size = 12;
     tree.SetFont(font, true);
     EXPECT_NEAR(tree.GetFont().size, 12, 0.5);
