@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <list>
 
 #include <private/qwidget_p.h>
@@ -232,12 +233,25 @@ void addPages(OperationTable &t)
         switch (d.random().below(5)) {
         case 0: {
             // Owned by a window until the stack takes it, so that a refused page is not lost;
-            // never by one Qt is destroying (a handler of its destruction runs this), which
-            // Qt itself does not allow.
+            // never by one in which Qt is destroying a widget (a handler of that destruction
+            // runs this): Qt then mends the focus chain of a window it is taking apart, which
+            // Qt itself does not allow. A world window may have become a page of another
+            // window, so the whole of its top-level window is asked.
+            const auto dying = [](QWidget *widget) {
+                return QWidgetPrivate::get(widget)->data.in_destructor ||
+                       QObjectPrivate::get(widget)->isDeletingChildren;
+            };
             World::Window *owner = nullptr;
-            for (World::Window &window : d.world().windows())
-                if (window.widget && !QWidgetPrivate::get(window.widget)->data.in_destructor)
+            for (World::Window &window : d.world().windows()) {
+                if (!window.widget)
+                    continue;
+                QWidget *top = window.widget;
+                while (top->parentWidget() && !dying(top))
+                    top = top->parentWidget();
+                const QList<QWidget *> inside = top->findChildren<QWidget *>();
+                if (!dying(top) && std::none_of(inside.begin(), inside.end(), dying))
                     owner = &window;
+            }
             page = new QWidget(owner ? owner->widget.data() : nullptr);
             if (!owner)
                 orphan = page;

@@ -111,6 +111,13 @@ public:
     // placed there, or a menu run from there, would join a focus chain and a
     // widget tree Qt is unlinking.
     static bool BeingDestroyed(const QWidget *widget);
+    // Tells a control's handlers that its widget or window goes, from inside
+    // Qt's destructor. Until the notice returns, no modal run starts: its loop
+    // would hand the widgets Qt is taking apart what still waits for them (a
+    // second deferred deletion among them), which Qt drops only as each
+    // destructor ends.
+    static void NoticeDestruction(const std::function<void()> &notice);
+    static bool DestructionNoticeUnderway();
 
     // Whether giving `widget` the parent `parent` would make it its own
     // ancestor: `parent` is the widget or lies inside it.

@@ -12,7 +12,8 @@ namespace AUILib {
 // shown or being a window, also when a handler ended it while the run was
 // still showing it. Qt's own runs end their loop only on a hiding that comes
 // once the loop runs, and one hidden before would wait for ever on a window
-// nobody can see.
+// nobody can see. No run starts while a destruction notice is told (see
+// BaseImplQt::NoticeDestruction).
 class ModalRun
 {
 public:

@@ -116,7 +116,9 @@ bool Dialog::impl::CreateFromUI(const std::wstring &formText, unsigned long, QWi
     if (m_owner) {
         Dialog *owner = m_owner;
         m_windowDestroyed = QObject::connect(m_window.data(), &QObject::destroyed, m_window.data(),
-                                             [owner] { owner->OnDestroyed.Emit(owner); });
+                                             [owner] {
+                                                 BaseImplQt::NoticeDestruction([owner] { owner->OnDestroyed.Emit(owner); });
+                                             });
         m_owner->SetUserData(reinterpret_cast<std::intptr_t>(m_window.data()));
     }
     if (GetLayoutRTL())
@@ -141,7 +143,9 @@ bool Dialog::impl::CreateFromUI(const std::wstring &formText, unsigned long, QWi
         if (auto impl = std::dynamic_pointer_cast<BaseImplQt>(element->GetBaseImpl()))
             impl->OnFormLoaded(FormElement(utf8, m_window.data(), widget));
         // After the control's turn: a button box cuts the form's connections from it.
-        QObject::connect(widget, &QObject::destroyed, widget, [element] { element->OnDestroyed.Emit(element.get()); });
+        QObject::connect(widget, &QObject::destroyed, widget, [element] {
+            BaseImplQt::NoticeDestruction([&element] { element->OnDestroyed.Emit(element.get()); });
+        });
     }
     m_closed = false;
     return true;
@@ -232,8 +236,9 @@ void Dialog::impl::CreateTabWindowEx(BaseGUIObject *placeholder)
 int Dialog::impl::DoModal()
 {
     // An embedded dialog is a page of another window, which its rejection
-    // reaches: a modal run of the page could never be ended.
-    if (!Window() || !Window()->isWindow() || !initializeOwner())
+    // reaches: a modal run of the page could never be ended. A run asked for
+    // while Qt destroys a window is refused before the dialog is touched.
+    if (!Window() || !Window()->isWindow() || BaseImplQt::DestructionNoticeUnderway() || !initializeOwner())
         return 0;
     QPointer<QDialog> window = Window();
     if (!window || !window->isWindow())

@@ -1,5 +1,6 @@
 #include "ModalRun.h"
 
+#include "BaseImplQt.h"
 #include "EventGate.h"
 
 #include <QAction>
@@ -55,6 +56,8 @@ private:
 
 int ModalRun::Exec(QDialog *window)
 {
+    if (BaseImplQt::DestructionNoticeUnderway())
+        return QDialog::Rejected;
     QPointer<QDialog> guard = window;
     const bool deleteOnClose = window->testAttribute(Qt::WA_DeleteOnClose);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -87,6 +90,8 @@ int ModalRun::Exec(QDialog *window)
 
 QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
 {
+    if (BaseImplQt::DestructionNoticeUnderway())
+        return nullptr;
     QPointer<QMenu> guard = menu;
     QPointer<QAction> chosen;
     // Emitted for an entry of a submenu too, before the menu hides.

@@ -120,6 +120,27 @@ bool BaseImplQt::BeingDestroyed(const QWidget *widget)
 
 namespace {
 
+int destructionNotices = 0;
+
+} // namespace
+
+void BaseImplQt::NoticeDestruction(const std::function<void()> &notice)
+{
+    ++destructionNotices;
+    struct Done
+    {
+        ~Done() { --destructionNotices; }
+    } done;
+    notice();
+}
+
+bool BaseImplQt::DestructionNoticeUnderway()
+{
+    return destructionNotices > 0;
+}
+
+namespace {
+
 // Windows whose destruction began before QWidget's destructor marks them; a
 // few at most, and none almost always.
 std::vector<const QObject *> &goingWindows()

@@ -219,6 +219,49 @@ TEST_F(DestructionCallsTest, NothingIsPlacedOrRunInAWindowThatGoes)
     QCoreApplication::processEvents();
 }
 
+// While Qt takes a window apart, a handler of its destruction notices runs no
+// modal loop, not even that of a menu or a dialog elsewhere: the loop would
+// hand the half-destroyed widgets what was posted for them (a second deferred
+// deletion of the window, which Qt drops only as its destructor ends, deleted
+// it twice).
+TEST_F(DestructionCallsTest, NoModalRunStartsWhileAWindowGoes)
+{
+    auto label = element<Label>(L"label");
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    auto menu = std::make_shared<ContextMenu>();
+    ASSERT_TRUE(menu->Create(&elsewhere));
+    menu->AddItem(L"Entry", [] {});
+    CountingDialog other(form(dialogForm(kDestructionBody)), nullptr, 0, 1.0, L"");
+    bool looped = false;
+    int modalResult = -1;
+    QObject context;
+    label->OnDestroyed.Subscribe([&](BaseGUIObject *) {
+        QTimer::singleShot(0, &context, [&looped] {
+            looped = true;
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        menu->Show(10, 10);
+        modalResult = other.DoModal();
+    });
+    window->deleteLater();
+    settle();
+    EXPECT_EQ(window.data(), nullptr);
+    EXPECT_FALSE(looped);
+    EXPECT_EQ(modalResult, 0);
+    // Once the window is gone, both run again.
+    QTimer::singleShot(0, &context, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    menu->Show(10, 10);
+    EXPECT_TRUE(looped);
+}
+
 // A control placed inside a tree under a style sheet takes the tree's style
 // through Qt's style-sheet proxy, and uses it as it goes: a focused one hands
 // its focus-out to the style when its window is deleted. The tree's style is
