@@ -65,8 +65,8 @@ private:
     };
 
     QString paragraph(const QString &text, const QString &alignment);
-    // The line spacing a text of `characters` is shown with.
-    int shownLineSpacing(int characters);
+    // The line spacing `text` is shown with.
+    int shownLineSpacing(const QString &text);
     QString alignmentStyle();
     QString elided(QString text);
     QString withLinksBack(QString elidedText, const QList<LinkRecord> &links);

@@ -6,6 +6,7 @@
 #include "WidgetColors.h"
 #include "WidgetFonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
@@ -14,6 +15,9 @@
 #include <QMovie>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextObjectInterface>
 
 #include <algorithm>
 
@@ -71,23 +75,64 @@ FontData Label::impl::GetFont()
 QString Label::impl::paragraph(const QString &text, const QString &alignment)
 {
     return QStringLiteral("<p style=\"white-space: pre-wrap;") + alignment + QStringLiteral(" line-height:") +
-           QString::number(shownLineSpacing(text.size())) + QStringLiteral("%\">") + text + QStringLiteral("</p>");
+           QString::number(shownLineSpacing(text)) + QStringLiteral("%\">") + text + QStringLiteral("</p>");
 }
+
+namespace {
+
+// The pictures a rich text shows: their heights added up, and the tallest, at
+// the size Qt lays them out with.
+struct PictureHeights
+{
+    double sum = 0;
+    double tallest = 0;
+};
+
+PictureHeights pictureHeights(const QString &text)
+{
+    PictureHeights heights;
+    if (!text.contains(QLatin1String("<img"), Qt::CaseInsensitive))
+        return heights;
+    QTextDocument document;
+    document.setHtml(text);
+    QTextObjectInterface *pictures =
+        dynamic_cast<QTextObjectInterface *>(document.documentLayout()->handlerForObject(QTextFormat::ImageObject));
+    if (!pictures)
+        return heights;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            const double height =
+                pictures->intrinsicSize(&document, fragment.position(), fragment.charFormat()).height();
+            heights.sum += height * fragment.length();
+            heights.tallest = std::max(heights.tallest, height);
+        }
+    }
+    return heights;
+}
+
+} // namespace
 
 // Qt lays a document out in fixed point, 2^25 pixels at most: past that its
 // positions wrap round and the layout never ends (65 lines at 16,777,215% do
 // it). A spacing above single is shown within what keeps the text inside half
-// of that, were each of its characters a line of its own, and no line taller
-// than the size bound; the spacing asked for is kept for a later text.
-int Label::impl::shownLineSpacing(int characters)
+// of that, were each of its characters and each of its pictures a line of its
+// own, and no line taller than the size bound; the spacing asked for is kept
+// for a later text.
+int Label::impl::shownLineSpacing(const QString &text)
 {
     if (m_lineSpacing <= 100)
         return m_lineSpacing;
     constexpr double kLayoutLimit = 1 << 24;
     const double line = std::max(1, QFontMetrics(label()->font()).lineSpacing());
-    const double tallest =
-        std::min(kLayoutLimit / (characters + 1.0), static_cast<double>(SizeBound::Largest().height()));
-    return static_cast<int>(std::clamp(tallest * 100.0 / line, 100.0, static_cast<double>(m_lineSpacing)));
+    const PictureHeights pictures = pictureHeights(text);
+    const double total = (text.size() + 1.0) * line + pictures.sum;
+    const double tallestLine = std::max(line, pictures.tallest);
+    const double percent =
+        100.0 * std::min(kLayoutLimit / total, static_cast<double>(SizeBound::Largest().height()) / tallestLine);
+    return static_cast<int>(std::clamp(percent, 100.0, static_cast<double>(m_lineSpacing)));
 }
 
 QString Label::impl::alignmentStyle()

@@ -952,6 +952,20 @@ TEST(HostileArgumentsTest, LongTextsTakeNoTimeAUserNotices)
              settle();
              EXPECT_EQ(label.GetText(), lines);
          }},
+        {"a narrow wrapping label whose picture is 99,999 pixels high, spaced 65,536%",
+         [&] {
+             Label label;
+             label.Create(&window);
+             label.MoveWindow(0, 0, 10, 400, false);
+             label.SetWordWrap(true);
+             const std::wstring text = L"-7 <img src=\"/no/such.png\" width=99999 height=99999> and more";
+             label.SetText(text, false);
+             label.SetLineSpacing(65536);
+             settle();
+             QTest::mouseClick(label.GetPlatformHandle(), Qt::LeftButton);
+             settle();
+             EXPECT_EQ(label.GetText(), text);
+         }},
         {"a group box titled with 70,000 characters",
          [&] {
              GroupBox box;
