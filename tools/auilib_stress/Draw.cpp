@@ -323,10 +323,13 @@ std::wstring Draw::path()
 {
     const std::vector<std::wstring> &paths = m_world.files().paths();
     std::wstring value;
-    if (m_random.percent(85))
-        value = paths[static_cast<std::size_t>(m_random.below(static_cast<int>(paths.size())))];
-    else
+    if (m_random.percent(85)) {
+        const auto chosen = static_cast<std::size_t>(m_random.below(static_cast<int>(paths.size())));
+        value = paths[chosen];
+        weigh(m_world.files().pathPixels(chosen));
+    } else {
         value = m_random.percent(50) ? std::wstring() : std::wstring(5000, L'/');
+    }
     weigh(static_cast<long long>(value.size()));
     note(describe(value));
     return value;
@@ -368,6 +371,7 @@ PictureArgument Draw::picture()
     else if (roll < 30)
         value.length = m_random.below(chosen.size() + 1);
     value.type = static_cast<AUILib::ImageTypes>(m_random.percent(90) ? m_random.below(8) : 77);
+    weigh(m_world.files().picturePixels(static_cast<std::size_t>(&chosen - pictures.data())));
     note("picture " + std::to_string(&chosen - pictures.data()) + (value.bytes ? "" : " null") + " length " +
          intText(value.length) + " type " + std::to_string(value.type));
     return value;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cstdio>
@@ -102,6 +103,17 @@ void StressFiles::writePictures()
                pictures.toStdWString(),
                L"small.png",
                L":/no/such/resource.png"};
+
+    const auto pixels = [](QImageReader &&reader) {
+        const QSize size = reader.size();
+        return size.isValid() ? static_cast<long long>(size.width()) * size.height() : 0LL;
+    };
+    for (QByteArray &bytes : m_pictures) {
+        QBuffer buffer(&bytes);
+        m_picturePixels.push_back(pixels(QImageReader(&buffer)));
+    }
+    for (const std::wstring &path : m_paths)
+        m_pathPixels.push_back(pixels(QImageReader(QString::fromStdWString(path))));
 
     const QString home = m_sandbox.home();
     QDir().mkpath(home + QStringLiteral("/Documents/deep/er"));

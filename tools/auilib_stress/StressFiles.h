@@ -37,6 +37,10 @@ public:
     const std::vector<std::wstring> &paths() const { return m_paths; }
     // Folders that exist (the sandbox's) and folders that do not.
     const std::vector<std::wstring> &folders() const { return m_folders; }
+    // The pixels of pictures()[i] or of the picture at paths()[i] (0 where there
+    // is none): what decoding one costs, far more than its bytes or its path.
+    long long picturePixels(std::size_t i) const { return m_picturePixels[i]; }
+    long long pathPixels(std::size_t i) const { return m_pathPixels[i]; }
 
 private:
     void writePictures();
@@ -50,4 +54,6 @@ private:
     std::vector<QByteArray> m_pictures;
     std::vector<std::wstring> m_paths;
     std::vector<std::wstring> m_folders;
+    std::vector<long long> m_picturePixels;
+    std::vector<long long> m_pathPixels;
 };
