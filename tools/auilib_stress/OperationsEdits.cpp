@@ -23,7 +23,9 @@ std::shared_ptr<PromptsPopup> popup(Draw &d, Edit &edit)
     if (roll == 0)
         return nullptr;
     auto made = std::make_shared<PromptsPopup>();
-    if (roll == 2)
+    // Placing a balloon delivers what waited, and a handler may release the
+    // edit: an argument drawn after that is never used.
+    if (roll == 2 && d.alive())
         made->Create(edit.GetWndPtr(), L"Not a number", 1, 2000, true);
     return made;
 }
@@ -71,6 +73,8 @@ void addEdit(OperationTable &t)
         case 0: {
             const int low = d.number(), high = d.number();
             auto invalid = popup(d, c), range = popup(d, c);
+            if (!d.alive())
+                return;
             d.call();
             c.OnlyNumbers(enable, low, high, invalid, range);
             break;
@@ -79,6 +83,8 @@ void addEdit(OperationTable &t)
             const double low = d.real(), high = d.real();
             auto invalid = popup(d, c);
             const int decimals = d.number();
+            if (!d.alive())
+                return;
             d.call();
             c.OnlyNumbers(enable, low, high, invalid, decimals);
             break;
@@ -87,6 +93,8 @@ void addEdit(OperationTable &t)
             const double low = d.real(), high = d.real();
             auto invalid = popup(d, c), range = popup(d, c);
             const int decimals = d.random().percent(60) ? d.between(0, 6) : d.number();
+            if (!d.alive())
+                return;
             d.call();
             c.OnlyNumbers(enable, low, high, invalid, range, decimals);
             break;
