@@ -1,6 +1,7 @@
 #include "Edit.h"
 
 #include "EditImpl.h"
+#include "EventGate.h"
 #include "WidgetColors.h"
 
 #include <QColor>
@@ -48,6 +49,9 @@ void Edit::SetTextAlign(TextAlign align)
 void Edit::SetSelectAll()
 {
     if (EditQt *field = m_impl->Widget()) {
+        // What Qt's focus change sends waits until it is done: a handler of the
+        // focus leaving may delete the widget Qt is still moving the focus to.
+        EventGate::Hold hold;
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();
     }
@@ -55,8 +59,10 @@ void Edit::SetSelectAll()
 
 void Edit::SetFocus()
 {
-    if (EditQt *field = m_impl->Widget())
+    if (EditQt *field = m_impl->Widget()) {
+        EventGate::Hold hold;
         field->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Edit::SetLimitText(int length)

@@ -127,6 +127,8 @@ void Edit::impl::SetCursorPosition(int position)
     EditQt *field = Widget();
     if (!field || position < 0)
         return;
+    // The focus change is the last use of the field: its handlers run at the hold's end.
+    EventGate::Hold hold;
     field->setCursorPosition(std::min(position, field->text().size()));
     field->setFocus(Qt::OtherFocusReason);
 }

@@ -4,6 +4,7 @@
 #include "AgnosticUIException.h"
 #include "Button.h"
 #include "DialogImplQt.h"
+#include "EventGate.h"
 #include "SizeBound.h"
 #include "Translator.h"
 
@@ -284,8 +285,12 @@ std::shared_ptr<BaseGUIObject> Dialog::GetFocusedCtrlPtr()
 
 void Dialog::SetFocusToCtrl(BaseGUIObject *control)
 {
-    if (QWidget *widget = control ? control->GetPlatformHandle() : nullptr)
+    if (QWidget *widget = control ? control->GetPlatformHandle() : nullptr) {
+        // What Qt's focus change sends waits until it is done: a handler of
+        // the focus leaving may delete the widget Qt is still moving it to.
+        EventGate::Hold hold;
         widget->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Dialog::SetDefaultButton(Button *button)

@@ -218,6 +218,9 @@ void ComboBoxFS::impl::onActivated()
     widget = combo();
     if (!IsLive() || !widget)
         return;
+    // The focus change's handlers run once Qt is done with it, after the
+    // activation they come before.
+    EventGate::Hold hold;
     widget->setFocus(Qt::OtherFocusReason);
     const QModelIndex current = rowIndex(widget->currentIndex());
     current.isValid() ? Fire(&ComboBoxFS::OnItemActivated, RowRef(current))

@@ -373,6 +373,8 @@ void ComboBox::impl::SetCaretPosition(int position)
     ComboBoxQt *widget = combo();
     if (!widget || !widget->lineEdit())
         return;
+    // The focus change is the last use of the widget: its handlers run at the hold's end.
+    EventGate::Hold hold;
     widget->lineEdit()->setCursorPosition(position);
     widget->setFocus(Qt::OtherFocusReason);
 }

@@ -728,6 +728,53 @@ TEST(ControlHandlersTest, AControlReleasedWhileItsBalloonIsPlaced)
     EXPECT_FALSE(edit);
 }
 
+// A handler of the focus leaving one control that deletes the window the focus
+// is moving to: Qt's focus change is whole before the handler runs, and the
+// call then touches none of the widgets that went (Qt went on in the widget it
+// gave the focus to, freed by then).
+TEST_F(DialogHandlersTest, AHandlerOfTheFocusLeavingMayDeleteTheWindowItMovesTo)
+{
+    const auto dialog = std::make_unique<CountingDialog>(form(dialogForm(kHandlersBody)), nullptr, 0, 1.0, L"");
+    struct Case
+    {
+        const char *name;
+        std::function<void(Edit &second, ComboBox &combo)> act;
+    };
+    const Case cases[] = {
+        {"an edit's SetFocus", [](Edit &second, ComboBox &) { second.SetFocus(); }},
+        {"an edit's SetSelectAll", [](Edit &second, ComboBox &) { second.SetSelectAll(); }},
+        {"an edit's SetCursorPosition", [](Edit &second, ComboBox &) { second.SetCursorPosition(2); }},
+        {"a combo box's SetCaretPosition", [](Edit &, ComboBox &combo) { combo.SetCaretPosition(1); }},
+        {"a dialog's SetFocusToCtrl", [&dialog](Edit &second, ComboBox &) { dialog->SetFocusToCtrl(&second); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        window->resize(300, 200);
+        Edit first;
+        first.Create(window);
+        first.MoveWindow(0, 0, 100, 24, false);
+        Edit second;
+        second.Create(window);
+        second.MoveWindow(0, 30, 100, 24, false);
+        second.SetText(L"text");
+        ComboBox combo;
+        combo.Create(window);
+        combo.SetEditable(true);
+        combo.MoveWindow(0, 60, 100, 24, false);
+        focusIn(first.GetPlatformHandle());
+        int lost = 0;
+        first.OnFocusLost.Subscribe([&] {
+            ++lost;
+            delete window.data();
+        });
+        c.act(second, combo);
+        EXPECT_EQ(lost, 1);
+        EXPECT_TRUE(window.isNull());
+        settle();
+    }
+}
+
 // A handler that deletes the window holding its control, from inside the call
 // that fired it: the call ends without touching the widget that went.
 TEST(ControlHandlersTest, AHandlerMayDeleteTheWindowUnderTheCall)
