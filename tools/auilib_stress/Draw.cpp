@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -371,7 +372,12 @@ PictureArgument Draw::picture()
     else if (roll < 30)
         value.length = m_random.below(chosen.size() + 1);
     value.type = static_cast<AUILib::ImageTypes>(m_random.percent(90) ? m_random.below(8) : 77);
-    weigh(m_world.files().picturePixels(static_cast<std::size_t>(&chosen - pictures.data())));
+    // What a decoding costs: the pixels of the bytes given, none when there
+    // are none to decode (a picture that fails at once costs nothing like one
+    // decoded, and must not set the median of its size).
+    const long long pixels = m_world.files().picturePixels(static_cast<std::size_t>(&chosen - pictures.data()));
+    if (value.bytes && value.length > 0 && !chosen.isEmpty())
+        weigh(pixels * std::min<long long>(value.length, chosen.size()) / chosen.size());
     note("picture " + std::to_string(&chosen - pictures.data()) + (value.bytes ? "" : " null") + " length " +
          intText(value.length) + " type " + std::to_string(value.type));
     return value;

@@ -12,6 +12,7 @@
 #include "TreeView.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 using namespace AUILib;
@@ -65,6 +66,32 @@ std::string sizeOf(BaseGUIObject &control)
     return "items < 2^" + std::to_string(bits(ControlQuery::count(control))) + ", widget < 16^" +
            std::to_string(area(widget)) + " px, window < 16^" + std::to_string(area(window)) + " px";
 }
+
+// Counts the widgets Qt paints. A call that repaints at once (Enable, Repaint,
+// Show) pays for every widget its area shows, its siblings beneath it
+// included: its cost is held against calls that painted as many.
+class PaintCounter : public QObject
+{
+public:
+    static long long count()
+    {
+        static PaintCounter *counter = [] {
+            auto *made = new PaintCounter;
+            QCoreApplication::instance()->installEventFilter(made);
+            return made;
+        }();
+        return counter->m_count;
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_count += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    long long m_count = 0;
+};
 
 } // namespace
 
@@ -178,6 +205,7 @@ Oracle::Start Oracle::operationStarts(World &world, BaseGUIObject &control, cons
             if (World::Control *entry = world.find(&control))
                 m_reports.forget(entry->id);
         start.size = sizeOf(control);
+        start.paints = PaintCounter::count();
     }
     m_cost->starts();
     return start;
@@ -191,7 +219,8 @@ void Oracle::operationEnds(ControlKind kind, const Operation &operation, const D
     m_addedRow = untouched ? draw.addedRow() : -1;
     m_addedItem = untouched ? draw.addedItem() : nullptr;
     const std::string key = std::string(ControlCatalogue::nameOf(kind)) + "." + operation.name + " [" + start.size +
-                            ", arguments < 2^" + std::to_string(bits(draw.scale())) + ", form " +
+                            ", arguments < 2^" + std::to_string(bits(draw.scale())) + ", paints < 2^" +
+                            std::to_string(bits(PaintCounter::count() - start.paints)) + ", form " +
                             std::to_string(draw.form()) + "]";
     const Progress &progress = Progress::instance();
     const std::string where = "s" + std::to_string(progress.sequence()) + " k" + std::to_string(progress.step());

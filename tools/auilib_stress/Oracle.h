@@ -62,6 +62,7 @@ public:
     {
         std::string size;     // of the control, for the cost's bucket
         long long actions = 0; // handler actions before it
+        long long paints = 0;  // widgets painted before it
     };
     Start operationStarts(World &world, AUILib::BaseGUIObject &control, const Operation &operation);
     void operationEnds(AUILib::ControlKind kind, const Operation &operation, const Draw &draw, const Start &start);
