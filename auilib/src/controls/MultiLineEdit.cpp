@@ -1,5 +1,6 @@
 #include "MultiLineEdit.h"
 
+#include "EventGate.h"
 #include "MultiLineEditImpl.h"
 #include "TextEdits.h"
 
@@ -40,6 +41,10 @@ void MultiLineEdit::SetScrollBarPolicy(ScrollBarPolicy policy)
     MultiLineEditQt *edit = m_impl->Edit();
     if (!edit)
         return;
+    // Qt shows or hides the bar walking the widgets it changes, and a dialog
+    // fitting itself to a bar shown delivers what waited: a handler there may
+    // delete the window under the walk.
+    EventGate::Hold hold;
     edit->SetVerticalBarPolicy(policy == ScrollBarNever    ? Qt::ScrollBarAlwaysOff
                                : policy == ScrollBarAlways ? Qt::ScrollBarAlwaysOn
                                                            : Qt::ScrollBarAsNeeded);

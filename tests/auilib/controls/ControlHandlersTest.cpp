@@ -19,6 +19,7 @@
 #include "TreeView.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -773,6 +775,34 @@ TEST_F(DialogHandlersTest, AHandlerOfTheFocusLeavingMayDeleteTheWindowItMovesTo)
         EXPECT_TRUE(window.isNull());
         settle();
     }
+}
+
+// A dialog fits itself to the screen as a widget inside it shows, and then
+// delivers what waited. Qt shows a multi-line edit's scroll bar from inside
+// the change of its policy, walking the widgets it shows: a handler that
+// deletes the window runs once that walk is over.
+TEST_F(DialogHandlersTest, AHandlerReleasedByTheFitOfAShowingWaitsForQtsWalk)
+{
+    const QByteArray body = R"(<item><widget class="QPlainTextEdit" name="notes"/></item>)";
+    auto dialog = std::make_unique<CountingDialog>(form(dialogForm(body)), nullptr, 0, 1.0, L"");
+    dialog->DoModeless(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->GetWndPtr()));
+    auto notes = std::dynamic_pointer_cast<MultiLineEdit>(dialog->GetElementByName(L"notes"));
+    ASSERT_TRUE(notes);
+    QScrollBar *bar = static_cast<QAbstractScrollArea *>(notes->GetPlatformHandle())->verticalScrollBar();
+    QPointer<QWidget> window = dialog->GetWndPtr();
+    bool barShownFirst = false;
+    {
+        EventGate::Hold hold;
+        EventGate::Deliver([&] { notes->SetScrollBarPolicy(MultiLineEdit::ScrollBarAlways); });
+        EventGate::Deliver([&] {
+            barShownFirst = bar->isVisible();
+            delete window.data();
+        });
+    }
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(barShownFirst);
+    settle();
 }
 
 // A handler that deletes the window holding its control, from inside the call
