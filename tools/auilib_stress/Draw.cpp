@@ -328,6 +328,7 @@ std::wstring Draw::path()
         const auto chosen = static_cast<std::size_t>(m_random.below(static_cast<int>(paths.size())));
         value = paths[chosen];
         weigh(m_world.files().pathPixels(chosen));
+        m_pictures += " path " + std::to_string(chosen);
     } else {
         value = m_random.percent(50) ? std::wstring() : std::wstring(5000, L'/');
     }
@@ -376,8 +377,11 @@ PictureArgument Draw::picture()
     // are none to decode (a picture that fails at once costs nothing like one
     // decoded, and must not set the median of its size).
     const long long pixels = m_world.files().picturePixels(static_cast<std::size_t>(&chosen - pictures.data()));
-    if (value.bytes && value.length > 0 && !chosen.isEmpty())
+    const bool given = value.bytes && value.length > 0 && !chosen.isEmpty();
+    if (given)
         weigh(pixels * std::min<long long>(value.length, chosen.size()) / chosen.size());
+    m_pictures += " picture " + std::to_string(&chosen - pictures.data()) + " type " + std::to_string(value.type) +
+                  (!given ? " none" : value.length < chosen.size() ? " cut" : " whole");
     note("picture " + std::to_string(&chosen - pictures.data()) + (value.bytes ? "" : " null") + " length " +
          intText(value.length) + " type " + std::to_string(value.type));
     return value;

@@ -122,6 +122,10 @@ public:
     // it took): calls alike in both cost alike.
     long long scale() const { return m_scale; }
     int form() const { return m_form; }
+    // The pictures the call was given, by which one and how: decoding costs
+    // what the picture and its format cost (an icon is read lazily, a picture
+    // file may come from Qt's cache), which its size alone does not tell.
+    const std::string &pictures() const { return m_pictures; }
 
     static std::string describe(const std::wstring &text);
 
@@ -141,4 +145,5 @@ private:
     QStandardItem *m_addedItem = nullptr;
     long long m_scale = 0;
     int m_form = -1;
+    std::string m_pictures;
 };

@@ -221,7 +221,7 @@ void Oracle::operationEnds(ControlKind kind, const Operation &operation, const D
     const std::string key = std::string(ControlCatalogue::nameOf(kind)) + "." + operation.name + " [" + start.size +
                             ", arguments < 2^" + std::to_string(bits(draw.scale())) + ", paints < 2^" +
                             std::to_string(bits(PaintCounter::count() - start.paints)) + ", form " +
-                            std::to_string(draw.form()) + "]";
+                            std::to_string(draw.form()) + draw.pictures() + "]";
     const Progress &progress = Progress::instance();
     const std::string where = "s" + std::to_string(progress.sequence()) + " k" + std::to_string(progress.step());
     const std::string verdict = m_cost->ends(key, where);
