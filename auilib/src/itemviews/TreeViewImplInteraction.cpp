@@ -324,10 +324,16 @@ bool TreeView::impl::reportItems(const QItemSelection &off, const QItemSelection
         for (const QModelIndex &index : rows->indexes())
             if (QStandardItem *item = model->itemFromIndex(index))
                 items.push_back(std::move(ItemOf(item).Hold()));
-    for (const ItemRef<QStandardItem *> &item : items)
-        if (!Fire(&TreeView::OnSelectionChanged, item))
-            return false;
-    return true;
+    // One change's reports go out together and in order: a handler of the
+    // first that changes the selection again has its reports follow these.
+    const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
+    {
+        EventGate::Hold hold;
+        for (const ItemRef<QStandardItem *> &item : items)
+            if (!Fire(&TreeView::OnSelectionChanged, item))
+                return false;
+    }
+    return IsLive();
 }
 
 bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection &on)
@@ -338,10 +344,15 @@ bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection
         for (const QModelIndex &index : rows->indexes())
             if (VirtTreeItem *node = model ? model->ItemFromIndex(index) : nullptr)
                 nodes.push_back(std::move(NodeOf(node).Hold()));
-    for (const ItemRef<VirtTreeItem *> &node : nodes)
-        if (!Fire(&TreeView::OnVirtualSelectionChanged, node))
-            return false;
-    return true;
+    // As reportItems.
+    const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
+    {
+        EventGate::Hold hold;
+        for (const ItemRef<VirtTreeItem *> &node : nodes)
+            if (!Fire(&TreeView::OnVirtualSelectionChanged, node))
+                return false;
+    }
+    return IsLive();
 }
 
 void TreeView::impl::SetCheck(QStandardItem *item, bool checked)

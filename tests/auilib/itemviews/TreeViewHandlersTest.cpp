@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QStandardItem>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Handlers that change the tree while the call that fired them is still
@@ -663,6 +665,27 @@ const Case kCases[] = {
          t.tree->RemoveItem(t.a11);
          EXPECT_EQ(t.tree->ChildCount(t.a1, false), 0);
          EXPECT_EQ(t.tree->Count(), 4);
+     }},
+    {"SelectionChangeSelectsAnotherItemAndTheLastReportNamesIt",
+     [](HandlerTree &t) {
+         // Qt deselects a and selects a2 in one change (as a drag through the
+         // rows does, outside any call of the toolkit's); the handler of the
+         // first report selects b: the change's own report of a2 comes
+         // before the handler's, so the last one names b, which is selected.
+         t.tree->SetCurrentItem(t.a);
+         std::vector<QStandardItem *> told;
+         bool moved = false;
+         t.tree->OnSelectionChanged.Subscribe([&](QStandardItem *item) {
+             told.push_back(item);
+             if (!std::exchange(moved, true))
+                 t.tree->SetCurrentItem(t.b);
+         });
+         t.widget->selectionModel()->setCurrentIndex(t.a2->index(), QItemSelectionModel::ClearAndSelect);
+         EXPECT_EQ(told, (std::vector<QStandardItem *>{t.a, t.a2, t.a2, t.b}));
+         ASSERT_FALSE(told.empty());
+         EXPECT_TRUE(t.tree->IsSelectedItem(told.back()));
+         EXPECT_TRUE(t.tree->IsSelectedItem(t.b));
+         EXPECT_FALSE(t.tree->IsSelectedItem(t.a2));
      }},
     {"VirtualExpansionLoadsChildrenLazily",
      [](HandlerTree &t) {
