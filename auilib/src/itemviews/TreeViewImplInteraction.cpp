@@ -289,8 +289,15 @@ void TreeView::impl::onSelectionChanged(const QItemSelection &selected, const QI
     }
     const bool nested = m_inSelectionChange;
     m_inSelectionChange = true;
-    const bool live = VirtualModel() ? reportNodes(deselected, selected) : reportItems(deselected, selected);
-    if (!live)
+    // One change's reports go out together and in order: a handler of the
+    // first that changes the selection again has its reports follow these.
+    const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
+    bool live = false;
+    {
+        EventGate::Hold hold;
+        live = VirtualModel() ? reportNodes(deselected, selected) : reportItems(deselected, selected);
+    }
+    if (!live || !IsLive())
         return;
     m_inSelectionChange = nested;
     m_lastSelectionEmpty = selected.isEmpty();
@@ -324,16 +331,10 @@ bool TreeView::impl::reportItems(const QItemSelection &off, const QItemSelection
         for (const QModelIndex &index : rows->indexes())
             if (QStandardItem *item = model->itemFromIndex(index))
                 items.push_back(std::move(ItemOf(item).Hold()));
-    // One change's reports go out together and in order: a handler of the
-    // first that changes the selection again has its reports follow these.
-    const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
-    {
-        EventGate::Hold hold;
-        for (const ItemRef<QStandardItem *> &item : items)
-            if (!Fire(&TreeView::OnSelectionChanged, item))
-                return false;
-    }
-    return IsLive();
+    for (const ItemRef<QStandardItem *> &item : items)
+        if (!Fire(&TreeView::OnSelectionChanged, item))
+            return false;
+    return true;
 }
 
 bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection &on)
@@ -344,15 +345,10 @@ bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection
         for (const QModelIndex &index : rows->indexes())
             if (VirtTreeItem *node = model ? model->ItemFromIndex(index) : nullptr)
                 nodes.push_back(std::move(NodeOf(node).Hold()));
-    // As reportItems.
-    const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
-    {
-        EventGate::Hold hold;
-        for (const ItemRef<VirtTreeItem *> &node : nodes)
-            if (!Fire(&TreeView::OnVirtualSelectionChanged, node))
-                return false;
-    }
-    return IsLive();
+    for (const ItemRef<VirtTreeItem *> &node : nodes)
+        if (!Fire(&TreeView::OnVirtualSelectionChanged, node))
+            return false;
+    return true;
 }
 
 void TreeView::impl::SetCheck(QStandardItem *item, bool checked)
