@@ -65,6 +65,16 @@ AUILib::CheckBoxStates QtChBStateToChBState(Qt::CheckState state);
 Qt::CheckState ChBStateToQtChBState(AUILib::CheckBoxStates state);
 
 QPixmap ScaleBitmap(QPixmap picture, AUILib::ScalePicture mode, QSize size);
+// The size of the screen the widget shows on (the primary screen's while it
+// has none): no control asks for a picture larger than it.
+QSize ScreenSizeOf(const QWidget *widget);
+// The size to hand ScaleBitmap for a control of the given size, no larger
+// than the widget's screen: a control moved far past the screen would
+// otherwise have Qt make a picture of gigabytes. A picture scaled to one side
+// keeps its proportions, so that side is made shorter where the other would
+// pass the screen.
+QSize ScreenBoundScaleTarget(const QSize &picture, AUILib::ScalePicture mode, QSize target,
+                             const QWidget *shownOn);
 // The icon's pixmap of exactly the requested width, else of the widest size
 // narrower than it, else of the first size.
 QPixmap SelectIcon(QIcon icon, int requested);

@@ -401,8 +401,9 @@ void Button::impl::LoadPicture(const QPixmap &loaded, ScalePicture scale, bool d
     if (!widget)
         return;
     widget->setFlat(!m_flat3D);
-    const QPixmap picture =
-        AUILibUtils::ScaleBitmap(loaded, scale, widget->size() - QSize(kPictureInset, kPictureInset));
+    const QSize target = AUILibUtils::ScreenBoundScaleTarget(
+        loaded.size(), scale, widget->size() - QSize(kPictureInset, kPictureInset), widget);
+    const QPixmap picture = AUILibUtils::ScaleBitmap(loaded, scale, target);
     (disabled ? m_disabledPicture : m_picture) = picture;
 
     if (isTextAndIcon(m_style) && (!widget->text().isEmpty() || m_layout)) {

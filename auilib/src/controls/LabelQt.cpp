@@ -1,13 +1,12 @@
 #include "LabelQt.h"
 
+#include "AUILibUtils.h"
 #include "LabelImpl.h"
-#include "SizeBound.h"
 
 #include <QColor>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QUrl>
 
 namespace AUILib {
@@ -27,8 +26,7 @@ LabelQt::LabelQt(Label *owner, QWidget *parent)
 
 QSize LabelQt::ScreenSize() const
 {
-    const QScreen *shownOn = screen();
-    return shownOn ? shownOn->geometry().size() : SizeBound::Largest();
+    return AUILibUtils::ScreenSizeOf(this);
 }
 
 QSize LabelQt::sizeHint() const

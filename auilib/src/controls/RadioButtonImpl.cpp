@@ -92,7 +92,8 @@ void RadioButton::impl::applyPicture(const QPixmap &picture, ScalePicture scale)
     const ProgrammaticUpdateScope programmatic(*this);
     // The picture takes the text's place.
     button->setText(QString());
-    const QPixmap scaled = AUILibUtils::ScaleBitmap(picture, scale, button->geometry().size());
+    const QPixmap scaled = AUILibUtils::ScaleBitmap(
+        picture, scale, AUILibUtils::ScreenBoundScaleTarget(picture.size(), scale, button->geometry().size(), button));
     if (scaled.isNull()) {
         button->setIcon(QIcon());
     } else {

@@ -160,8 +160,9 @@ void ComboBox::impl::showPicture(int index, const QPixmap &picture, ScalePicture
         return;
     if (m_pictureScale == 0)
         m_pictureScale = scale;
-    const QPixmap scaled = AUILibUtils::ScaleBitmap(picture, m_pictureScale,
-                                                    QSize(widget->width() - 25, widget->iconSize().height()));
+    const QSize target = AUILibUtils::ScreenBoundScaleTarget(
+        picture.size(), m_pictureScale, QSize(widget->width() - 25, widget->iconSize().height()), widget);
+    const QPixmap scaled = AUILibUtils::ScaleBitmap(picture, m_pictureScale, target);
     if (scaled.isNull())
         return;
     if (m_pictureSize.width() == 0 || m_pictureSize.height() == 0)

@@ -1,14 +1,18 @@
 #include "AUILibUtils.h"
 
+#include "SizeBound.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
 #include <QStringList>
 #include <QSysInfo>
+#include <QWidget>
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
 #include <cwctype>
 #include <fstream>
 #include <iterator>
@@ -52,6 +56,35 @@ QPixmap ScaleBitmap(QPixmap picture, AUILib::ScalePicture mode, QSize size)
     case AUILib::ScalePictureToSize: return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     default: return picture;
     }
+}
+
+QSize ScreenSizeOf(const QWidget *widget)
+{
+    const QScreen *shownOn = widget ? widget->screen() : nullptr;
+    if (!shownOn)
+        shownOn = QGuiApplication::primaryScreen();
+    return shownOn ? shownOn->geometry().size() : AUILib::SizeBound::Largest();
+}
+
+QSize ScreenBoundScaleTarget(const QSize &picture, AUILib::ScalePicture mode, QSize target,
+                             const QWidget *shownOn)
+{
+    const QSize largest = ScreenSizeOf(shownOn);
+    target = target.expandedTo(QSize(0, 0)).boundedTo(largest);
+    if (picture.isEmpty())
+        return target;
+    const auto fitted = [](int side, int otherLargest, int sideFor, int otherFor) {
+        // The other side follows in the picture's proportion sideFor : otherFor.
+        const long long otherScaled = static_cast<long long>(side) * otherFor / sideFor;
+        if (otherScaled <= otherLargest)
+            return side;
+        return static_cast<int>(std::max(1LL, static_cast<long long>(otherLargest) * sideFor / otherFor));
+    };
+    if (mode == AUILib::ScalePictureToWidth)
+        target.setWidth(fitted(target.width(), largest.height(), picture.width(), picture.height()));
+    else if (mode == AUILib::ScalePictureToHeight)
+        target.setHeight(fitted(target.height(), largest.width(), picture.height(), picture.width()));
+    return target;
 }
 
 QPixmap SelectIcon(QIcon icon, int requested)

@@ -3,6 +3,8 @@
 // bounded or refused; nothing hangs or overflows.
 
 #include "BaseImplQt.h"
+#include "RadioButton.h"
+#include "Button.h"
 #include "CheckBox.h"
 #include "ContextMenu.h"
 #include "ComboBox.h"
@@ -41,6 +43,9 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QPixmap>
+#include <QIcon>
+#include <QRadioButton>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
@@ -800,6 +805,79 @@ TEST(HostileArgumentsTest, PicturesScaledForAHugeLabelStayWithinTheScreen)
         }
         EXPECT_LE(shown.width(), screenSize().width());
         EXPECT_LE(shown.height(), screenSize().height());
+    }
+}
+
+// A button, a radio button or a combo box far larger than its screen scales
+// its pictures to no more than the screen (a button moved to 16,777,215
+// pixels wide had Qt ask for an image of 315 GB); a picture scaled to one
+// side keeps its proportions within the screen too.
+TEST(HostileArgumentsTest, PicturesScaledForAHugeControlStayWithinTheScreen)
+{
+    const QByteArray tall = FilledPictureBytes(1, 400, Qt::red);
+    const QByteArray wide = FilledPictureBytes(400, 1, Qt::red);
+    const auto bytes = [](const QByteArray &picture) {
+        return reinterpret_cast<const unsigned char *>(picture.constData());
+    };
+    const auto largest = [](const QIcon &icon) {
+        QSize size;
+        for (const QSize &available : icon.availableSizes(QIcon::Normal))
+            size = size.expandedTo(available);
+        for (const QSize &available : icon.availableSizes(QIcon::Disabled))
+            size = size.expandedTo(available);
+        return size;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<QSize(QWidget &, const QByteArray &, ScalePicture)> load;
+    } controls[] = {
+        {"a button",
+         [&](QWidget &parent, const QByteArray &picture, ScalePicture scale) {
+             Button button;
+             button.Create(&parent);
+             button.MoveWindow(0, 0, 30000, 30000, false);
+             button.LoadPicture(bytes(picture), picture.size(), ImageTypePNG, scale, 0, false);
+             button.LoadPictureDisabled(bytes(picture), picture.size(), ImageTypePNG, scale, 0, false);
+             return largest(static_cast<QPushButton *>(button.GetPlatformHandle())->icon());
+         }},
+        {"a radio button",
+         [&](QWidget &parent, const QByteArray &picture, ScalePicture scale) {
+             RadioButton radio;
+             radio.Create(&parent);
+             radio.MoveWindow(0, 0, 30000, 30000, false);
+             radio.LoadPicture(bytes(picture), picture.size(), ImageTypePNG, scale, 0);
+             return largest(static_cast<QRadioButton *>(radio.GetPlatformHandle())->icon());
+         }},
+        {"a combo box",
+         [&](QWidget &parent, const QByteArray &picture, ScalePicture scale) {
+             ComboBox combo;
+             combo.Create(&parent);
+             combo.MoveWindow(0, 0, 30000, 30000, false);
+             combo.InsertItem(0, L"row", {});
+             combo.AddPicture(0, bytes(picture), picture.size(), ImageTypePNG, scale, Size{}, BitmapTypeDefault);
+             return largest(static_cast<QComboBox *>(combo.GetPlatformHandle())->itemIcon(0));
+         }},
+    };
+    const struct
+    {
+        const char *name;
+        const QByteArray &picture;
+        ScalePicture scale;
+    } pictures[] = {
+        {"a tall picture to the width", tall, ScalePictureToWidth},
+        {"a wide picture to the height", wide, ScalePictureToHeight},
+        {"a picture to the size", tall, ScalePictureToSize},
+    };
+    for (const auto &control : controls) {
+        for (const auto &picture : pictures) {
+            SCOPED_TRACE(std::string(control.name) + ", " + picture.name);
+            QWidget parent;
+            const QSize shown = control.load(parent, picture.picture, picture.scale);
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_LE(shown.width(), screenSize().width());
+            EXPECT_LE(shown.height(), screenSize().height());
+        }
     }
 }
 
