@@ -183,6 +183,16 @@ public:
         });
     }
 
+    // Whether Fire of the event would reach anyone: a caller asks before it
+    // makes the item reference the event names, which a fill would otherwise
+    // make for every cell it places, most often for no handler at all.
+    template <class T, class... Args>
+    bool Heard(EventSignal<void(Args...)> T::*event) const
+    {
+        const T *owner = OwnerAs<T>();
+        return !owner || (owner->*event).Count() > 0;
+    }
+
     // Runs `call` now, or, while EventGate holds or older deliveries wait,
     // once they are delivered: the one way a control puts off what must not
     // run inside a change of Qt's, and the one way to ask, when it runs,

@@ -35,6 +35,15 @@ public:
 
     QTableWidgetItem *clone() const override;
     bool operator<(const QTableWidgetItem &other) const override;
+    void setData(int role, const QVariant &value) override;
+    void read(QDataStream &in) override;
+
+    // What the list's row heights ask of a cell (PlainRowHeights), kept from
+    // the first time it is asked until the cell's data changes: each layout
+    // of the list asks it of every row.
+    enum class Shape : unsigned char { Unknown, Empty, PlainText, Other };
+    Shape KnownShape() const { return m_shape; }
+    void KeepShape(Shape shape) const { m_shape = shape; }
 
     bool IsPinned() const { return m_pinned; }
     void SetPinned(bool pinned) { m_pinned = pinned; }
@@ -48,6 +57,7 @@ private:
     bool textLess(const QTableWidgetItem &other) const;
 
     bool m_pinned = false;
+    mutable Shape m_shape = Shape::Unknown;
     ListBox::EditMode m_editMode = ListBox::EditDefault;
     std::shared_ptr<ListBoxSortLinks> m_links;
 };

@@ -86,6 +86,9 @@ protected:
     // the selection, before any other part of Qt hears of the removal: the
     // events are held from here to the end of the removal.
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
 
 private:
     std::shared_ptr<ListBox::impl> list() const;
@@ -128,6 +131,12 @@ private:
     bool m_pressBegun = false;
     bool m_selectAllBegun = false;
     mutable PlainRowHeights m_plainRowHeights;
+    // What the rows' heights are measured from, for the row header: the
+    // count of changes to the cells, the columns, the font and the style,
+    // with the columns in view, the delegates and the icon size. Empty
+    // while text wraps (a row's height then follows its columns' widths).
+    QByteArray rowsMeasureKey() const;
+    quint64 m_rowsChanges = 0;
     // Since the latest begin: the window was deactivated, the focus went.
     bool m_deactivated = false;
     bool m_focusLost = false;

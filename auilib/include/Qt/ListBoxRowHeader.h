@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHeaderView>
 
+#include <functional>
 #include <map>
 
 namespace AUILib {
@@ -16,13 +18,29 @@ class ListBoxRowHeader : public QHeaderView
 public:
     explicit ListBoxRowHeader(QWidget *parent = nullptr);
 
+    // What the rows' heights are measured from, as the table knows it (empty
+    // when it cannot tell). Qt measures every row again at each layout of the
+    // table, six times for a first showing of 100,000 rows, though nothing
+    // changed; while the key and the header stay as they were at the last
+    // measure, the rows keep its heights.
+    void SetMeasureKey(std::function<QByteArray()> key) { m_measureKey = std::move(key); }
+
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
     void changeEvent(QEvent *event) override;
+    void updateGeometries() override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    QByteArray measureKey() const;
+    int plainNumberDigits(int logicalIndex) const;
+
     // By the number of digits.
     mutable std::map<int, QSize> m_numberSizes;
+    std::function<QByteArray()> m_measureKey;
+    QByteArray m_measuredKey;
+    // Font and style changes of the header, whose texts are measured too.
+    quint64 m_changes = 0;
 };
 
 } // namespace AUILib

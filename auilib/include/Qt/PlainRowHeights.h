@@ -30,7 +30,6 @@ public:
 
     static constexpr quint64 kNotPlain = ~quint64(0);
 
-private:
     // What else Qt's height of a row depends on: the columns it measures
     // (those in view and not hidden), the grid, the delegate.
     struct Layout
@@ -43,6 +42,10 @@ private:
         const void *delegate = nullptr;
         bool operator==(const Layout &other) const;
     };
+    // The table's layout now; false for a table wider than the pattern's bits.
+    static bool LayoutOf(const QTableWidget &table, Layout *layout);
+
+private:
     static bool plainCell(const QTableWidget &table, int row, int column, bool *hasText);
 
     Layout m_layout;

@@ -55,6 +55,19 @@ CustomQTableWidgetItem::CustomQTableWidgetItem(const QString &text, std::shared_
 
 CustomQTableWidgetItem::~CustomQTableWidgetItem() = default;
 
+void CustomQTableWidgetItem::setData(int role, const QVariant &value)
+{
+    // Forgotten first: the model tells the views of the change from inside.
+    m_shape = Shape::Unknown;
+    QTableWidgetItem::setData(role, value);
+}
+
+void CustomQTableWidgetItem::read(QDataStream &in)
+{
+    m_shape = Shape::Unknown;
+    QTableWidgetItem::read(in);
+}
+
 QTableWidgetItem *CustomQTableWidgetItem::clone() const
 {
     return new CustomQTableWidgetItem(*this);

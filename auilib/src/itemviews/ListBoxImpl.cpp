@@ -78,6 +78,8 @@ ListBox::impl::impl(ListBox *owner)
             Fire(&ListBox::OnItemDoubleClick, RowRef(t->model()->index(row, column)));
     });
     Connect(table, &QTableWidget::itemChanged, [this](QTableWidgetItem *cell) {
+        if (!Heard(&ListBox::OnItemChanged))
+            return;
         if (ListBoxQt *t = Table())
             Fire(&ListBox::OnItemChanged, RowRef(t->IndexOf(cell)));
     });

@@ -28,7 +28,22 @@ ListBoxQt::ListBoxQt(ListBox *owner, QWidget *parent)
     : QTableWidget(parent)
     , m_owner(owner)
 {
-    setVerticalHeader(new ListBoxRowHeader(this));
+    auto *rowHeader = new ListBoxRowHeader(this);
+    setVerticalHeader(rowHeader);
+    rowHeader->SetMeasureKey([this] { return rowsMeasureKey(); });
+    // The cells' changes and insertions come through the view's own slots
+    // below, which Qt calls for every row of a fill; these come seldom.
+    const auto changed = [this] { ++m_rowsChanges; };
+    QAbstractItemModel *cells = model();
+    connect(cells, &QAbstractItemModel::headerDataChanged, this, changed);
+    connect(cells, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(cells, &QAbstractItemModel::modelReset, this, changed);
+    connect(cells, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(cells, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(cells, &QAbstractItemModel::columnsInserted, this, changed);
+    connect(cells, &QAbstractItemModel::columnsRemoved, this, changed);
+    connect(cells, &QAbstractItemModel::columnsMoved, this, changed);
+    connect(this, &QAbstractItemView::iconSizeChanged, this, changed);
     // Connected after the view and its selection model: the hold ends once
     // they are done with the removal.
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &ListBoxQt::removalDone);
@@ -38,6 +53,40 @@ void ListBoxQt::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int e
 {
     m_removals.push_back(Removal{start, end, std::make_unique<EventGate::Hold>()});
     QTableWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void ListBoxQt::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    ++m_rowsChanges;
+    QTableWidget::rowsInserted(parent, start, end);
+}
+
+void ListBoxQt::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
+{
+    ++m_rowsChanges;
+    QTableWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
+QByteArray ListBoxQt::rowsMeasureKey() const
+{
+    PlainRowHeights::Layout layout;
+    if (wordWrap() || !PlainRowHeights::LayoutOf(*this, &layout))
+        return QByteArray();
+    QByteArray key;
+    const auto add = [&key](const auto &value) {
+        key.append(reinterpret_cast<const char *>(&value), static_cast<int>(sizeof value));
+    };
+    add(m_rowsChanges);
+    add(layout.columns);
+    add(layout.left);
+    add(layout.right);
+    add(layout.hidden);
+    add(layout.grid);
+    add(layout.delegate);
+    add(iconSize());
+    for (int column = 0; column < layout.columns; ++column)
+        add(static_cast<const void *>(itemDelegateForColumn(column)));
+    return key;
 }
 
 bool ListBoxQt::BeingRemoved(int row) const
@@ -375,8 +424,10 @@ void ListBoxQt::changeEvent(QEvent *event)
     QTableWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         endLostSelectionsLater();
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_plainRowHeights.Clear();
+        ++m_rowsChanges;
+    }
 }
 
 int ListBoxQt::sizeHintForRow(int row) const

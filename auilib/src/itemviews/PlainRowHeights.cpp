@@ -1,5 +1,7 @@
 #include "PlainRowHeights.h"
 
+#include "CustomQTableWidgetItem.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -18,6 +20,20 @@ bool plainText(const QString &text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
+CustomQTableWidgetItem::Shape shapeOf(const QTableWidgetItem &cell)
+{
+    using Shape = CustomQTableWidgetItem::Shape;
+    if (cell.data(Qt::DecorationRole).isValid() || cell.data(Qt::CheckStateRole).isValid() ||
+        cell.data(Qt::FontRole).isValid() || cell.data(Qt::SizeHintRole).isValid())
+        return Shape::Other;
+    const QVariant display = cell.data(Qt::DisplayRole);
+    if (!display.isValid() || display.isNull())
+        return Shape::Empty;
+    if (display.userType() != QMetaType::QString)
+        return Shape::Other;
+    return plainText(*static_cast<const QString *>(display.constData())) ? Shape::PlainText : Shape::Other;
+}
+
 } // namespace
 
 bool PlainRowHeights::Layout::operator==(const Layout &other) const
@@ -32,16 +48,39 @@ bool PlainRowHeights::plainCell(const QTableWidget &table, int row, int column, 
     *hasText = false;
     if (!cell)
         return true;
-    if (cell->data(Qt::DecorationRole).isValid() || cell->data(Qt::CheckStateRole).isValid() ||
-        cell->data(Qt::FontRole).isValid() || cell->data(Qt::SizeHintRole).isValid())
+    using Shape = CustomQTableWidgetItem::Shape;
+    const auto *known = dynamic_cast<const CustomQTableWidgetItem *>(cell);
+    Shape shape = known ? known->KnownShape() : Shape::Unknown;
+    if (shape == Shape::Unknown) {
+        shape = shapeOf(*cell);
+        if (known)
+            known->KeepShape(shape);
+    }
+    *hasText = shape == Shape::PlainText;
+    return shape != Shape::Other;
+}
+
+bool PlainRowHeights::LayoutOf(const QTableWidget &table, Layout *layout)
+{
+    const int columns = table.columnCount();
+    if (columns > kMostColumns)
         return false;
-    const QVariant display = cell->data(Qt::DisplayRole);
-    if (!display.isValid() || display.isNull())
-        return true;
-    if (display.userType() != QMetaType::QString)
-        return false;
-    *hasText = true;
-    return plainText(*static_cast<const QString *>(display.constData()));
+    const QHeaderView *header = table.horizontalHeader();
+    layout->columns = columns;
+    // The columns as Qt's table measures them: from the first in view, to
+    // the last in view or, when the columns end short of the viewport's
+    // right edge, to the last column.
+    layout->left = std::max(0, header->visualIndexAt(0));
+    const int right = header->visualIndexAt(table.viewport()->width());
+    layout->right = right < 0 ? columns - 1 : right;
+    layout->grid = table.showGrid();
+    layout->delegate = table.itemDelegate();
+    layout->hidden = 0;
+    for (int column = 0; column < columns; ++column) {
+        if (header->isSectionHidden(column))
+            layout->hidden |= quint64(1) << column;
+    }
+    return true;
 }
 
 int PlainRowHeights::Lookup(const QTableWidget &table, int row, bool editing, quint64 *pattern)
@@ -51,17 +90,11 @@ int PlainRowHeights::Lookup(const QTableWidget &table, int row, bool editing, qu
     // Wrapped text makes a row's height its own.
     if (editing || columns > kMostColumns || table.wordWrap())
         return -1;
-    const QHeaderView *header = table.horizontalHeader();
     Layout layout;
-    layout.columns = columns;
-    layout.left = header->visualIndexAt(0);
-    layout.right = header->visualIndexAt(table.viewport()->width());
-    layout.grid = table.showGrid();
-    layout.delegate = table.itemDelegate();
+    if (!LayoutOf(table, &layout))
+        return -1;
     quint64 rowPattern = 0;
     for (int column = 0; column < columns; ++column) {
-        if (header->isSectionHidden(column))
-            layout.hidden |= quint64(1) << column;
         bool hasText = false;
         if (!plainCell(table, row, column, &hasText))
             return -1;

@@ -439,6 +439,30 @@ TEST_F(ListBoxTest, RowsAreAsHighAsQtMeasuresThem)
     table()->verticalHeader()->setFont(larger);
     table()->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);
     expectQtsHeights();
+
+    // Cells changed once shown are measured again at the list's next layout,
+    // though the layouts in between keep the heights measured last.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list.SetItemText(0, L"now\ntwo lines"));
+    ASSERT_TRUE(list.SetItemText(1, L"one line"));
+    window.resize(window.width() + 10, window.height() + 10);
+    QCoreApplication::sendPostedEvents();
+    expectQtsHeights();
+    // A row inserted above, and a row's picture.
+    list.InsertItem(0, L"above\nin two lines");
+    const QByteArray picture = FilledPictureBytes(40, 40, Qt::red);
+    list.AddPicture(3, reinterpret_cast<const unsigned char *>(picture.constData()), picture.size(), ImageTypePNG, 40,
+                    BitmapTypeDefault);
+    window.resize(window.width() - 10, window.height() - 10);
+    QCoreApplication::sendPostedEvents();
+    expectQtsHeights();
+    // The list's font alone, its row header's unchanged.
+    QCoreApplication::processEvents();
+    QFont smaller = table()->font();
+    smaller.setPointSize(std::max(1, larger.pointSize() / 3));
+    table()->setFont(smaller);
+    QCoreApplication::processEvents();
+    expectQtsHeights();
 }
 
 TEST_F(ListBoxTest, CheckModeThreeFollowsTheSelection)
