@@ -6,12 +6,15 @@
 #include "OwnerRef.h"
 #include "PlainRowHeights.h"
 
+#include <QPointer>
 #include <QTableWidget>
 
 #include <memory>
 #include <vector>
 
 namespace AUILib {
+
+class ListBoxRowHeader;
 
 // The list box's table: check marks that follow clicks, selection begin and
 // end around presses and Ctrl+A, selection on focus, rows moved by drag and
@@ -33,6 +36,7 @@ class ListBoxQt : public QTableWidget
 
 public:
     explicit ListBoxQt(ListBox *owner = nullptr, QWidget *parent = nullptr);
+    ~ListBoxQt() override;
 
     using QAbstractItemView::edit;
 
@@ -136,7 +140,10 @@ private:
     // with the columns in view, the delegates and the icon size. Empty
     // while text wraps (a row's height then follows its columns' widths).
     QByteArray rowsMeasureKey() const;
-    quint64 m_rowsChanges = 0;
+    // Shared with the model's connections, which Qt may still call as it
+    // deletes the model, after this table's own destructor ran.
+    std::shared_ptr<quint64> m_rowsChanges = std::make_shared<quint64>(0);
+    QPointer<ListBoxRowHeader> m_rowHeader;
     // Since the latest begin: the window was deactivated, the focus went.
     bool m_deactivated = false;
     bool m_focusLost = false;

@@ -28,25 +28,32 @@ ListBoxQt::ListBoxQt(ListBox *owner, QWidget *parent)
     : QTableWidget(parent)
     , m_owner(owner)
 {
-    auto *rowHeader = new ListBoxRowHeader(this);
-    setVerticalHeader(rowHeader);
-    rowHeader->SetMeasureKey([this] { return rowsMeasureKey(); });
+    m_rowHeader = new ListBoxRowHeader(this);
+    setVerticalHeader(m_rowHeader);
+    m_rowHeader->SetMeasureKey([this] { return rowsMeasureKey(); });
     // The cells' changes and insertions come through the view's own slots
     // below, which Qt calls for every row of a fill; these come seldom.
-    const auto changed = [this] { ++m_rowsChanges; };
+    const auto changed = [changes = m_rowsChanges] { ++*changes; };
     QAbstractItemModel *cells = model();
-    connect(cells, &QAbstractItemModel::headerDataChanged, this, changed);
-    connect(cells, &QAbstractItemModel::layoutChanged, this, changed);
-    connect(cells, &QAbstractItemModel::modelReset, this, changed);
-    connect(cells, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(cells, &QAbstractItemModel::rowsMoved, this, changed);
-    connect(cells, &QAbstractItemModel::columnsInserted, this, changed);
-    connect(cells, &QAbstractItemModel::columnsRemoved, this, changed);
-    connect(cells, &QAbstractItemModel::columnsMoved, this, changed);
-    connect(this, &QAbstractItemView::iconSizeChanged, this, changed);
+    connect(cells, &QAbstractItemModel::headerDataChanged, cells, changed);
+    connect(cells, &QAbstractItemModel::layoutChanged, cells, changed);
+    connect(cells, &QAbstractItemModel::modelReset, cells, changed);
+    connect(cells, &QAbstractItemModel::rowsRemoved, cells, changed);
+    connect(cells, &QAbstractItemModel::rowsMoved, cells, changed);
+    connect(cells, &QAbstractItemModel::columnsInserted, cells, changed);
+    connect(cells, &QAbstractItemModel::columnsRemoved, cells, changed);
+    connect(cells, &QAbstractItemModel::columnsMoved, cells, changed);
+    connect(this, &QAbstractItemView::iconSizeChanged, cells, changed);
     // Connected after the view and its selection model: the hold ends once
     // they are done with the removal.
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &ListBoxQt::removalDone);
+}
+
+ListBoxQt::~ListBoxQt()
+{
+    // The header goes with Qt's destructors, which may lay it out once more.
+    if (m_rowHeader)
+        m_rowHeader->SetMeasureKey(nullptr);
 }
 
 void ListBoxQt::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
@@ -57,13 +64,13 @@ void ListBoxQt::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int e
 
 void ListBoxQt::rowsInserted(const QModelIndex &parent, int start, int end)
 {
-    ++m_rowsChanges;
+    ++*m_rowsChanges;
     QTableWidget::rowsInserted(parent, start, end);
 }
 
 void ListBoxQt::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
 {
-    ++m_rowsChanges;
+    ++*m_rowsChanges;
     QTableWidget::dataChanged(topLeft, bottomRight, roles);
 }
 
@@ -76,7 +83,7 @@ QByteArray ListBoxQt::rowsMeasureKey() const
     const auto add = [&key](const auto &value) {
         key.append(reinterpret_cast<const char *>(&value), static_cast<int>(sizeof value));
     };
-    add(m_rowsChanges);
+    add(*m_rowsChanges);
     add(layout.columns);
     add(layout.left);
     add(layout.right);
@@ -426,7 +433,7 @@ void ListBoxQt::changeEvent(QEvent *event)
         endLostSelectionsLater();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_plainRowHeights.Clear();
-        ++m_rowsChanges;
+        ++*m_rowsChanges;
     }
 }
 
