@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <utility>
@@ -29,6 +30,8 @@ public:
     void Clear();
 
     static constexpr quint64 kNotPlain = ~quint64(0);
+    // One line whose every glyph is in the table's font.
+    static bool PlainText(const QString &text);
 
     // What else Qt's height of a row depends on: the columns it measures
     // (those in view and not hidden), the grid, the delegate.

@@ -1,5 +1,7 @@
 #include "CustomQTableWidgetItem.h"
 
+#include "PlainRowHeights.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVariant>
@@ -51,6 +53,11 @@ CustomQTableWidgetItem::CustomQTableWidgetItem(const QString &text, std::shared_
     : QTableWidgetItem(text, QTableWidgetItem::UserType)
     , m_links(std::move(links))
 {
+    // Known from the start: a fill places every cell with its text alone.
+    if (text.isNull())
+        m_shape = Shape::Empty;
+    else
+        m_shape = PlainRowHeights::PlainText(text) ? Shape::PlainText : Shape::Other;
 }
 
 CustomQTableWidgetItem::~CustomQTableWidgetItem() = default;
@@ -58,7 +65,19 @@ CustomQTableWidgetItem::~CustomQTableWidgetItem() = default;
 void CustomQTableWidgetItem::setData(int role, const QVariant &value)
 {
     // Forgotten first: the model tells the views of the change from inside.
-    m_shape = Shape::Unknown;
+    // Only what a row's height is measured from counts (item data does not).
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::DecorationRole:
+    case Qt::CheckStateRole:
+    case Qt::FontRole:
+    case Qt::SizeHintRole:
+        m_shape = Shape::Unknown;
+        break;
+    default:
+        break;
+    }
     QTableWidgetItem::setData(role, value);
 }
 

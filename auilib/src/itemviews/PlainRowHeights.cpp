@@ -14,12 +14,6 @@ namespace {
 // A table wider than the pattern's bits is measured row by row.
 constexpr int kMostColumns = 63;
 
-// One line whose every glyph is in the table's font.
-bool plainText(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
-}
-
 CustomQTableWidgetItem::Shape shapeOf(const QTableWidgetItem &cell)
 {
     using Shape = CustomQTableWidgetItem::Shape;
@@ -31,10 +25,15 @@ CustomQTableWidgetItem::Shape shapeOf(const QTableWidgetItem &cell)
         return Shape::Empty;
     if (display.userType() != QMetaType::QString)
         return Shape::Other;
-    return plainText(*static_cast<const QString *>(display.constData())) ? Shape::PlainText : Shape::Other;
+    return PlainRowHeights::PlainText(*static_cast<const QString *>(display.constData())) ? Shape::PlainText : Shape::Other;
 }
 
 } // namespace
+
+bool PlainRowHeights::PlainText(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
 
 bool PlainRowHeights::Layout::operator==(const Layout &other) const
 {

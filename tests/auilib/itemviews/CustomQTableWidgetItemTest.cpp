@@ -1,10 +1,16 @@
 #include "CustomQTableWidgetItem.h"
 
+#include "PlainRowHeights.h"
+
+#include <QFont>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -144,5 +150,70 @@ TEST(CustomQTableWidgetItemTest, TheComparisonIsAStrictWeakOrdering)
                 }
             }
         }
+    }
+}
+
+// The row heights ask each cell once whether it is plain and keep the
+// answer in the cell: every change of what a row is measured from is asked
+// again, and the answer matches a cell made afresh with the same data.
+TEST(CustomQTableWidgetItemTest, WhetherACellIsPlainFollowsItsChanges)
+{
+    const auto plainPattern = [](QTableWidgetItem *item) {
+        QTableWidget table(1, 1);
+        table.setWordWrap(false);
+        table.setItem(0, 0, item);
+        PlainRowHeights heights;
+        quint64 pattern = 0;
+        heights.Lookup(table, 0, false, &pattern);
+        table.takeItem(0, 0);
+        return pattern;
+    };
+    const struct
+    {
+        const char *name;
+        QString text;
+        std::function<void(CustomQTableWidgetItem &)> change;
+    } cases[] = {
+        {"plain text", QStringLiteral("plain"), [](CustomQTableWidgetItem &) {}},
+        {"an empty text", QStringLiteral(""), [](CustomQTableWidgetItem &) {}},
+        {"no text", QString(), [](CustomQTableWidgetItem &) {}},
+        {"two lines", QStringLiteral("two\nlines"), [](CustomQTableWidgetItem &) {}},
+        {"text beyond ASCII", QString::fromWCharArray(L"\x4e2d\x6587"), [](CustomQTableWidgetItem &) {}},
+        {"plain, then two lines", QStringLiteral("plain"),
+         [](CustomQTableWidgetItem &item) { item.setText(QStringLiteral("two\nlines")); }},
+        {"two lines, then edited plain", QStringLiteral("two\nlines"),
+         [](CustomQTableWidgetItem &item) { item.setData(Qt::EditRole, QStringLiteral("plain")); }},
+        {"plain, then a picture", QStringLiteral("plain"),
+         [](CustomQTableWidgetItem &item) {
+             QPixmap picture(8, 8);
+             picture.fill(Qt::red);
+             item.setIcon(QIcon(picture));
+         }},
+        {"plain, then a check box", QStringLiteral("plain"),
+         [](CustomQTableWidgetItem &item) { item.setCheckState(Qt::Unchecked); }},
+        {"plain, then a font", QStringLiteral("plain"),
+         [](CustomQTableWidgetItem &item) { item.setFont(QFont()); }},
+        {"plain, then a size", QStringLiteral("plain"),
+         [](CustomQTableWidgetItem &item) { item.setSizeHint(QSize(10, 90)); }},
+        {"a check box, then taken off", QStringLiteral("plain"),
+         [](CustomQTableWidgetItem &item) {
+             item.setCheckState(Qt::Checked);
+             item.setData(Qt::CheckStateRole, QVariant());
+         }},
+        {"plain, then item data", QStringLiteral("plain"),
+         [](CustomQTableWidgetItem &item) { item.setData(Qt::UserRole, 7); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *item = new CustomQTableWidgetItem(c.text);
+        QTableWidget table(1, 1);
+        table.setWordWrap(false);
+        table.setItem(0, 0, item);
+        PlainRowHeights heights;
+        quint64 pattern = 0;
+        heights.Lookup(table, 0, false, &pattern);
+        c.change(*item);
+        heights.Lookup(table, 0, false, &pattern);
+        EXPECT_EQ(pattern, plainPattern(new QTableWidgetItem(*item)));
     }
 }
