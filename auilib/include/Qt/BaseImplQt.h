@@ -363,7 +363,12 @@ protected:
     template <class W>
     W *WidgetAs() const
     {
-        return qobject_cast<W *>(liveWidget());
+        QWidget *widget = liveWidget();
+        // A live widget is of the class made or wrapped: asked for that class
+        // (as every operation of a control is), no walk of the class chain.
+        if (widget && m_widgetClass == &W::staticMetaObject)
+            return static_cast<W *>(widget);
+        return qobject_cast<W *>(widget);
     }
     // The widget as W, or AgnosticUIException("Control is not valid.").
     template <class W>

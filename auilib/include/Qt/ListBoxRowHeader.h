@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QHeaderView>
+#include <QPointer>
+#include <QTableWidget>
 
 #include <functional>
 #include <map>
@@ -16,7 +18,8 @@ namespace AUILib {
 class ListBoxRowHeader : public QHeaderView
 {
 public:
-    explicit ListBoxRowHeader(QWidget *parent = nullptr);
+    // The header of `table`, whose rows' numbers it measures.
+    explicit ListBoxRowHeader(QTableWidget *table);
 
     // What the rows' heights are measured from, as the table knows it (empty
     // when it cannot tell). Qt measures every row again at each layout of the
@@ -37,6 +40,7 @@ private:
 
     // By the number of digits.
     mutable std::map<int, QSize> m_numberSizes;
+    QPointer<QTableWidget> m_table;
     std::function<QByteArray()> m_measureKey;
     QByteArray m_measuredKey;
     // Font and style changes of the header, whose texts are measured too.

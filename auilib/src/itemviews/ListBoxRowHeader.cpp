@@ -7,8 +7,9 @@
 
 namespace AUILib {
 
-ListBoxRowHeader::ListBoxRowHeader(QWidget *parent)
-    : QHeaderView(Qt::Vertical, parent)
+ListBoxRowHeader::ListBoxRowHeader(QTableWidget *table)
+    : QHeaderView(Qt::Vertical, table)
+    , m_table(table)
 {
 }
 
@@ -17,8 +18,8 @@ ListBoxRowHeader::ListBoxRowHeader(QWidget *parent)
 // each role of each of 100,000 rows costs more than the rest of the measure.
 int ListBoxRowHeader::plainNumberDigits(int logicalIndex) const
 {
-    const auto *table = qobject_cast<const QTableWidget *>(parentWidget());
-    if (!table || table->model() != model() || table->verticalHeaderItem(logicalIndex))
+    const QTableWidget *table = m_table;
+    if (!table || parentWidget() != table || table->model() != model() || table->verticalHeaderItem(logicalIndex))
         return 0;
     int digits = 0;
     for (int number = logicalIndex + 1; number > 0; number /= 10)

@@ -165,7 +165,6 @@ TEST(CustomQTableWidgetItemTest, WhetherACellIsPlainFollowsItsChanges)
         PlainRowHeights heights;
         quint64 pattern = 0;
         heights.Lookup(table, 0, false, &pattern);
-        table.takeItem(0, 0);
         return pattern;
     };
     const struct
