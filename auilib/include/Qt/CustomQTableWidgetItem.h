@@ -2,6 +2,7 @@
 
 #include "ItemDataTable.h"
 #include "ListBox.h"
+#include "PlainRowHeights.h"
 
 #include <QTableWidgetItem>
 
@@ -38,10 +39,9 @@ public:
     void setData(int role, const QVariant &value) override;
     void read(QDataStream &in) override;
 
-    // What the list's row heights ask of a cell (PlainRowHeights), kept from
-    // the first time it is asked until the cell's data changes: each layout
-    // of the list asks it of every row.
-    enum class Shape : unsigned char { Unknown, Empty, PlainText, Other };
+    // What the list's row heights ask of a cell, kept from the cell's making
+    // or the first time it is asked until what it is measured from changes.
+    using Shape = PlainRowHeights::Shape;
     Shape KnownShape() const { return m_shape; }
     void KeepShape(Shape shape) const { m_shape = shape; }
 

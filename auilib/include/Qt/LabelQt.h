@@ -26,8 +26,6 @@ public:
     // than its screen: nobody could see more of it.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // The size of the label's screen, or the toolkit's largest size without one.
-    QSize ScreenSize() const;
 
     QString beforeLink;
     QString linkText;

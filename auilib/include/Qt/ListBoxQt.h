@@ -139,7 +139,7 @@ private:
     // count of changes to the cells, the columns, the font and the style,
     // with the columns in view, the delegates and the icon size. Empty
     // while text wraps (a row's height then follows its columns' widths).
-    QByteArray rowsMeasureKey() const;
+    std::vector<qint64> rowsMeasureKey() const;
     // Shared with the model's connections, which Qt may still call as it
     // deletes the model, after this table's own destructor ran.
     std::shared_ptr<quint64> m_rowsChanges = std::make_shared<quint64>(0);

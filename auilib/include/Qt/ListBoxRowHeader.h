@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QByteArray>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableWidget>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace AUILib {
 
@@ -26,7 +26,8 @@ public:
     // table, six times for a first showing of 100,000 rows, though nothing
     // changed; while the key and the header stay as they were at the last
     // measure, the rows keep its heights.
-    void SetMeasureKey(std::function<QByteArray()> key) { m_measureKey = std::move(key); }
+    using MeasureKey = std::vector<qint64>;
+    void SetMeasureKey(std::function<MeasureKey()> key) { m_measureKey = std::move(key); }
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
@@ -35,14 +36,15 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    QByteArray measureKey() const;
+    MeasureKey measureKey() const;
     int plainNumberDigits(int logicalIndex) const;
+    int headerTextDigits(int logicalIndex) const;
 
     // By the number of digits.
     mutable std::map<int, QSize> m_numberSizes;
     QPointer<QTableWidget> m_table;
-    std::function<QByteArray()> m_measureKey;
-    QByteArray m_measuredKey;
+    std::function<MeasureKey()> m_measureKey;
+    MeasureKey m_measuredKey;
     // Font and style changes of the header, whose texts are measured too.
     quint64 m_changes = 0;
 };

@@ -30,8 +30,12 @@ public:
     void Clear();
 
     static constexpr quint64 kNotPlain = ~quint64(0);
-    // One line whose every glyph is in the table's font.
-    static bool PlainText(const QString &text);
+    // What a row's height asks of a cell: empty, one line whose every glyph
+    // is in the table's font, or anything else. A list box cell keeps it
+    // (CustomQTableWidgetItem), each layout asks it of every row.
+    enum class Shape : unsigned char { Unknown, Empty, PlainText, Other };
+    // The shape of a cell with this text and nothing else.
+    static Shape TextShape(const QString &text);
 
     // What else Qt's height of a row depends on: the columns it measures
     // (those in view and not hidden), the grid, the delegate.

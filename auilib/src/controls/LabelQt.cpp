@@ -24,19 +24,14 @@ LabelQt::LabelQt(Label *owner, QWidget *parent)
 {
 }
 
-QSize LabelQt::ScreenSize() const
-{
-    return AUILibUtils::ScreenSizeOf(this);
-}
-
 QSize LabelQt::sizeHint() const
 {
-    return QLabel::sizeHint().boundedTo(ScreenSize());
+    return QLabel::sizeHint().boundedTo(AUILibUtils::ScreenSizeOf(this));
 }
 
 QSize LabelQt::minimumSizeHint() const
 {
-    return QLabel::minimumSizeHint().boundedTo(ScreenSize());
+    return QLabel::minimumSizeHint().boundedTo(AUILibUtils::ScreenSizeOf(this));
 }
 
 void LabelQt::SetTextColor(RGBColor color, bool)

@@ -1,7 +1,5 @@
 #include "CustomQTableWidgetItem.h"
 
-#include "PlainRowHeights.h"
-
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVariant>
@@ -51,13 +49,10 @@ bool floatingLess(double left, double right)
 
 CustomQTableWidgetItem::CustomQTableWidgetItem(const QString &text, std::shared_ptr<ListBoxSortLinks> links)
     : QTableWidgetItem(text, QTableWidgetItem::UserType)
+    // Known from the start: a fill places every cell with its text alone.
+    , m_shape(PlainRowHeights::TextShape(text))
     , m_links(std::move(links))
 {
-    // Known from the start: a fill places every cell with its text alone.
-    if (text.isNull())
-        m_shape = Shape::Empty;
-    else
-        m_shape = PlainRowHeights::PlainText(text) ? Shape::PlainText : Shape::Other;
 }
 
 CustomQTableWidgetItem::~CustomQTableWidgetItem() = default;

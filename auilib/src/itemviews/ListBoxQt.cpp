@@ -74,25 +74,23 @@ void ListBoxQt::dataChanged(const QModelIndex &topLeft, const QModelIndex &botto
     QTableWidget::dataChanged(topLeft, bottomRight, roles);
 }
 
-QByteArray ListBoxQt::rowsMeasureKey() const
+ListBoxRowHeader::MeasureKey ListBoxQt::rowsMeasureKey() const
 {
     PlainRowHeights::Layout layout;
     if (wordWrap() || !PlainRowHeights::LayoutOf(*this, &layout))
-        return QByteArray();
-    QByteArray key;
-    const auto add = [&key](const auto &value) {
-        key.append(reinterpret_cast<const char *>(&value), static_cast<int>(sizeof value));
-    };
-    add(*m_rowsChanges);
-    add(layout.columns);
-    add(layout.left);
-    add(layout.right);
-    add(layout.hidden);
-    add(layout.grid);
-    add(layout.delegate);
-    add(iconSize());
+        return ListBoxRowHeader::MeasureKey();
+    const auto address = [](const void *pointer) { return static_cast<qint64>(reinterpret_cast<quintptr>(pointer)); };
+    ListBoxRowHeader::MeasureKey key{static_cast<qint64>(*m_rowsChanges),
+                                     layout.columns,
+                                     layout.left,
+                                     layout.right,
+                                     static_cast<qint64>(layout.hidden),
+                                     layout.grid,
+                                     address(layout.delegate),
+                                     iconSize().width(),
+                                     iconSize().height()};
     for (int column = 0; column < layout.columns; ++column)
-        add(static_cast<const void *>(itemDelegateForColumn(column)));
+        key.push_back(address(itemDelegateForColumn(column)));
     return key;
 }
 

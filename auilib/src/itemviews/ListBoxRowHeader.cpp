@@ -13,6 +13,18 @@ ListBoxRowHeader::ListBoxRowHeader(QTableWidget *table)
 {
 }
 
+namespace {
+
+int digitsOf(int number)
+{
+    int digits = 0;
+    for (; number > 0; number /= 10)
+        ++digits;
+    return digits;
+}
+
+} // namespace
+
 // The digits of a row's number, when the row has no header item of its own:
 // Qt's table then gives the number and nothing else, and asking the model for
 // each role of each of 100,000 rows costs more than the rest of the measure.
@@ -21,38 +33,37 @@ int ListBoxRowHeader::plainNumberDigits(int logicalIndex) const
     const QTableWidget *table = m_table;
     if (!table || parentWidget() != table || table->model() != model() || table->verticalHeaderItem(logicalIndex))
         return 0;
-    int digits = 0;
-    for (int number = logicalIndex + 1; number > 0; number /= 10)
-        ++digits;
-    return digits;
+    return digitsOf(logicalIndex + 1);
+}
+
+// The digits of a section's text as the model gives it: a row's number, as
+// Qt's table gives it, or a text of digits. 0 for a section of its own size,
+// font or picture, or of any other text, which is measured as it is.
+int ListBoxRowHeader::headerTextDigits(int logicalIndex) const
+{
+    const QAbstractItemModel *headers = model();
+    for (int role : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole}) {
+        if (headers->headerData(logicalIndex, orientation(), role).isValid())
+            return 0;
+    }
+    const QVariant display = headers->headerData(logicalIndex, orientation(), Qt::DisplayRole);
+    if (display.userType() == QMetaType::Int)
+        return digitsOf(display.toInt());
+    if (display.userType() == QMetaType::QString) {
+        const QString text = display.toString();
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+            return text.size();
+    }
+    return 0;
 }
 
 QSize ListBoxRowHeader::sectionSizeFromContents(int logicalIndex) const
 {
-    const QAbstractItemModel *headers = model();
-    if (!headers || isSortIndicatorShown())
+    if (!model() || isSortIndicatorShown())
         return QHeaderView::sectionSizeFromContents(logicalIndex);
-    if (const int digits = plainNumberDigits(logicalIndex)) {
-        const auto known = m_numberSizes.find(digits);
-        if (known != m_numberSizes.end())
-            return known->second;
-    }
-    // A section of its own size, font or picture is measured as it is.
-    for (int role : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole}) {
-        if (headers->headerData(logicalIndex, orientation(), role).isValid())
-            return QHeaderView::sectionSizeFromContents(logicalIndex);
-    }
-    // A row's number, as Qt's table gives it, or a text of digits.
-    const QVariant display = headers->headerData(logicalIndex, orientation(), Qt::DisplayRole);
-    int digits = 0;
-    if (display.userType() == QMetaType::Int && display.toInt() > 0) {
-        for (int number = display.toInt(); number > 0; number /= 10)
-            ++digits;
-    } else if (display.userType() == QMetaType::QString) {
-        const QString text = display.toString();
-        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
-            digits = text.size();
-    }
+    int digits = plainNumberDigits(logicalIndex);
+    if (digits == 0)
+        digits = headerTextDigits(logicalIndex);
     if (digits == 0)
         return QHeaderView::sectionSizeFromContents(logicalIndex);
     const auto known = m_numberSizes.find(digits);
@@ -72,23 +83,16 @@ void ListBoxRowHeader::changeEvent(QEvent *event)
     }
 }
 
-QByteArray ListBoxRowHeader::measureKey() const
+ListBoxRowHeader::MeasureKey ListBoxRowHeader::measureKey() const
 {
     // A header in view lays out its own texts, as Qt does.
     if (!m_measureKey || !isHidden())
-        return QByteArray();
-    QByteArray key = m_measureKey();
-    if (key.isEmpty())
+        return MeasureKey();
+    MeasureKey key = m_measureKey();
+    if (key.empty())
         return key;
-    const auto add = [&key](const auto &value) {
-        key.append(reinterpret_cast<const char *>(&value), static_cast<int>(sizeof value));
-    };
-    add(m_changes);
-    add(count());
-    add(minimumSectionSize());
-    add(maximumSectionSize());
-    add(count() > 0 ? static_cast<int>(sectionResizeMode(0)) : -1);
-    add(isSortIndicatorShown());
+    key.insert(key.end(), {static_cast<qint64>(m_changes), count(), minimumSectionSize(), maximumSectionSize(),
+                           count() > 0 ? static_cast<qint64>(sectionResizeMode(0)) : -1, isSortIndicatorShown()});
     return key;
 }
 
@@ -99,8 +103,8 @@ bool ListBoxRowHeader::viewportEvent(QEvent *event)
     // the heights measured for the same key; the table still hears that the
     // header's geometry changed.
     if (event->type() == QEvent::Resize && stretchSectionCount() == 0 && !stretchLastSection()) {
-        const QByteArray key = measureKey();
-        if (!key.isEmpty() && key == m_measuredKey) {
+        const MeasureKey key = measureKey();
+        if (!key.empty() && key == m_measuredKey) {
             emit geometriesChanged();
             return QAbstractItemView::viewportEvent(event);
         }
@@ -113,8 +117,8 @@ void ListBoxRowHeader::updateGeometries()
     // Measuring again is Qt's delayed resize, which this arms; one already
     // armed, or a measure Qt starts itself (rows inserted, a mode set), runs
     // as before.
-    QByteArray key = measureKey();
-    if (!key.isEmpty() && key == m_measuredKey)
+    MeasureKey key = measureKey();
+    if (!key.empty() && key == m_measuredKey)
         return;
     m_measuredKey = std::move(key);
     QHeaderView::updateGeometries();

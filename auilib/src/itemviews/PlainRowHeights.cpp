@@ -14,9 +14,9 @@ namespace {
 // A table wider than the pattern's bits is measured row by row.
 constexpr int kMostColumns = 63;
 
-CustomQTableWidgetItem::Shape shapeOf(const QTableWidgetItem &cell)
+PlainRowHeights::Shape shapeOf(const QTableWidgetItem &cell)
 {
-    using Shape = CustomQTableWidgetItem::Shape;
+    using Shape = PlainRowHeights::Shape;
     if (cell.data(Qt::DecorationRole).isValid() || cell.data(Qt::CheckStateRole).isValid() ||
         cell.data(Qt::FontRole).isValid() || cell.data(Qt::SizeHintRole).isValid())
         return Shape::Other;
@@ -25,14 +25,18 @@ CustomQTableWidgetItem::Shape shapeOf(const QTableWidgetItem &cell)
         return Shape::Empty;
     if (display.userType() != QMetaType::QString)
         return Shape::Other;
-    return PlainRowHeights::PlainText(*static_cast<const QString *>(display.constData())) ? Shape::PlainText : Shape::Other;
+    return PlainRowHeights::TextShape(*static_cast<const QString *>(display.constData()));
 }
 
 } // namespace
 
-bool PlainRowHeights::PlainText(const QString &text)
+PlainRowHeights::Shape PlainRowHeights::TextShape(const QString &text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (text.isNull())
+        return Shape::Empty;
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    return plain ? Shape::PlainText : Shape::Other;
 }
 
 bool PlainRowHeights::Layout::operator==(const Layout &other) const
@@ -47,7 +51,6 @@ bool PlainRowHeights::plainCell(const QTableWidget &table, int row, int column, 
     *hasText = false;
     if (!cell)
         return true;
-    using Shape = CustomQTableWidgetItem::Shape;
     const auto *known = dynamic_cast<const CustomQTableWidgetItem *>(cell);
     Shape shape = known ? known->KnownShape() : Shape::Unknown;
     if (shape == Shape::Unknown) {
@@ -87,7 +90,7 @@ int PlainRowHeights::Lookup(const QTableWidget &table, int row, bool editing, qu
     *pattern = kNotPlain;
     const int columns = table.columnCount();
     // Wrapped text makes a row's height its own.
-    if (editing || columns > kMostColumns || table.wordWrap())
+    if (editing || table.wordWrap())
         return -1;
     Layout layout;
     if (!LayoutOf(table, &layout))

@@ -158,14 +158,17 @@ TEST(CustomQTableWidgetItemTest, TheComparisonIsAStrictWeakOrdering)
 // again, and the answer matches a cell made afresh with the same data.
 TEST(CustomQTableWidgetItemTest, WhetherACellIsPlainFollowsItsChanges)
 {
-    const auto plainPattern = [](QTableWidgetItem *item) {
-        QTableWidget table(1, 1);
-        table.setWordWrap(false);
-        table.setItem(0, 0, item);
-        PlainRowHeights heights;
+    // The pattern the row heights read of the one row of a table holding `item`.
+    const auto plainPattern = [](QTableWidget &table, PlainRowHeights &heights) {
         quint64 pattern = 0;
         heights.Lookup(table, 0, false, &pattern);
         return pattern;
+    };
+    const auto tableOf = [](QTableWidgetItem *item) {
+        auto table = std::make_unique<QTableWidget>(1, 1);
+        table->setWordWrap(false);
+        table->setItem(0, 0, item);
+        return table;
     };
     const struct
     {
@@ -205,14 +208,12 @@ TEST(CustomQTableWidgetItemTest, WhetherACellIsPlainFollowsItsChanges)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto *item = new CustomQTableWidgetItem(c.text);
-        QTableWidget table(1, 1);
-        table.setWordWrap(false);
-        table.setItem(0, 0, item);
+        const auto table = tableOf(item);
         PlainRowHeights heights;
-        quint64 pattern = 0;
-        heights.Lookup(table, 0, false, &pattern);
+        plainPattern(*table, heights);
         c.change(*item);
-        heights.Lookup(table, 0, false, &pattern);
-        EXPECT_EQ(pattern, plainPattern(new QTableWidgetItem(*item)));
+        const quint64 kept = plainPattern(*table, heights);
+        PlainRowHeights fresh;
+        EXPECT_EQ(kept, plainPattern(*tableOf(new QTableWidgetItem(*item)), fresh));
     }
 }
