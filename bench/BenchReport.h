@@ -2,22 +2,32 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 // Prints the usual console table and keeps each benchmark's time per iteration, so that a
-// benchmark's main can print ratios between pairs once every run is done.
+// benchmark's main can print ratios between pairs once every run is done. A repeated benchmark
+// counts by the median of its repetitions.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_times[name] = run.GetAdjustedRealTime();
+                m_medians.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && !m_medians.count(name)) {
+                m_times[name] = run.GetAdjustedRealTime();
+            }
+        }
     }
 
     // The time of `numerator` over that of `denominator`; empty when either did not run (a filter
@@ -33,4 +43,22 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
 };
+
+// argv with `defaults` (flags written "--name=value") added for each flag the command line does
+// not give, for benchmark::Initialize. The strings live as long as the program.
+inline std::vector<char*> WithDefaultFlags(int argc, char** argv, std::initializer_list<const char*> defaults)
+{
+    std::vector<char*> flags(argv, argv + argc);
+    for (const char* flag : defaults) {
+        const std::size_t nameLength = std::strchr(flag, '=') - flag + 1;
+        bool given = false;
+        for (int i = 1; i < argc; ++i)
+            given = given || std::strncmp(argv[i], flag, nameLength) == 0;
+        if (!given)
+            flags.push_back(const_cast<char*>(flag));
+    }
+    flags.push_back(nullptr);
+    return flags;
+}

@@ -341,7 +341,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // The two sides of each ratio run in turns, three times each, and count by their medians: a
+    // single run of each side drifted with the machine's load by as much as half the ratio.
+    std::vector<char *> flags = WithDefaultFlags(
+        argc, argv, {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
+    int flagCount = static_cast<int>(flags.size()) - 1;
+    benchmark::Initialize(&flagCount, flags.data());
     warmUp();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -174,8 +174,15 @@ private:
     // The row, named by identity (unheld until Hold is called on it).
     ItemRef<int> rowRef(int row) const;
     // A row an insertion just made, inside its hold, as the call answers it
-    // once the hold is over; `sorting` says the row moves when sorting resumes.
-    ItemRef<int> newRow(int row, bool sorting) const;
+    // once the hold is over: followed by identity when it may move first (the
+    // sort resumes, or waiting events are delivered), else kept by number.
+    struct NewRow
+    {
+        ItemRef<int> followed;
+        int kept = -1;
+    };
+    NewRow newRow(int row, bool sorting) const;
+    int rowNow(const NewRow &row) const;
     // The row `ref` names now, or -1 once it (or the list) is gone: what an
     // operation answers after its handlers ran.
     int rowNow(const ItemRef<int> &ref) const;

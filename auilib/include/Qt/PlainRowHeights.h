@@ -38,10 +38,13 @@ public:
     static Shape TextShape(const QString &text);
 
     // What else Qt's height of a row depends on: the columns it measures
-    // (those in view and not hidden), the grid, the delegate.
+    // (those not hidden, up to the row header's precision, those in view
+    // first), the grid, the delegate. A precision that takes in every column
+    // leaves the columns in view out: they only order the measure.
     struct Layout
     {
         int columns = -1;
+        int precision = 0;
         int left = -1;
         int right = -1;
         quint64 hidden = 0;
@@ -54,6 +57,7 @@ public:
 
 private:
     static bool plainCell(const QTableWidget &table, int row, int column, bool *hasText);
+    static bool layoutOf(const QTableWidget &table, int columns, Layout *layout);
 
     Layout m_layout;
     std::vector<std::pair<quint64, int>> m_heights;

@@ -135,15 +135,25 @@ ItemRef<int> ListBox::impl::rowRef(int row) const
     return RowRef(table ? table->model()->index(row, 0) : QModelIndex());
 }
 
-ItemRef<int> ListBox::impl::newRow(int row, bool sorting) const
+ListBox::impl::NewRow ListBox::impl::newRow(int row, bool sorting) const
 {
-    ItemRef<int> ref = rowRef(row);
     // Followed only when it may move before the call answers: the sort moves
     // it, and the events waiting are delivered as the hold ends (their
-    // handlers may move or remove it). A fill nobody listens to holds nothing.
+    // handlers may move or remove it). A fill nobody listens to follows
+    // nothing: one such row per AddItem of 100,000.
+    NewRow made;
     if (sorting || EventGate::Waiting() > 0)
-        ref.Hold();
-    return ref;
+        made.followed = rowRef(row).Hold();
+    else
+        made.kept = row;
+    return made;
+}
+
+int ListBox::impl::rowNow(const NewRow &row) const
+{
+    if (row.kept < 0)
+        return rowNow(row.followed);
+    return IsLive() && Table() ? row.kept : -1;
 }
 
 int ListBox::impl::rowNow(const ItemRef<int> &ref) const
@@ -229,7 +239,7 @@ int ListBox::impl::InsertItem(int row, const std::wstring &text, const any &data
         return -1;
     if (row < 0 || row > table->rowCount())
         row = table->rowCount();
-    ItemRef<int> placed;
+    NewRow placed;
     {
         EventGate::Hold hold;
         firstRowRule();
@@ -257,7 +267,7 @@ int ListBox::impl::InsertItemEx(int row, std::list<std::wstring> &texts, const a
         return -1;
     if (row < 0 || row > table->rowCount())
         row = table->rowCount();
-    ItemRef<int> placed;
+    NewRow placed;
     {
         EventGate::Hold hold;
         const bool sorting = suspendSorting();
@@ -289,7 +299,7 @@ int ListBox::impl::InsertRow(int row, std::list<std::wstring> &texts, const std:
     ListBoxQt *table = Table();
     if (!table || texts.empty())
         return -1;
-    ItemRef<int> placed;
+    NewRow placed;
     {
         EventGate::Hold hold;
         // The data goes onto the new row before a sort can move it elsewhere.

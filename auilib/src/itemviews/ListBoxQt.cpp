@@ -82,6 +82,7 @@ ListBoxRowHeader::MeasureKey ListBoxQt::rowsMeasureKey() const
     const auto address = [](const void *pointer) { return static_cast<qint64>(reinterpret_cast<quintptr>(pointer)); };
     ListBoxRowHeader::MeasureKey key{static_cast<qint64>(*m_rowsChanges),
                                      layout.columns,
+                                     layout.precision,
                                      layout.left,
                                      layout.right,
                                      static_cast<qint64>(layout.hidden),

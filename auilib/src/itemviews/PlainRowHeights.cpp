@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace AUILib {
 
@@ -41,8 +42,8 @@ PlainRowHeights::Shape PlainRowHeights::TextShape(const QString &text)
 
 bool PlainRowHeights::Layout::operator==(const Layout &other) const
 {
-    return columns == other.columns && left == other.left && right == other.right && hidden == other.hidden &&
-           grid == other.grid && delegate == other.delegate;
+    return columns == other.columns && precision == other.precision && left == other.left && right == other.right &&
+           hidden == other.hidden && grid == other.grid && delegate == other.delegate;
 }
 
 bool PlainRowHeights::plainCell(const QTableWidget &table, int row, int column, bool *hasText)
@@ -51,7 +52,10 @@ bool PlainRowHeights::plainCell(const QTableWidget &table, int row, int column, 
     *hasText = false;
     if (!cell)
         return true;
-    const auto *known = dynamic_cast<const CustomQTableWidgetItem *>(cell);
+    // Asked of every row at each measure: the list box's own cells are told
+    // by their exact class, cheaper than a cast through the hierarchy.
+    const auto *known =
+        typeid(*cell) == typeid(CustomQTableWidgetItem) ? static_cast<const CustomQTableWidgetItem *>(cell) : nullptr;
     Shape shape = known ? known->KnownShape() : Shape::Unknown;
     if (shape == Shape::Unknown) {
         shape = shapeOf(*cell);
@@ -64,17 +68,28 @@ bool PlainRowHeights::plainCell(const QTableWidget &table, int row, int column, 
 
 bool PlainRowHeights::LayoutOf(const QTableWidget &table, Layout *layout)
 {
-    const int columns = table.columnCount();
+    return layoutOf(table, table.columnCount(), layout);
+}
+
+bool PlainRowHeights::layoutOf(const QTableWidget &table, int columns, Layout *layout)
+{
     if (columns > kMostColumns)
         return false;
     const QHeaderView *header = table.horizontalHeader();
     layout->columns = columns;
-    // The columns as Qt's table measures them: from the first in view, to
-    // the last in view or, when the columns end short of the viewport's
-    // right edge, to the last column.
-    layout->left = std::max(0, header->visualIndexAt(0));
-    const int right = header->visualIndexAt(table.viewport()->width());
-    layout->right = right < 0 ? columns - 1 : right;
+    // Qt's table measures the columns in view, then, up to the row header's
+    // precision, those beside them; a negative precision is every column.
+    layout->precision = table.verticalHeader()->resizeContentsPrecision();
+    if (layout->precision < 0 || layout->precision >= columns) {
+        layout->precision = -1;
+        layout->left = layout->right = -1;
+    } else {
+        // The columns in view: from the first, to the last or, when the
+        // columns end short of the viewport's right edge, to the last column.
+        layout->left = std::max(0, header->visualIndexAt(0));
+        const int right = header->visualIndexAt(table.viewport()->width());
+        layout->right = right < 0 ? columns - 1 : right;
+    }
     layout->grid = table.showGrid();
     layout->delegate = table.itemDelegate();
     layout->hidden = 0;
@@ -93,7 +108,7 @@ int PlainRowHeights::Lookup(const QTableWidget &table, int row, bool editing, qu
     if (editing || table.wordWrap())
         return -1;
     Layout layout;
-    if (!LayoutOf(table, &layout))
+    if (!layoutOf(table, columns, &layout))
         return -1;
     quint64 rowPattern = 0;
     for (int column = 0; column < columns; ++column) {
