@@ -28,13 +28,15 @@ class PromptsPopup;
 
 namespace detail {
 
-// A slot that keeps its implementation alive while it runs. It takes the
-// first signal arguments, as many as the wrapped slot takes (Qt's own count).
-template <class Impl, class Slot, class ArgList>
-struct KeptAliveSlot;
+// A slot of an implementation, called only while its widget is not being
+// destroyed, and keeping the implementation alive while it runs when asked
+// to. It takes the first signal arguments, as many as the wrapped slot takes
+// (Qt's own count).
+template <class Impl, class Slot, class ArgList, bool KeepsAlive>
+struct ImplSlot;
 
-template <class Impl, class Slot, class... Args>
-struct KeptAliveSlot<Impl, Slot, QtPrivate::List<Args...>>
+template <class Impl, class Slot, bool KeepsAlive, class... Args>
+struct ImplSlot<Impl, Slot, QtPrivate::List<Args...>, KeepsAlive>
 {
     Impl *impl;
     Slot slot;
@@ -45,8 +47,12 @@ struct KeptAliveSlot<Impl, Slot, QtPrivate::List<Args...>>
         // already gone for its callers.
         if (impl->WidgetBeingDestroyed())
             return;
-        const auto keepAlive = impl->weak_from_this().lock();
-        slot(args...);
+        if constexpr (KeepsAlive) {
+            const auto keepAlive = impl->weak_from_this().lock();
+            slot(args...);
+        } else {
+            slot(args...);
+        }
     }
 };
 
@@ -409,19 +415,23 @@ protected:
     template <class Sender, class Signal, class Slot>
     QMetaObject::Connection Connect(const Sender *sender, Signal signal, Slot slot)
     {
-        using SignalArgs = typename QtPrivate::FunctionPointer<Signal>::Arguments;
-        constexpr int count = QtPrivate::ComputeFunctorArgumentCount<Slot, SignalArgs>::Value;
-        static_assert(count >= 0, "the slot does not take the signal's arguments");
-        using SlotArgs = typename QtPrivate::List_Left<SignalArgs, count>::Value;
-        return QObject::connect(sender, signal, m_context.get(),
-                                detail::KeptAliveSlot<BaseImplQt, Slot, SlotArgs>{this, std::move(slot)});
+        return connectSlot<true>(sender, signal, std::move(slot));
     }
-    // A single-shot timer, on the same terms.
+    // Connect for a slot that uses `this` for nothing once a handler may have
+    // run: it takes note of what Qt tells, or ends with a Fire, which keeps
+    // the implementation alive itself. Keeping it alive costs two atomic
+    // operations a signal, and a fill sends several signals for each row.
+    template <class Sender, class Signal, class Slot>
+    QMetaObject::Connection Observe(const Sender *sender, Signal signal, Slot slot)
+    {
+        return connectSlot<false>(sender, signal, std::move(slot));
+    }
+    // A single-shot timer, on Connect's terms.
     template <class Slot>
     void SingleShot(int milliseconds, Slot slot)
     {
         QTimer::singleShot(milliseconds, m_context.get(),
-                           detail::KeptAliveSlot<BaseImplQt, Slot, QtPrivate::List<>>{this, std::move(slot)});
+                           detail::ImplSlot<BaseImplQt, Slot, QtPrivate::List<>, true>{this, std::move(slot)});
     }
     // For the Qt calls that take a context object of their own.
     QObject *ConnectionContext() const { return m_context.get(); }
@@ -440,6 +450,17 @@ protected:
     QRect m_savedGeometry;
 
 private:
+    template <bool KeepsAlive, class Sender, class Signal, class Slot>
+    QMetaObject::Connection connectSlot(const Sender *sender, Signal signal, Slot slot)
+    {
+        using SignalArgs = typename QtPrivate::FunctionPointer<Signal>::Arguments;
+        constexpr int count = QtPrivate::ComputeFunctorArgumentCount<Slot, SignalArgs>::Value;
+        static_assert(count >= 0, "the slot does not take the signal's arguments");
+        using SlotArgs = typename QtPrivate::List_Left<SignalArgs, count>::Value;
+        return QObject::connect(sender, signal, m_context.get(),
+                                detail::ImplSlot<BaseImplQt, Slot, SlotArgs, KeepsAlive>{this, std::move(slot)});
+    }
+
     template <class T, class Event, class Tuple, std::size_t... I>
     bool emitNow(Event event, Tuple &&values, std::index_sequence<I...> order)
     {

@@ -77,7 +77,7 @@ ListBox::impl::impl(ListBox *owner)
         if (ListBoxQt *t = Table(); t && t->item(row, column))
             Fire(&ListBox::OnItemDoubleClick, RowRef(t->model()->index(row, column)));
     });
-    Connect(table, &QTableWidget::itemChanged, [this](QTableWidgetItem *cell) {
+    Observe(table, &QTableWidget::itemChanged, [this](QTableWidgetItem *cell) {
         if (!Heard(&ListBox::OnItemChanged))
             return;
         if (ListBoxQt *t = Table())
@@ -89,14 +89,14 @@ ListBox::impl::impl(ListBox *owner)
             });
     const auto holdWalked = [this] { holdWalkedRows(); };
     QAbstractItemModel *model = table->model();
-    Connect(model, &QAbstractItemModel::rowsAboutToBeInserted, holdWalked);
-    Connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, holdWalked);
-    Connect(model, &QAbstractItemModel::rowsAboutToBeMoved, holdWalked);
-    Connect(model, &QAbstractItemModel::columnsAboutToBeInserted, holdWalked);
-    Connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, holdWalked);
-    Connect(model, &QAbstractItemModel::columnsAboutToBeMoved, holdWalked);
-    Connect(model, &QAbstractItemModel::layoutAboutToBeChanged, holdWalked);
-    Connect(model, &QAbstractItemModel::modelAboutToBeReset, holdWalked);
+    Observe(model, &QAbstractItemModel::rowsAboutToBeInserted, holdWalked);
+    Observe(model, &QAbstractItemModel::rowsAboutToBeRemoved, holdWalked);
+    Observe(model, &QAbstractItemModel::rowsAboutToBeMoved, holdWalked);
+    Observe(model, &QAbstractItemModel::columnsAboutToBeInserted, holdWalked);
+    Observe(model, &QAbstractItemModel::columnsAboutToBeRemoved, holdWalked);
+    Observe(model, &QAbstractItemModel::columnsAboutToBeMoved, holdWalked);
+    Observe(model, &QAbstractItemModel::layoutAboutToBeChanged, holdWalked);
+    Observe(model, &QAbstractItemModel::modelAboutToBeReset, holdWalked);
     Connect(table->horizontalHeader(), &QHeaderView::sectionClicked,
             [this](int column) { Fire(&ListBox::OnHeaderClick, column); });
     Connect(table->horizontalHeader(), &QHeaderView::sectionResized, [this](int column, int, int width) {

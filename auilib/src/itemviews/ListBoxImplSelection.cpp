@@ -264,6 +264,9 @@ void ListBox::impl::addChangedRanges(const QItemSelection &change, std::vector<s
 
 void ListBox::impl::holdWalkedRows()
 {
+    // Asked before every row a fill inserts, mostly with no walk going on.
+    if (m_selectionWalks.empty())
+        return;
     ListBoxQt *table = Table();
     for (SelectionWalk *walk : m_selectionWalks) {
         if (std::exchange(walk->held, true) || !table)
