@@ -20,7 +20,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
+            const std::string name = withoutRepeats(run.run_name.str());
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 m_times[name] = run.GetAdjustedRealTime();
                 m_medians.insert(name);
@@ -42,9 +42,23 @@ public:
     }
 
 private:
+    // A benchmark is named in the ratios as it is without repetitions.
+    static std::string withoutRepeats(std::string name)
+    {
+        const std::size_t at = name.find("/repeats:");
+        if (at != std::string::npos)
+            name.erase(at, name.find('/', at + 1) - at);
+        return name;
+    }
+
     std::map<std::string, double> m_times;
     std::set<std::string> m_medians;
 };
+
+// The repetitions of a case short enough to repeat: one run of each side of a ratio, a few
+// iterations long, drifted with the machine's load by half the ratio; the medians of fifteen,
+// the two sides in turns (WithDefaultFlags below), stay within a few hundredths.
+constexpr int kRepetitions = 15;
 
 // argv with `defaults` (flags written "--name=value") added for each flag the command line does
 // not give, for benchmark::Initialize. The strings live as long as the program.

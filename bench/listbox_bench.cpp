@@ -6,7 +6,8 @@
 // range over all of them, and clearing them. Widgets run on the offscreen platform.
 //
 // Every case runs once untimed before any is timed: the first case timed would otherwise pay the
-// process's cold start (fonts, styles, the allocator's first pages).
+// process's cold start (fonts, styles, the allocator's first pages). Then each runs kRepetitions
+// times, the cases in a shuffled order, and counts by its median (BenchReport.h says why).
 #include "BenchReport.h"
 #include "DeferredDeletes.h"
 
@@ -347,16 +348,19 @@ struct Step
     const char *name;
     void (*timed)(benchmark::State &);
     void (*untimed)();
+    // Whether the case runs kRepetitions times: all but the one whose single iteration takes Qt
+    // itself over a minute.
+    bool repeated;
 };
 
-#define ORBEL_BENCH_PAIR(step)                                                                                       \
-    Step{"BM_" #step "_ListBox", Timed<step##_ListBox>, Untimed<step##_ListBox>},                                    \
-        Step{"BM_" #step "_QTableWidget", Timed<step##_QTableWidget>, Untimed<step##_QTableWidget>}
+#define ORBEL_BENCH_PAIR(step, repeated)                                                                             \
+    Step{"BM_" #step "_ListBox", Timed<step##_ListBox>, Untimed<step##_ListBox>, repeated},                          \
+        Step{"BM_" #step "_QTableWidget", Timed<step##_QTableWidget>, Untimed<step##_QTableWidget>, repeated}
 
 const Step kSteps[] = {
-    ORBEL_BENCH_PAIR(Fill),       ORBEL_BENCH_PAIR(FillSort),    ORBEL_BENCH_PAIR(Sort),
-    ORBEL_BENCH_PAIR(FirstShow),  ORBEL_BENCH_PAIR(Scroll),      ORBEL_BENCH_PAIR(SelectEach),
-    ORBEL_BENCH_PAIR(SelectRange), ORBEL_BENCH_PAIR(ClearSelection),
+    ORBEL_BENCH_PAIR(Fill, true),        ORBEL_BENCH_PAIR(FillSort, true),   ORBEL_BENCH_PAIR(Sort, true),
+    ORBEL_BENCH_PAIR(FirstShow, true),   ORBEL_BENCH_PAIR(Scroll, true),     ORBEL_BENCH_PAIR(SelectEach, false),
+    ORBEL_BENCH_PAIR(SelectRange, true), ORBEL_BENCH_PAIR(ClearSelection, true),
 };
 
 // Whether --benchmark_filter keeps the benchmark (a regular expression, or its negation after '-').
@@ -379,14 +383,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     Texts();
-    // The two sides of each ratio run in turns, three times each, and count by their medians: a
-    // single run of each side drifted with the machine's load by as much as half the ratio.
-    std::vector<char *> flags = WithDefaultFlags(
-        argc, argv, {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
+    std::vector<char *> flags = WithDefaultFlags(argc, argv, {"--benchmark_enable_random_interleaving=true"});
     int flagCount = static_cast<int>(flags.size()) - 1;
     benchmark::Initialize(&flagCount, flags.data());
     for (const Step &step : kSteps)
-        benchmark::RegisterBenchmark(step.name, step.timed)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(step.name, step.timed)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(step.repeated ? kRepetitions : 1);
     for (const Step &step : kSteps) {
         if (Selected(step.name))
             step.untimed();

@@ -4,7 +4,9 @@
 // virtual mode does the same with its own nodes. Then the multiple selection,
 // on a shown list of 20,000 rows: selecting them one at a time, a Shift-click
 // over all of them and the plain click that clears them again. Every case runs
-// once untimed first, so that none of them pays the process's cold start.
+// once untimed first, so that none of them pays the process's cold start. The
+// trees are then built kRepetitions times, the cases in a shuffled order, and
+// count by their medians (BenchReport.h says why).
 #include "BenchReport.h"
 #include "DeferredDeletes.h"
 
@@ -321,9 +323,9 @@ void warmUp()
 
 } // namespace
 
-BENCHMARK(BM_Tree_Control)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Tree_Virtual)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Tree_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tree_Control)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Tree_Virtual)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Tree_Qt)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 // The selection cases build their rows afresh, untimed, for every iteration:
 // a fixed count keeps a run to minutes (selecting the rows one at a time
 // takes Qt itself over a minute, and a clear well under a millisecond).
@@ -341,10 +343,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // The two sides of each ratio run in turns, three times each, and count by their medians: a
-    // single run of each side drifted with the machine's load by as much as half the ratio.
-    std::vector<char *> flags = WithDefaultFlags(
-        argc, argv, {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
+    std::vector<char *> flags = WithDefaultFlags(argc, argv, {"--benchmark_enable_random_interleaving=true"});
     int flagCount = static_cast<int>(flags.size()) - 1;
     benchmark::Initialize(&flagCount, flags.data());
     warmUp();
