@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -59,6 +60,16 @@ private:
 // iterations long, drifted with the machine's load by half the ratio; the medians of fifteen,
 // the two sides in turns (WithDefaultFlags below), stay within a few hundredths.
 constexpr int kRepetitions = 15;
+
+// Has the allocator keep what a case frees. By default glibc returns a freed heap top to the
+// system, or keeps it, by the layout of the last frees, and moves its thresholds as it goes; the
+// next iteration of either side then pays the page faults again, or not, whatever its own code
+// does. Called first in a benchmark's main, for both sides of every ratio alike.
+inline void KeepFreedMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // the most glibc takes; fixed, it no longer moves
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+}
 
 // argv with `defaults` (flags written "--name=value") added for each flag the command line does
 // not give, for benchmark::Initialize. The strings live as long as the program.

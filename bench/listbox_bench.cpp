@@ -379,6 +379,7 @@ bool Selected(const std::string &name)
 
 int main(int argc, char **argv)
 {
+    KeepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

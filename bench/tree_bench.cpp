@@ -340,6 +340,7 @@ BENCHMARK(BM_Clear_Qt)->Unit(benchmark::kMillisecond)->Iterations(kRangeIteratio
 
 int main(int argc, char **argv)
 {
+    KeepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -54,7 +54,7 @@ private:
     // The order Qt sorts in now (it swaps the operands for a descending sort):
     // the header's sort indicator, which every sort of the list sets first.
     bool sortsAscending(const QTableWidgetItem &other) const;
-    bool textLess(const QTableWidgetItem &other) const;
+    bool textLess(const QTableWidgetItem &other, const QVariant &mine, const QVariant &theirs) const;
 
     bool m_pinned = false;
     mutable Shape m_shape = Shape::Unknown;

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <typeinfo>
 
 namespace AUILib {
 
@@ -43,6 +44,26 @@ bool floatingLess(double left, double right)
     if (std::isnan(right))
         return true;
     return left < right;
+}
+
+// The text a value sorts by, read in place when it holds one: each copy of a
+// text costs two atomic operations, and a sort of 100,000 rows compares 1.7
+// million times.
+const QString &textOf(const QVariant &value, QString *converted)
+{
+    if (value.userType() == QMetaType::QString)
+        return *static_cast<const QString *>(value.constData());
+    *converted = value.toString();
+    return *converted;
+}
+
+// `other` as a list box cell, or null: the cells of a list are of the class
+// itself, told cheaper than by a cast through the hierarchy.
+const CustomQTableWidgetItem *listCell(const QTableWidgetItem &other)
+{
+    if (typeid(other) == typeid(CustomQTableWidgetItem))
+        return static_cast<const CustomQTableWidgetItem *>(&other);
+    return dynamic_cast<const CustomQTableWidgetItem *>(&other);
 }
 
 } // namespace
@@ -95,7 +116,7 @@ bool CustomQTableWidgetItem::sortsAscending(const QTableWidgetItem &other) const
 
 bool CustomQTableWidgetItem::operator<(const QTableWidgetItem &other) const
 {
-    const auto *cell = dynamic_cast<const CustomQTableWidgetItem *>(&other);
+    const CustomQTableWidgetItem *cell = listCell(other);
     const bool otherPinned = cell && cell->m_pinned;
     if (m_pinned != otherPinned) {
         // Qt swaps the operands for a descending sort; pinned rows stay on top either way.
@@ -118,18 +139,21 @@ bool CustomQTableWidgetItem::operator<(const QTableWidgetItem &other) const
     // let 2 < 10 < "15" < 2 go round in a circle.
     if (myClass != theirClass)
         return myClass != SortClass::Text;
-    return textLess(other);
+    return textLess(other, mine, theirs);
 }
 
-bool CustomQTableWidgetItem::textLess(const QTableWidgetItem &other) const
+bool CustomQTableWidgetItem::textLess(const QTableWidgetItem &other, const QVariant &myValue,
+                                      const QVariant &theirValue) const
 {
-    const QString mine = text();
-    const QString theirs = other.text();
+    QString myText;
+    QString theirText;
+    const QString &mine = textOf(myValue, &myText);
+    const QString &theirs = textOf(theirValue, &theirText);
     if (m_links && !m_links->sortFunctions.empty()) {
         const auto found = m_links->sortFunctions.find(other.column());
         if (found != m_links->sortFunctions.end() && found->second) {
             const int column = this->column();
-            const auto *cell = dynamic_cast<const CustomQTableWidgetItem *>(&other);
+            const CustomQTableWidgetItem *cell = listCell(other);
             const any myData = m_links->itemData.Get(data(Qt::UserRole).toInt(), column);
             const any theirData = cell && cell->m_links
                                       ? cell->m_links->itemData.Get(other.data(Qt::UserRole).toInt(), column)
