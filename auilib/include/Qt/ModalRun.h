@@ -19,7 +19,8 @@ class ModalRun
 public:
     // Shows `window` application-modal and returns its result once it is
     // hidden (or destroyed: then QDialog::Rejected). Qt's window-deleting
-    // close is kept: a window made to go on close goes once the run ends.
+    // close is kept: a window made to go on close goes once the run ends, or,
+    // run by an entry of a menu of its own, once the menu's press is over.
     static int Exec(QDialog *window);
     // Pops `menu` up at `at` (global) and returns the entry chosen in it or
     // in one of its submenus once it is hidden; null when none was, or when

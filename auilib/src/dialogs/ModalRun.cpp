@@ -10,9 +10,41 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <vector>
+
 namespace AUILib {
 
 namespace {
+
+// The menus whose popup runs are under way, the innermost last.
+std::vector<QPointer<QMenu>> &runningMenus()
+{
+    static std::vector<QPointer<QMenu>> menus;
+    return menus;
+}
+
+// Whether `window` holds a menu whose popup run is under way: the press that
+// chose one of its entries may still be running the dialog.
+bool holdsRunningMenu(const QObject *window)
+{
+    for (const QPointer<QMenu> &menu : runningMenus()) {
+        for (const QObject *owner = menu.data(); owner; owner = owner->parent()) {
+            if (owner == window)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A menu's place among the running menus, for as long as its run lasts.
+class MenuRunning
+{
+public:
+    explicit MenuRunning(QMenu *menu) { runningMenus().emplace_back(menu); }
+    ~MenuRunning() { runningMenus().pop_back(); }
+    MenuRunning(const MenuRunning &) = delete;
+    MenuRunning &operator=(const MenuRunning &) = delete;
+};
 
 // Ends the run at the window's own hiding, its end, or once it is no longer a
 // window (a handler placed it inside another: nothing is left to close). A
@@ -83,8 +115,15 @@ int ModalRun::Exec(QDialog *window)
         return QDialog::Rejected;
     const int result = guard->result();
     guard->setAttribute(Qt::WA_ShowModal, wasShowModal);
-    if (deleteOnClose)
-        delete guard;
+    if (deleteOnClose) {
+        // A dialog run by an entry of its own menu would take the menu with
+        // it inside the key press or click that chose the entry, and Qt goes
+        // on with the press in the freed menu: it goes once that is over.
+        if (holdsRunningMenu(guard))
+            guard->deleteLater();
+        else
+            delete guard;
+    }
     return result;
 }
 
@@ -93,6 +132,7 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
     if (BaseImplQt::DestructionNoticeUnderway())
         return nullptr;
     QPointer<QMenu> guard = menu;
+    const MenuRunning running(menu);
     QPointer<QAction> chosen;
     // Emitted for an entry of a submenu too, before the menu hides.
     const QMetaObject::Connection choice =

@@ -4,10 +4,13 @@
 
 #include "DialogForms.h"
 #include "Event.h"
+#include "ModalRun.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -247,4 +250,36 @@ TEST_F(DialogCallsTest, ADialogPlacedInsideAnotherWindowWhileItsModalRunShowsItE
     EXPECT_TRUE(window.isNull() || window->parentWidget() == &host);
     dialog->SetEventProcedure(nullptr);
     settle();
+}
+
+// An entry of a dialog's own menu runs the dialog modally, and the dialog is
+// made to go on close: going as its run ends, it took the menu with it inside
+// the key press that chose the entry, which Qt then finished in the freed menu.
+TEST_F(DialogCallsTest, ADialogRunByAnEntryOfItsOwnMenuGoesOnceTheMenuIsDone)
+{
+    auto *window = new QDialog;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<QDialog> dialog = window;
+    const QPointer<QMenu> menu = new QMenu(window);
+    QAction *entry = menu->addAction(QStringLiteral("Run"));
+    int result = -1;
+    QObject::connect(entry, &QAction::triggered, [&] {
+        QTimer::singleShot(0, [dialog] {
+            if (dialog)
+                dialog->reject();
+        });
+        result = ModalRun::Exec(dialog);
+    });
+    QTimer::singleShot(0, [menu, entry] {
+        if (!menu)
+            return;
+        menu->setActiveAction(entry);
+        QTest::keyPress(menu, Qt::Key_Return);
+    });
+    const QPointer<QAction> chosen = ModalRun::Popup(menu, QPoint(10, 10));
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(!chosen || chosen == entry);
+    settle();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(menu.isNull());
 }
