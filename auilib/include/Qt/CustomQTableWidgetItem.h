@@ -39,6 +39,11 @@ public:
     void setData(int role, const QVariant &value) override;
     void read(QDataStream &in) override;
 
+    // `cell` as a list box cell, or null. Asked of every row at each measure
+    // and of both cells at each comparison of a sort: a list's own cells are
+    // told by their exact class, cheaper than a cast through the hierarchy.
+    static const CustomQTableWidgetItem *From(const QTableWidgetItem &cell);
+
     // What the list's row heights ask of a cell, kept from the cell's making
     // or the first time it is asked until what it is measured from changes.
     using Shape = PlainRowHeights::Shape;

@@ -57,15 +57,6 @@ const QString &textOf(const QVariant &value, QString *converted)
     return *converted;
 }
 
-// `other` as a list box cell, or null: the cells of a list are of the class
-// itself, told cheaper than by a cast through the hierarchy.
-const CustomQTableWidgetItem *listCell(const QTableWidgetItem &other)
-{
-    if (typeid(other) == typeid(CustomQTableWidgetItem))
-        return static_cast<const CustomQTableWidgetItem *>(&other);
-    return dynamic_cast<const CustomQTableWidgetItem *>(&other);
-}
-
 } // namespace
 
 CustomQTableWidgetItem::CustomQTableWidgetItem(const QString &text, std::shared_ptr<ListBoxSortLinks> links)
@@ -77,6 +68,13 @@ CustomQTableWidgetItem::CustomQTableWidgetItem(const QString &text, std::shared_
 }
 
 CustomQTableWidgetItem::~CustomQTableWidgetItem() = default;
+
+const CustomQTableWidgetItem *CustomQTableWidgetItem::From(const QTableWidgetItem &cell)
+{
+    if (typeid(cell) == typeid(CustomQTableWidgetItem))
+        return static_cast<const CustomQTableWidgetItem *>(&cell);
+    return dynamic_cast<const CustomQTableWidgetItem *>(&cell);
+}
 
 void CustomQTableWidgetItem::setData(int role, const QVariant &value)
 {
@@ -116,7 +114,7 @@ bool CustomQTableWidgetItem::sortsAscending(const QTableWidgetItem &other) const
 
 bool CustomQTableWidgetItem::operator<(const QTableWidgetItem &other) const
 {
-    const CustomQTableWidgetItem *cell = listCell(other);
+    const CustomQTableWidgetItem *cell = From(other);
     const bool otherPinned = cell && cell->m_pinned;
     if (m_pinned != otherPinned) {
         // Qt swaps the operands for a descending sort; pinned rows stay on top either way.
@@ -153,7 +151,7 @@ bool CustomQTableWidgetItem::textLess(const QTableWidgetItem &other, const QVari
         const auto found = m_links->sortFunctions.find(other.column());
         if (found != m_links->sortFunctions.end() && found->second) {
             const int column = this->column();
-            const CustomQTableWidgetItem *cell = listCell(other);
+            const CustomQTableWidgetItem *cell = From(other);
             const any myData = m_links->itemData.Get(data(Qt::UserRole).toInt(), column);
             const any theirData = cell && cell->m_links
                                       ? cell->m_links->itemData.Get(other.data(Qt::UserRole).toInt(), column)

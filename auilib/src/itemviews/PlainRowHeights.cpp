@@ -6,7 +6,6 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace AUILib {
 
@@ -52,10 +51,7 @@ bool PlainRowHeights::plainCell(const QTableWidget &table, int row, int column, 
     *hasText = false;
     if (!cell)
         return true;
-    // Asked of every row at each measure: the list box's own cells are told
-    // by their exact class, cheaper than a cast through the hierarchy.
-    const auto *known =
-        typeid(*cell) == typeid(CustomQTableWidgetItem) ? static_cast<const CustomQTableWidgetItem *>(cell) : nullptr;
+    const CustomQTableWidgetItem *known = CustomQTableWidgetItem::From(*cell);
     Shape shape = known ? known->KnownShape() : Shape::Unknown;
     if (shape == Shape::Unknown) {
         shape = shapeOf(*cell);
