@@ -5,6 +5,7 @@
 #include "ButtonQt.h"
 #include "ContextMenu.h"
 #include "StyleSheetEditor.h"
+#include "WideText.h"
 #include "WidgetColors.h"
 #include "WidgetFonts.h"
 
@@ -199,7 +200,7 @@ void Button::impl::SetText(const std::wstring &text)
     QPushButton *widget = button();
     if (!widget)
         return;
-    const QString value = QString::fromStdWString(text);
+    const QString value = WideText::toQString(text);
     if (isTextAndIcon(m_style) && (!widget->icon().isNull() || m_layout)) {
         if (!widget->icon().isNull()) {
             makeTextAndIconLayout();

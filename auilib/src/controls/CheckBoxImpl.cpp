@@ -2,6 +2,7 @@
 
 #include "AUILibUtils.h"
 #include "SizeBound.h"
+#include "WideText.h"
 
 #include <QString>
 
@@ -44,7 +45,7 @@ void CheckBox::impl::SetText(const std::wstring &text)
     if (!box)
         return;
     const ProgrammaticUpdateScope programmatic(*this);
-    box->setText(QString::fromStdWString(text));
+    box->setText(WideText::toQString(text));
 }
 
 std::wstring CheckBox::impl::GetText() const

@@ -1,5 +1,7 @@
 #include "DateEditImpl.h"
 
+#include "WideText.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -131,7 +133,7 @@ bool DateEdit::impl::SetDateTime(const ObDateTime &value)
 bool DateEdit::impl::SetDateTime(const std::wstring &text)
 {
     // In the time-only mode the parsed value carries Qt's default date.
-    return setValue(QDateTime::fromString(QString::fromStdWString(text), formatOf(m_mode)));
+    return setValue(QDateTime::fromString(WideText::toQString(text), formatOf(m_mode)));
 }
 
 ObDateTime DateEdit::impl::GetDateTime() const
@@ -157,7 +159,7 @@ void DateEdit::impl::LoadPicture(const std::wstring &path)
     auto *edit = WidgetAs<QDateTimeEdit>();
     if (!edit)
         return;
-    const QString absolute = QDir(QFileInfo(QString::fromStdWString(path)).absoluteFilePath()).absolutePath();
+    const QString absolute = QDir(QFileInfo(WideText::toQString(path)).absoluteFilePath()).absolutePath();
     if (!path.empty() && QFileInfo(absolute).isFile()) {
         m_picturePath = absolute;
         edit->setStyleSheet(QStringLiteral("QDateTimeEdit::drop-down{background-color: white;image: url(") + absolute +

@@ -1,6 +1,7 @@
 #include "DoubleSpinEdit.h"
 
 #include "DoubleSpinEditImpl.h"
+#include "WideText.h"
 
 #include <QString>
 
@@ -111,7 +112,7 @@ void DoubleSpinEdit::SetPrecision(int decimals)
 void DoubleSpinEdit::SetSuffix(std::wstring suffix)
 {
     if (DoubleSpinEditQt *spin = m_impl->Spin())
-        spin->setSuffix(QString::fromStdWString(suffix));
+        spin->setSuffix(WideText::toQString(suffix));
 }
 
 std::wstring DoubleSpinEdit::GetSuffix()
@@ -123,7 +124,7 @@ std::wstring DoubleSpinEdit::GetSuffix()
 void DoubleSpinEdit::SetBalloonNaNtext(const std::wstring &first, const std::wstring &second)
 {
     if (DoubleSpinEditQt *spin = m_impl->Spin())
-        spin->SetBalloonNaNtext(QString::fromStdWString(first), QString::fromStdWString(second));
+        spin->SetBalloonNaNtext(WideText::toQString(first), WideText::toQString(second));
 }
 
 void DoubleSpinEdit::LastValidValueCorrection(bool correct)

@@ -2,6 +2,7 @@
 
 #include "EditImpl.h"
 #include "EventGate.h"
+#include "WideText.h"
 #include "WidgetColors.h"
 
 #include <QColor>
@@ -167,7 +168,7 @@ bool Edit::GetFrameMode() const
 void Edit::SetPlaceHolderText(const std::wstring &text)
 {
     if (EditQt *field = m_impl->Widget())
-        field->setPlaceholderText(QString::fromStdWString(text));
+        field->setPlaceholderText(WideText::toQString(text));
 }
 
 void Edit::SetBorderColor(unsigned int rgb)
@@ -226,13 +227,13 @@ bool Edit::HideBalloonTip()
 void Edit::EnableExtendedButton(const std::wstring &normalIconPath, const std::wstring &hoverIconPath)
 {
     if (EditQt *field = m_impl->Widget())
-        field->EnableExtendedButton(QString::fromStdWString(normalIconPath), QString::fromStdWString(hoverIconPath));
+        field->EnableExtendedButton(WideText::toQString(normalIconPath), WideText::toQString(hoverIconPath));
 }
 
 void Edit::ExtendedButtonSetImage(const std::wstring &normalIconPath, const std::wstring &hoverIconPath)
 {
     if (EditQt *field = m_impl->Widget())
-        field->ExtendedButtonSetImage(QString::fromStdWString(normalIconPath), QString::fromStdWString(hoverIconPath));
+        field->ExtendedButtonSetImage(WideText::toQString(normalIconPath), WideText::toQString(hoverIconPath));
 }
 
 void Edit::ExtendedButtonSetImage(const unsigned char *data, int length, ImageTypes type, bool hover)

@@ -2,6 +2,7 @@
 
 #include "FocusWatcher.h"
 #include "PromptsPopup.h"
+#include "WideText.h"
 #include "WidgetColors.h"
 
 #include <QCompleter>
@@ -68,7 +69,7 @@ void Edit::impl::keepSuffixAndNumber(EditQt &field, const QString &reported)
     }
     std::wstring corrected = text.toStdWString();
     numbers.CorrectText(corrected, false);
-    m_lastAccepted = QString::fromStdWString(corrected);
+    m_lastAccepted = WideText::toQString(corrected);
     if (m_suffix.isEmpty() && m_lastAccepted == text)
         return;
     writeBack(field, m_lastAccepted + m_suffix, cursor);
@@ -89,7 +90,7 @@ void Edit::impl::SetText(const std::wstring &text)
     EditQt *field = Widget();
     if (!field)
         return;
-    QString value = QString::fromStdWString(text);
+    QString value = WideText::toQString(text);
     if (!m_suffix.isEmpty()) {
         // The change handler takes a program's text from the last accepted
         // one (the cursor stands after the suffix), so the number goes there.
@@ -118,7 +119,7 @@ void Edit::impl::SetSuffix(const std::wstring &suffix)
     const int old = m_suffix.isEmpty() ? -1 : text.indexOf(m_suffix);
     if (old >= 0)
         text.remove(old, m_suffix.size());
-    m_suffix = QString::fromStdWString(suffix);
+    m_suffix = WideText::toQString(suffix);
     SetText((text + m_suffix).toStdWString());
 }
 
@@ -151,7 +152,7 @@ void Edit::impl::SetAutoComplete(const std::vector<std::wstring> &words)
 {
     auto completion = std::make_unique<Completion>();
     for (const std::wstring &word : words)
-        completion->words << QString::fromStdWString(word);
+        completion->words << WideText::toQString(word);
     completion->completer = std::make_unique<QCompleter>(completion->words);
     completion->completer->setCaseSensitivity(Qt::CaseInsensitive);
     if (EditQt *field = Widget()) {

@@ -1,5 +1,7 @@
 #include "GroupBoxImpl.h"
 
+#include "WideText.h"
+
 #include <QString>
 
 namespace AUILib {
@@ -27,7 +29,7 @@ void GroupBox::impl::SetText(const std::wstring &text)
         return;
     const std::size_t longest = kLongestShownTitle;
     m_longTitle = text.size() > longest ? text : std::wstring();
-    box->setTitle(QString::fromStdWString(text.substr(0, longest)));
+    box->setTitle(WideText::toQString(text.substr(0, longest)));
 }
 
 std::wstring GroupBox::impl::GetText() const

@@ -1,5 +1,7 @@
 #include "HyperLinkElementImpl.h"
 
+#include "WideText.h"
+
 #include <QColor>
 #include <QDesktopServices>
 #include <QUrl>
@@ -103,8 +105,8 @@ void HyperLinkElementImpl::BuildLink(RGBColor color, bool underline)
         return;
     if (m_text.empty() && !link->text().isEmpty() && link->text() != m_markup)
         SetText(link->text().toStdWString());
-    const QString href = m_url.empty() ? QStringLiteral(" ") : QString::fromStdWString(m_url).toHtmlEscaped();
-    const QString text = escapeText(QString::fromStdWString(m_text));
+    const QString href = m_url.empty() ? QStringLiteral(" ") : WideText::toQString(m_url).toHtmlEscaped();
+    const QString text = escapeText(WideText::toQString(m_text));
     if (underline) {
         m_markup = QStringLiteral("<a href=\"") + href + QStringLiteral("\" style=\"color: ") + ColorName(color) +
                    QStringLiteral(";\">") + text + QStringLiteral("</a>");
@@ -119,7 +121,7 @@ void HyperLinkElementImpl::Activate()
 {
     auto *link = WidgetAs<HyperLinkElementQt>();
     if (link && link->openExternalLinks())
-        QDesktopServices::openUrl(QUrl(QString::fromStdWString(m_url), QUrl::TolerantMode));
+        QDesktopServices::openUrl(QUrl(WideText::toQString(m_url), QUrl::TolerantMode));
     else
         Fire(&HyperLinkElement::OnLinkActivated);
 }

@@ -2,6 +2,7 @@
 
 #include "AUILibConfig.h"
 #include "LabelImpl.h"
+#include "WideText.h"
 #include "WidgetFonts.h"
 
 namespace AUILib {
@@ -30,8 +31,8 @@ void Label::SetText(const std::wstring &text, bool) { m_impl->SetText(text); }
 void Label::SetText(const std::wstring &before, const std::wstring &link, const std::wstring &after,
                     const std::wstring &url)
 {
-    m_impl->SetText(QString::fromStdWString(before), QString::fromStdWString(link), QString::fromStdWString(after),
-                    QString::fromStdWString(url));
+    m_impl->SetText(WideText::toQString(before), WideText::toQString(link), WideText::toQString(after),
+                    WideText::toQString(url));
 }
 
 std::wstring Label::GetText() const { return m_impl->GetText(); }
@@ -43,7 +44,7 @@ void Label::SetHyperlinkColors(RGBColor link, RGBColor visited, RGBColor hover)
 
 bool Label::HasHyperlink() { return !m_impl->label()->linkText.isEmpty(); }
 void Label::SetbDefaultClickProcess(bool fireEvent) { m_impl->label()->setOpenExternalLinks(!fireEvent); }
-void Label::SetToolTip(std::wstring text) { m_impl->label()->setToolTip(QString::fromStdWString(text)); }
+void Label::SetToolTip(std::wstring text) { m_impl->label()->setToolTip(WideText::toQString(text)); }
 std::wstring Label::GetToolTip() { return m_impl->label()->toolTip().toStdWString(); }
 
 void Label::SetFont(FontData font)
@@ -78,7 +79,7 @@ int Label::GetTextColor() { return m_impl->GetTextColor(); }
 
 void Label::LoadPicture(const std::wstring &path, ScalePicture scale, int iconSize)
 {
-    m_impl->LoadPicture(QString::fromStdWString(path), scale, iconSize);
+    m_impl->LoadPicture(WideText::toQString(path), scale, iconSize);
 }
 
 void Label::LoadPicture(const unsigned char *bytes, int length, ImageTypes type, ScalePicture scale, int iconSize)
@@ -88,7 +89,7 @@ void Label::LoadPicture(const unsigned char *bytes, int length, ImageTypes type,
 
 bool Label::PlayGif() { return m_impl->PlayGif(); }
 bool Label::StopGif() { return m_impl->StopGif(); }
-void Label::DrawTxt(const std::wstring &text) { m_impl->DrawTxt(QString::fromStdWString(text)); }
+void Label::DrawTxt(const std::wstring &text) { m_impl->DrawTxt(WideText::toQString(text)); }
 void Label::SetBorder() { m_impl->label()->setFrameShape(QFrame::Box); }
 void Label::SetWordWrap(bool wrap) { m_impl->SetWordWrap(wrap); }
 void Label::SetLineSpacing(int percent) { m_impl->SetLineSpacing(percent); }

@@ -3,6 +3,7 @@
 #include "AUILibUtils.h"
 #include "Pictures.h"
 #include "SizeBound.h"
+#include "WideText.h"
 #include "WidgetColors.h"
 #include "WidgetFonts.h"
 
@@ -32,7 +33,7 @@ const QRegularExpression kAnchor(QStringLiteral("<a[^>]*>([^<]*)</a>"));
 // Up to the first NUL, as a C string would end.
 QString upToNul(const std::wstring &text)
 {
-    return QString::fromStdWString(std::wstring(text.c_str()));
+    return WideText::toQString(std::wstring(text.c_str()));
 }
 
 int lighter(int channel)
@@ -160,7 +161,7 @@ void Label::impl::SetText(const std::wstring &text)
         return;
     }
 
-    QString shown = QString::fromStdWString(text);
+    QString shown = WideText::toQString(text);
     QList<LinkRecord> links;
     if (!widget->linkText.isEmpty()) {
         // Anchors out: the cut measures what is shown, and must not fall inside a tag.

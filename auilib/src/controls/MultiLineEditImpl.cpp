@@ -4,6 +4,7 @@
 #include "SizeBound.h"
 #include "TextEdits.h"
 #include "UnbrokenTextWrap.h"
+#include "WideText.h"
 
 #include <QFontMetrics>
 #include <QTextDocument>
@@ -39,7 +40,7 @@ void MultiLineEdit::impl::SetText(const std::wstring &text)
     // The document goes on after it reported the change: reported once it is whole.
     EventGate::Hold hold;
     m_settingText = true;
-    const QString newText = QString::fromStdWString(text);
+    const QString newText = WideText::toQString(text);
     if (m_wrap)
         m_wrap->Replacing(newText);
     edit->setPlainText(newText);

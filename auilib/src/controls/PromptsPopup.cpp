@@ -3,6 +3,7 @@
 #include "BaseImplQt.h"
 #include "EventGate.h"
 #include "PromptsPopupQt.h"
+#include "WideText.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -142,12 +143,12 @@ public:
 
 QString PromptsPopup::impl::composeText() const
 {
-    const QString m = QString::fromStdWString(message);
+    const QString m = WideText::toQString(message);
     QString withBreaks = m;
     withBreaks.replace(QLatin1String("\n"), QLatin1String("<br>"));
     const bool hasTitle = !title.empty();
     const bool hasIcon = iconKind != IconNone;
-    const QString t = QString::fromStdWString(title);
+    const QString t = WideText::toQString(title);
     if (!hasTitle && !hasIcon)
         return m;
     if (!hasTitle)
@@ -321,7 +322,7 @@ void PromptsPopup::SetTitleIcon(const std::wstring &path)
 {
     if (!m_impl)
         return;
-    const QUrl url(QString::fromStdWString(path), QUrl::TolerantMode);
+    const QUrl url(WideText::toQString(path), QUrl::TolerantMode);
     if (!url.isValid())
         return;
     m_impl->titleIcon = shownIcon(QImage(url.path(QUrl::FullyDecoded)));

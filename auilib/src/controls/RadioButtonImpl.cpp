@@ -2,6 +2,7 @@
 
 #include "AUILibUtils.h"
 #include "Pictures.h"
+#include "WideText.h"
 
 #include <QIcon>
 #include <QString>
@@ -60,7 +61,7 @@ void RadioButton::impl::SetText(const std::wstring &text)
     if (!button)
         return;
     const ProgrammaticUpdateScope programmatic(*this);
-    button->setText(QString::fromStdWString(text));
+    button->setText(WideText::toQString(text));
 }
 
 std::wstring RadioButton::impl::GetText() const

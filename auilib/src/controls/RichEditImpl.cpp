@@ -1,6 +1,7 @@
 #include "RichEditImpl.h"
 
 #include "TextEdits.h"
+#include "WideText.h"
 
 #include <QBrush>
 #include <QColor>
@@ -39,7 +40,7 @@ void RichEdit::impl::SetText(const std::wstring &text)
     // The document goes on after it reported the change: reported once it is whole.
     EventGate::Hold hold;
     m_settingText = true;
-    edit->setPlainText(QString::fromStdWString(text));
+    edit->setPlainText(WideText::toQString(text));
     m_settingText = false;
 }
 
@@ -113,7 +114,7 @@ void RichEdit::impl::SetSelectionCharFormat(const RichEdit::CharFormat_ &format)
         applied.setProperty(QTextFormat::FontWeight, kNormalWeight);
     }
     if (!format.faceName.empty())
-        applied.setProperty(QTextFormat::FontFamily, QString::fromStdWString(format.faceName));
+        applied.setProperty(QTextFormat::FontFamily, WideText::toQString(format.faceName));
     m_cursor.setCharFormat(applied);
 }
 

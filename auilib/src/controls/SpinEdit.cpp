@@ -1,6 +1,7 @@
 #include "SpinEdit.h"
 
 #include "SpinEditImpl.h"
+#include "WideText.h"
 
 #include <QString>
 
@@ -49,7 +50,7 @@ void SpinEdit::SetStep(long long step)
 void SpinEdit::SetSuffix(std::wstring suffix)
 {
     if (SpinEditQt *spin = m_impl->Spin())
-        spin->setSuffix(QString::fromStdWString(suffix));
+        spin->setSuffix(WideText::toQString(suffix));
 }
 
 std::wstring SpinEdit::GetSuffix()
@@ -61,7 +62,7 @@ std::wstring SpinEdit::GetSuffix()
 void SpinEdit::SetBalloonNaNtext(const std::wstring &first, const std::wstring &second)
 {
     if (SpinEditQt *spin = m_impl->Spin())
-        spin->SetBalloonNaNtext(QString::fromStdWString(first), QString::fromStdWString(second));
+        spin->SetBalloonNaNtext(WideText::toQString(first), WideText::toQString(second));
 }
 
 void SpinEdit::LastValidValueCorrection(bool correct)

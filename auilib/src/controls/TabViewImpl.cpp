@@ -1,6 +1,7 @@
 #include "TabViewImpl.h"
 
 #include "EnablePageWidget.h"
+#include "WideText.h"
 
 #include <QString>
 
@@ -42,7 +43,7 @@ void TabView::impl::SetCurrentIndex(int index)
 void TabView::impl::SetTabText(int index, const std::wstring &text)
 {
     if (auto *tabs = WidgetAs<QTabWidget>())
-        tabs->setTabText(index, QString::fromStdWString(untilNul(text)));
+        tabs->setTabText(index, WideText::toQString(untilNul(text)));
 }
 
 std::wstring TabView::impl::GetTabText(int index) const

@@ -3,6 +3,7 @@
 #include "AUILibConfig.h"
 #include "BaseImplQt.h"
 #include "ContextMenuImpl.h"
+#include "WideText.h"
 
 #include <QAction>
 #include <QCursor>
@@ -152,7 +153,7 @@ void ContextMenu::AddPictureToItem(int id, const std::wstring &path, bool forChe
     if (!m_impl || !m_impl->GetMenuItemAction(id) || !m_impl->GetItemDataByID(id))
         return;
     QImage image;
-    if (image.load(QString::fromStdWString(path)))
+    if (image.load(WideText::toQString(path)))
         m_impl->SetPictureData(id, image, forChecked);
 }
 

@@ -3,6 +3,7 @@
 #include "AUILibUtils.h"
 #include "BaseImplQt.h"
 #include "ModalRun.h"
+#include "WideText.h"
 
 #include <QAction>
 #include <QPixmap>
@@ -64,7 +65,7 @@ int ContextMenu::impl::InsertItem(int index, ItemData record)
         return -1;
     QAction *before = actionAt(index);
     // Owned by the menu widget, so it goes with it whatever happens to us.
-    auto *action = new QAction(QString::fromStdWString(record.text), m_menu.data());
+    auto *action = new QAction(WideText::toQString(record.text), m_menu.data());
     record.id = GetNextID();
     action->setData(record.id);
     if (record.flags & ContextMenu::ItemCheckable) {
@@ -128,7 +129,7 @@ std::shared_ptr<ContextMenu> ContextMenu::impl::AddSubmenu(int index, const std:
     QAction *action = before ? m_menu->insertMenu(before, widget) : m_menu->addMenu(widget);
     if (!action)
         return nullptr;
-    action->setText(QString::fromStdWString(text));
+    action->setText(WideText::toQString(text));
     const int id = GetNextID();
     action->setData(id);
     m_menu->SetItemToolTip(id, toolTip);

@@ -1,5 +1,7 @@
 #include "ContextMenuQt.h"
 
+#include "WideText.h"
+
 #include <QCursor>
 #include <QToolTip>
 #include <QVariant>
@@ -45,7 +47,7 @@ QString ContextMenuQt::ToolTipFor(const QAction *action) const
     const auto found = m_toolTips.find(data.toInt());
     if (found == m_toolTips.end())
         return QString();
-    const QString text = QString::fromStdWString(found->second);
+    const QString text = WideText::toQString(found->second);
     if (!isWrappingWidth(m_toolTipMaxWidth))
         return text;
     return QStringLiteral("<div style='white-space:pre-wrap; max-width:%1px;'>%2</div>")

@@ -7,6 +7,7 @@
 #include "EventGate.h"
 #include "SizeBound.h"
 #include "Translator.h"
+#include "WideText.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -267,7 +268,7 @@ QWidget *Dialog::GetHandle() const
 void Dialog::SetWindowTitle(const std::wstring &title)
 {
     if (QWidget *window = this->window())
-        window->setWindowTitle(QString::fromStdWString(title));
+        window->setWindowTitle(WideText::toQString(title));
 }
 
 std::shared_ptr<BaseGUIObject> Dialog::GetElementByName(const std::wstring &name)
@@ -351,14 +352,14 @@ void Dialog::SetToolTip(const std::shared_ptr<BaseGUIObject> &control, const std
 
     QString lines;
     if (!title.empty())
-        lines = QStringLiteral("<b>") + QString::fromStdWString(title) + QStringLiteral("</b><br>");
-    QString rest = QString::fromStdWString(text);
+        lines = QStringLiteral("<b>") + WideText::toQString(title) + QStringLiteral("</b><br>");
+    QString rest = WideText::toQString(text);
     if (maxWidth >= 1) {
         const QFont font = QToolTip::font();
         QFont bold = font;
         bold.setWeight(75);
         const QFontMetrics metrics(font);
-        int limit = qMax(maxWidth, QFontMetrics(bold).horizontalAdvance(QString::fromStdWString(title)));
+        int limit = qMax(maxWidth, QFontMetrics(bold).horizontalAdvance(WideText::toQString(title)));
         if (metrics.horizontalAdvance(rest) > limit && rest.size() >= 2)
             lines += wrapToolTip(rest, limit + 2, metrics);
     }
@@ -373,7 +374,7 @@ void Dialog::SetToolTip(const std::shared_ptr<BaseGUIObject> &control, const std
     }
     if (control) {
         if (QWidget *widget = control->GetPlatformHandle())
-            widget->setAccessibleName(QString::fromStdWString(text));
+            widget->setAccessibleName(WideText::toQString(text));
     }
 
     for (ToolTipRegion &region : targetImpl->ToolTipRegions()) {

@@ -11,6 +11,7 @@
 #include "ModalRun.h"
 #include "ObQUiLoader.h"
 #include "SizeBound.h"
+#include "WideText.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -97,7 +98,7 @@ bool Dialog::impl::CreateFromUI(const std::wstring &formText, unsigned long, QWi
 {
     if (formText.empty())
         return false;
-    QByteArray utf8 = QString::fromStdWString(formText).toUtf8();
+    QByteArray utf8 = WideText::toQString(formText).toUtf8();
     QWidget *top = nullptr;
     {
         QBuffer buffer(&utf8);
@@ -328,7 +329,7 @@ void Dialog::impl::SetCursorType(CursorTypes type)
 
 bool Dialog::impl::LoadCustomCursor(const std::wstring &path, int hotX, int hotY)
 {
-    const QPixmap pixmap(QString::fromStdWString(path));
+    const QPixmap pixmap(WideText::toQString(path));
     if (pixmap.isNull())
         return false;
     m_customCursor = QCursor(pixmap, hotX, hotY);
@@ -350,7 +351,7 @@ bool Dialog::impl::LoadCustomCursor(const unsigned char *data, int length, int h
 void Dialog::impl::SetIcon(const std::wstring &path, bool)
 {
     if (Window())
-        Window()->setWindowIcon(QIcon(QString::fromStdWString(path)));
+        Window()->setWindowIcon(QIcon(WideText::toQString(path)));
 }
 
 void Dialog::impl::SetIcon(const unsigned char *data, int length, ImageTypes type, bool)

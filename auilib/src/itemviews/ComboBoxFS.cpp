@@ -1,6 +1,7 @@
 #include "ComboBoxFS.h"
 
 #include "ComboBoxFSImpl.h"
+#include "WideText.h"
 
 namespace AUILib {
 
@@ -25,19 +26,19 @@ void ComboBoxFS::InitComboBoxFS() { m_impl->InitComboBoxFS(); }
 int ComboBoxFS::AddSearchFolderItem(const std::wstring &text, ItemType type, int number, const std::wstring &path,
                                     const std::wstring &second)
 {
-    return m_impl->AddSearchFolderItem(QString::fromStdWString(text), type, number, QString::fromStdWString(path),
-                                       QString::fromStdWString(second));
+    return m_impl->AddSearchFolderItem(WideText::toQString(text), type, number, WideText::toQString(path),
+                                       WideText::toQString(second));
 }
 
 int ComboBoxFS::AddSearchFolderItem(const std::wstring &text, FSData &data)
 {
     const int count = m_impl->Count();
-    return count < 0 ? -1 : m_impl->InsertSearchFolderItem(count, QString::fromStdWString(text), data);
+    return count < 0 ? -1 : m_impl->InsertSearchFolderItem(count, WideText::toQString(text), data);
 }
 
 int ComboBoxFS::InsertSearchFolderItem(int index, const std::wstring &text, FSData &data)
 {
-    return m_impl->InsertSearchFolderItem(index, QString::fromStdWString(text), data);
+    return m_impl->InsertSearchFolderItem(index, WideText::toQString(text), data);
 }
 
 bool ComboBoxFS::GetSearchFolderItem(FSData &out, int index) { return m_impl->GetSearchFolderItem(out, index); }

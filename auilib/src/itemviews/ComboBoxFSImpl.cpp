@@ -2,6 +2,7 @@
 
 #include "ObTagMRUComboBoxItem_Qt.h"
 #include "Pictures.h"
+#include "WideText.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -117,7 +118,7 @@ int ComboBoxFS::impl::AddSearchFolderItem(const QString &text, int type, int num
 
 int ComboBoxFS::impl::InsertSearchFolderItem(int index, const QString &text, const FSData &data)
 {
-    const QString path = QString::fromStdWString(data.folderPath);
+    const QString path = WideText::toQString(data.folderPath);
     if (!combo() || !QFileInfo::exists(path))
         return -1;
     ItemRef<int> item;
@@ -125,7 +126,7 @@ int ComboBoxFS::impl::InsertSearchFolderItem(int index, const QString &text, con
         EventGate::Hold hold;
         item = RowRef(insertRow(index, FileSystemIcon(path), text,
                                 new ObTagMRUComboBoxItem_Qt(data.type, data.number, path,
-                                                            QString::fromStdWString(data.secondText))));
+                                                            WideText::toQString(data.secondText))));
         item.Hold();
     }
     return IsLive() && item.IsThere() ? item.Row() : -1;

@@ -4,6 +4,7 @@
 #include "ComboBoxItemDelegate.h"
 #include "Pictures.h"
 #include "PromptsPopup.h"
+#include "WideText.h"
 #include "WidgetFonts.h"
 
 #include <QAbstractItemModel>
@@ -74,7 +75,7 @@ QModelIndex ComboBox::impl::insertRow(int index, const std::wstring &text, const
     QVariant id;
     if (!data.empty())
         id = m_itemData.Add(data, 0);
-    widget->insertItem(row, QIcon(), QString::fromStdWString(text), id);
+    widget->insertItem(row, QIcon(), WideText::toQString(text), id);
     return rowIndex(row);
 }
 
@@ -134,7 +135,7 @@ void ComboBox::impl::AddPicture(int index, const std::wstring &path, ScalePictur
 {
     if (!combo())
         return;
-    showPicture(index, PictureFromFile(QString::fromStdWString(path), size.height), scale);
+    showPicture(index, PictureFromFile(WideText::toQString(path), size.height), scale);
 }
 
 void ComboBox::impl::AddPicture(int index, const unsigned char *bytes, int length, ImageTypes type,
@@ -207,7 +208,7 @@ void ComboBox::impl::SetCurrentText(const std::wstring &text)
         return;
     QScopedValueRollback<bool> setting(m_settingText, true);
     ProgrammaticUpdateScope programmatic(*this);
-    widget->setCurrentText(QString::fromStdWString(text));
+    widget->setCurrentText(WideText::toQString(text));
 }
 
 void ComboBox::impl::onEditTextChanged(const QString &text)
@@ -226,7 +227,7 @@ void ComboBox::impl::onEditTextChanged(const QString &text)
         {
             QScopedValueRollback<bool> writing(m_writingCorrection, true);
             ProgrammaticUpdateScope programmatic(*this);
-            widget->setCurrentText(QString::fromStdWString(corrected));
+            widget->setCurrentText(WideText::toQString(corrected));
         }
         if (edit)
             edit->setCursorPosition(std::min(cursor, static_cast<int>(corrected.size())));
@@ -318,7 +319,7 @@ int ComboBox::impl::FindString(const std::wstring &text, int startAfter) const
     QAbstractItemModel *model = widget->model();
     const QModelIndexList hits =
         model->match(model->index(start, widget->modelColumn(), widget->rootModelIndex()), Qt::DisplayRole,
-                     QString::fromStdWString(text), 1, Qt::MatchStartsWith | Qt::MatchWrap);
+                     WideText::toQString(text), 1, Qt::MatchStartsWith | Qt::MatchWrap);
     return hits.isEmpty() ? -1 : hits.first().row();
 }
 

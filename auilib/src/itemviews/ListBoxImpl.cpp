@@ -3,6 +3,7 @@
 #include "FormElement.h"
 #include "HeaderProxyStyle.h"
 #include "ItemDelegate.h"
+#include "WideText.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -245,7 +246,7 @@ int ListBox::impl::InsertItem(int row, const std::wstring &text, const any &data
         firstRowRule();
         const bool sorting = suspendSorting();
         table->insertRow(row);
-        CustomQTableWidgetItem *cell = newCell(QString::fromStdWString(text));
+        CustomQTableWidgetItem *cell = newCell(WideText::toQString(text));
         if (!data.empty())
             cell->setData(Qt::UserRole, m_links->itemData.Add(data, 0));
         table->setItem(row, 0, cell);
@@ -275,7 +276,7 @@ int ListBox::impl::InsertItemEx(int row, std::list<std::wstring> &texts, const a
         const int id = data.empty() ? 0 : m_links->itemData.Add(data, 0);
         auto text = texts.begin();
         for (int column = 0; column < m_columnCount; ++column) {
-            CustomQTableWidgetItem *cell = newCell(text != texts.end() ? QString::fromStdWString(*text++) : QString());
+            CustomQTableWidgetItem *cell = newCell(text != texts.end() ? WideText::toQString(*text++) : QString());
             if (id)
                 cell->setData(Qt::UserRole, id);
             table->setItem(row, column, cell);
@@ -350,7 +351,7 @@ int ListBox::impl::GetItemIndex(const std::wstring &text)
         return -1;
     // Qt matches cells without an item too (an empty text matches them), and
     // lists them as null items.
-    for (QTableWidgetItem *cell : table->findItems(QString::fromStdWString(text), Qt::MatchFixedString)) {
+    for (QTableWidgetItem *cell : table->findItems(WideText::toQString(text), Qt::MatchFixedString)) {
         if (cell)
             return cell->row();
     }
@@ -365,7 +366,7 @@ int ListBox::impl::FindString(const std::wstring &text, int start)
     // A start before the first row or at (or past) the last searches from the top.
     const int from = start < 0 || start >= table->rowCount() - 1 ? 0 : start + 1;
     const QModelIndexList found =
-        table->model()->match(table->model()->index(from, 0), Qt::DisplayRole, QString::fromStdWString(text), 1,
+        table->model()->match(table->model()->index(from, 0), Qt::DisplayRole, WideText::toQString(text), 1,
                               Qt::MatchStartsWith | Qt::MatchWrap);
     return found.isEmpty() ? -1 : found.first().row();
 }
@@ -378,7 +379,7 @@ bool ListBox::impl::SetItemText(int row, int column, const std::wstring &text)
         return false;
     // A sorted table moves the row as the text changes.
     EventGate::Hold hold;
-    cell->setText(QString::fromStdWString(text));
+    cell->setText(WideText::toQString(text));
     fitColumn(column);
     table->viewport()->update();
     return true;
@@ -401,7 +402,7 @@ bool ListBox::impl::SetItemTextEx(int row, std::list<std::wstring> &texts)
             if (!table->item(first.Row(), column))
                 table->setItem(first.Row(), column, newCell());
             if (QTableWidgetItem *cell = first.IsThere() ? table->item(first.Row(), column) : nullptr)
-                cell->setText(QString::fromStdWString(*text));
+                cell->setText(WideText::toQString(*text));
             fitColumn(column);
         }
         table->viewport()->update();

@@ -5,6 +5,7 @@
 #include "HeaderProxyStyle.h"
 #include "Pictures.h"
 #include "SizeBound.h"
+#include "WideText.h"
 #include "WidgetColors.h"
 
 #include <QFileInfo>
@@ -74,7 +75,7 @@ bool ListBox::impl::SetColumnName(int column, const std::wstring &name)
         table->horizontalHeader()->setDefaultSectionSize(table->width() - extent - 2);
         m_widthsInitialised = true;
     }
-    m_columnNames[column] = QString::fromStdWString(name);
+    m_columnNames[column] = WideText::toQString(name);
     applyColumnNames();
     table->horizontalHeader()->show();
     table->viewport()->update();
@@ -146,7 +147,7 @@ void ListBox::impl::SetHeaderTooltip(int column, const std::wstring &text)
 {
     ListBoxQt *table = Table();
     if (QTableWidgetItem *header = table ? table->horizontalHeaderItem(column) : nullptr)
-        header->setData(Qt::ToolTipRole, QString::fromStdWString(text));
+        header->setData(Qt::ToolTipRole, WideText::toQString(text));
 }
 
 void ListBox::impl::AddPictureToHeader(int column, const std::wstring &path, int size)
@@ -155,7 +156,7 @@ void ListBox::impl::AddPictureToHeader(int column, const std::wstring &path, int
     QTableWidgetItem *header = table ? table->horizontalHeaderItem(column) : nullptr;
     if (!header || !m_headerStyle)
         return;
-    header->setData(Qt::DecorationRole, QIcon(QString::fromStdWString(path)));
+    header->setData(Qt::DecorationRole, QIcon(WideText::toQString(path)));
     m_headerStyle->SetPictureSize(column, SizeBound::Square(size));
 }
 
@@ -196,7 +197,7 @@ void ListBox::impl::AddPictureEx(int row, int column, const std::wstring &path, 
     EventGate::Hold hold;
     table->setIconSize(SizeBound::Square(size));
     if (QTableWidgetItem *cell = table->item(row, column)) {
-        cell->setData(Qt::DecorationRole, QIcon(QString::fromStdWString(path)));
+        cell->setData(Qt::DecorationRole, QIcon(WideText::toQString(path)));
         fitColumn(column);
         table->viewport()->update();
     }
@@ -225,7 +226,7 @@ void ListBox::impl::AddPictureSysIconEx(int row, int column, const std::wstring 
 {
     ListBoxQt *table = Table();
     QTableWidgetItem *cell = table ? table->item(row, column) : nullptr;
-    const QString file = QString::fromStdWString(path);
+    const QString file = WideText::toQString(path);
     if (!cell || !QFileInfo::exists(file))
         return;
     EventGate::Hold hold;
@@ -276,7 +277,7 @@ void ListBox::impl::AddRowButton(const std::wstring &path)
         return;
     // A picture that does not load changes nothing: a button column keeps
     // its picture (without one it would be taken for a column of text).
-    const QImage image(QString::fromStdWString(path));
+    const QImage image(WideText::toQString(path));
     if (image.isNull())
         return;
     const bool had = !m_rowButtonImage.isNull();

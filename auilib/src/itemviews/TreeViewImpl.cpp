@@ -5,6 +5,7 @@
 #include "TreePictureStore.h"
 #include "TreeViewItemDelegate.h"
 #include "VirtualTreeDelegate.h"
+#include "WideText.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -208,7 +209,7 @@ void TreeView::impl::SetHeaderLabel(const std::wstring &text)
 {
     if (!Tree() || !Model())
         return;
-    m_model->setHorizontalHeaderLabels({QString::fromStdWString(text)});
+    m_model->setHorizontalHeaderLabels({WideText::toQString(text)});
     m_headerLabelled = true;
 }
 
@@ -230,7 +231,7 @@ bool TreeView::impl::IsHeaderVisible()
 
 CustStandardItem *TreeView::impl::newItem(const std::wstring &text) const
 {
-    const QString label = QString::fromStdWString(text);
+    const QString label = WideText::toQString(text);
     auto *item = new CustStandardItem(label, m_items);
     // The text it was made with: the previous text of its first replacement.
     item->setData(label, Qt::UserRole + 1);

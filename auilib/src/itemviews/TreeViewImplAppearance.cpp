@@ -7,6 +7,7 @@
 #include "TreeModel.h"
 #include "TreePictureStore.h"
 #include "VirtTreeItem.h"
+#include "WideText.h"
 #include "WidgetColors.h"
 #include "WidgetFonts.h"
 
@@ -237,7 +238,7 @@ void TreeView::impl::SetItemTooltip(QStandardItem *item, const std::wstring &tex
     }
     if (!had)
         ++m_itemToolTips;
-    item->setData(QString::fromStdWString(text), ToolTipRole);
+    item->setData(WideText::toQString(text), ToolTipRole);
 }
 
 std::wstring TreeView::impl::GetItemToolTip(QStandardItem *item)
@@ -341,7 +342,7 @@ int TreeView::impl::addPictureFile(const std::wstring &path, int size)
 {
     // Opened by its Unicode name: a path outside the local 8-bit character
     // set is still the file the caller named.
-    QFile file(QString::fromStdWString(path));
+    QFile file(WideText::toQString(path));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = file.readAll();

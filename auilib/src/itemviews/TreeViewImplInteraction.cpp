@@ -3,6 +3,7 @@
 #include "Edit.h"
 #include "TreeModel.h"
 #include "TreeViewItemDelegate.h"
+#include "WideText.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -514,7 +515,7 @@ bool TreeView::impl::SetItemText(QStandardItem *item, const std::wstring &text)
         return false;
     // The text's handlers run once its height is set too.
     EventGate::Hold hold;
-    item->setData(QString::fromStdWString(text), Qt::DisplayRole);
+    item->setData(WideText::toQString(text), Qt::DisplayRole);
     if (Tree()->wordWrap())
         UpdateItemSizeHint(item, false);
     return true;

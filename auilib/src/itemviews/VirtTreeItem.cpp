@@ -1,6 +1,7 @@
 #include "VirtTreeItem.h"
 
 #include "TreeModel.h"
+#include "WideText.h"
 
 #include <QString>
 
@@ -67,7 +68,7 @@ QVariant VirtTreeItem::Data(int role, int column) const
     if (column != 0)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return QString::fromStdWString(m_text);
+        return WideText::toQString(m_text);
     if (role == Qt::CheckStateRole)
         return m_checked ? 2 : 0;
     return QVariant();

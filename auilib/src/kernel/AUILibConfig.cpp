@@ -3,6 +3,7 @@
 #include "AUILibLogger.h"
 #include "I18N.h"
 #include "Translator.h"
+#include "WideText.h"
 
 #include <QCoreApplication>
 #include <QtGui/qtguiglobal.h>
@@ -133,7 +134,7 @@ void SetCurrentLanguage(const std::wstring &language, bool encryptedFiles)
     if (language == L"es-419" || language == L"es-MX")
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::AnyCountry));
     else
-        QLocale::setDefault(QLocale(QString::fromStdWString(language)));
+        QLocale::setDefault(QLocale(WideText::toQString(language)));
     settings.decimalChar = usesDecimalComma(language) ? ',' : '.';
     settings.encryptedLanguageFiles = encryptedFiles;
     I18N::GetInstance().ChangeLanguage(language, L"UTF-8");

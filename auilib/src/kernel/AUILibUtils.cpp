@@ -1,6 +1,7 @@
 #include "AUILibUtils.h"
 
 #include "SizeBound.h"
+#include "WideText.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -273,7 +274,7 @@ bool toUtf8Path(const std::wstring &path, std::string &out)
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
             return false;
     }
-    out = QString::fromStdWString(path).toUtf8().toStdString();
+    out = WideText::toQString(path).toUtf8().toStdString();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "EventGate.h"
 #include "PromptsPopup.h"
 #include "SizeBound.h"
+#include "WideText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -495,9 +496,9 @@ void BaseImplQt::SetTrackMouseFlag(bool track)
 
 int BaseImplQt::GetWidthForText(std::wstring &text, FontData *font)
 {
-    const QString qtext = QString::fromStdWString(text);
+    const QString qtext = WideText::toQString(text);
     if (font) {
-        QFont measured(QString::fromStdWString(font->faceName));
+        QFont measured(WideText::toQString(font->faceName));
         if (font->size > 0)
             measured.setPointSizeF(font->size);
         return QFontMetrics(measured).horizontalAdvance(qtext);

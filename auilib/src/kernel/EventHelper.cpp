@@ -8,6 +8,7 @@
 #include "Event.h"
 #include "EventGate.h"
 #include "EventHelperHost.h"
+#include "WideText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -381,7 +382,7 @@ bool EventHelper::filter(QObject *watched, QEvent *event)
     case QEvent::ShortcutOverride:
         if (!target)
             return false;
-        qDebug().noquote().nospace() << QString::fromStdWString(target->GetName()) << " -> Shortcut event";
+        qDebug().noquote().nospace() << WideText::toQString(target->GetName()) << " -> Shortcut event";
         return keyEvent(found, static_cast<QKeyEvent *>(event));
     case QEvent::DragEnter:
     case QEvent::DragMove:

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include "AUILibUtils.h"
+#include "WideText.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -87,7 +88,7 @@ QPixmap PictureFromFile(const QString &path, int iconWidth)
 
 QPixmap PictureFromFile(const std::wstring &path, int iconWidth)
 {
-    return PictureFromFile(QString::fromStdWString(path), iconWidth);
+    return PictureFromFile(WideText::toQString(path), iconWidth);
 }
 
 QIcon FileSystemIcon(const QString &path)

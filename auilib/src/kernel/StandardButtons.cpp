@@ -1,6 +1,7 @@
 #include "StandardButtons.h"
 
 #include "TrString.h"
+#include "WideText.h"
 
 namespace AUILib {
 
@@ -22,7 +23,7 @@ const std::array<StandardButtonRow, 8> &StandardButtonTable()
 QString StandardButtonCaption(const StandardButtonRow &row)
 {
     const std::wstring name(row.name);
-    return QString::fromStdWString(TrString(std::wstring(), L"AUILib::BBox" + name, name));
+    return WideText::toQString(TrString(std::wstring(), L"AUILib::BBox" + name, name));
 }
 
 } // namespace AUILib

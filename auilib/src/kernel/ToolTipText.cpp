@@ -1,10 +1,12 @@
 #include "ToolTipText.h"
 
+#include "WideText.h"
+
 namespace AUILib {
 
 QString FormatToolTipText(const std::wstring &text, int maxWidth)
 {
-    const QString qtext = QString::fromStdWString(text);
+    const QString qtext = WideText::toQString(text);
     if (maxWidth < 1)
         return qtext;
     // One pass over both arguments: a "%1" in the text is not a place holder.

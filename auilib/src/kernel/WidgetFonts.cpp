@@ -1,5 +1,7 @@
 #include "WidgetFonts.h"
 
+#include "WideText.h"
+
 #include <QFontInfo>
 #include <QWidget>
 
@@ -18,7 +20,7 @@ QFont ApplyFontData(QFont base, const FontData &data)
     if (data.size > 0)
         base.setPointSizeF(std::min(static_cast<double>(data.size), kLargestPointSize));
     if (!data.faceName.empty())
-        base.setFamily(QString::fromStdWString(data.faceName));
+        base.setFamily(WideText::toQString(data.faceName));
     return base;
 }
 
