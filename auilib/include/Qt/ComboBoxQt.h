@@ -29,6 +29,9 @@ public:
 
     void showPopup() override;
     void hidePopup() override;
+    // Within the toolkit's largest size (SizeBound), whatever the rows' texts.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void onPaste(std::wstring text);

@@ -2,6 +2,7 @@
 
 #include "EventGate.h"
 #include "ModalRun.h"
+#include "SizeBound.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -147,6 +148,21 @@ void ComboBoxQt::childEvent(QChildEvent *event)
     if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType())
         event->child()->installEventFilter(this);
     QComboBox::childEvent(event);
+}
+
+// A combo box that fits its contents asks for the width of its widest row, and
+// Qt resizes it to that as rows come, in a layout or not. Its style paints it
+// through a picture of its whole size: one row of 20,000 characters made the
+// box 224,076 pixels wide, and at a tall minimum height a paint of gigabytes
+// that took seconds.
+QSize ComboBoxQt::sizeHint() const
+{
+    return SizeBound::Bounded(QComboBox::sizeHint());
+}
+
+QSize ComboBoxQt::minimumSizeHint() const
+{
+    return SizeBound::Bounded(QComboBox::minimumSizeHint());
 }
 
 void ComboBoxQt::paintEvent(QPaintEvent *event)

@@ -354,6 +354,27 @@ TEST(HostileArgumentsTest, ControlsOutsideALayoutPaintAtTheBound)
     expectDrawable(&window);
 }
 
+// A combo box that fits its contents resizes itself to its widest row as rows
+// come (the project's random caller saw a row of 20,368 characters make one
+// 224,076 pixels wide, and, at the bound's minimum height, its paint take
+// gigabytes and seconds). It stops at the toolkit's largest size, and the
+// window paints.
+TEST(HostileArgumentsTest, AComboBoxFittingALongRowStaysWithinTheBound)
+{
+    QWidget window;
+    window.resize(300, 200);
+    ComboBox combo;
+    combo.Create(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    combo.AdjustItemWidth();
+    combo.InsertItem(0, std::wstring(20000, L'\x5D0'), any());
+    // Qt fits the box to its rows on a timer of its own.
+    QWidget *widget = combo.GetPlatformHandle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return widget->width() > 1000; }));
+    expectDrawable(&window);
+}
+
 // A form whose own geometry and minimum sizes, the window's and a control's,
 // are past any screen: the window that shows stays within the toolkit's
 // largest size and paints.
