@@ -151,10 +151,9 @@ void ComboBoxQt::childEvent(QChildEvent *event)
 }
 
 // A combo box that fits its contents asks for the width of its widest row, and
-// Qt resizes it to that as rows come, in a layout or not. Its style paints it
-// through a picture of its whole size: one row of 20,000 characters made the
-// box 224,076 pixels wide, and at a tall minimum height a paint of gigabytes
-// that took seconds.
+// Qt resizes it to that as rows come. Its style paints it through a picture of
+// its whole size: one row of 20,368 characters made the box 224,076 pixels
+// wide, and at a tall minimum height a paint of gigabytes that took seconds.
 QSize ComboBoxQt::sizeHint() const
 {
     return SizeBound::Bounded(QComboBox::sizeHint());
