@@ -58,7 +58,7 @@ private:
 
 // The repetitions of a case short enough to repeat: one run of each side of a ratio, a few
 // iterations long, drifted with the machine's load by half the ratio; the medians of fifteen,
-// the two sides in turns (WithDefaultFlags below), stay within a few hundredths.
+// the two sides in turns (InitializeWithDefaults below), stay within a few hundredths.
 constexpr int kRepetitions = 15;
 
 // Has the allocator keep what a case frees. By default glibc returns a freed heap top to the
@@ -71,11 +71,13 @@ inline void KeepFreedMemory()
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 }
 
-// argv with `defaults` (flags written "--name=value") added for each flag the command line does
-// not give, for benchmark::Initialize. The strings live as long as the program.
-inline std::vector<char*> WithDefaultFlags(int argc, char** argv, std::initializer_list<const char*> defaults)
+// benchmark::Initialize on the command line with `defaults` (flags written "--name=value") added for
+// each flag it does not give.
+inline void InitializeWithDefaults(int argc, char** argv, std::initializer_list<const char*> defaults)
 {
-    std::vector<char*> flags(argv, argv + argc);
+    // Kept for the program's life, as argv is.
+    static std::vector<char*> flags;
+    flags.assign(argv, argv + argc);
     for (const char* flag : defaults) {
         const std::size_t nameLength = std::strchr(flag, '=') - flag + 1;
         bool given = false;
@@ -84,6 +86,7 @@ inline std::vector<char*> WithDefaultFlags(int argc, char** argv, std::initializ
         if (!given)
             flags.push_back(const_cast<char*>(flag));
     }
+    int count = static_cast<int>(flags.size());
     flags.push_back(nullptr);
-    return flags;
+    benchmark::Initialize(&count, flags.data());
 }

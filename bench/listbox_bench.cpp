@@ -384,9 +384,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     Texts();
-    std::vector<char *> flags = WithDefaultFlags(argc, argv, {"--benchmark_enable_random_interleaving=true"});
-    int flagCount = static_cast<int>(flags.size()) - 1;
-    benchmark::Initialize(&flagCount, flags.data());
+    InitializeWithDefaults(argc, argv, {"--benchmark_enable_random_interleaving=true"});
     for (const Step &step : kSteps)
         benchmark::RegisterBenchmark(step.name, step.timed)
             ->Unit(benchmark::kMillisecond)

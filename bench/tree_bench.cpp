@@ -344,9 +344,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    std::vector<char *> flags = WithDefaultFlags(argc, argv, {"--benchmark_enable_random_interleaving=true"});
-    int flagCount = static_cast<int>(flags.size()) - 1;
-    benchmark::Initialize(&flagCount, flags.data());
+    InitializeWithDefaults(argc, argv, {"--benchmark_enable_random_interleaving=true"});
     warmUp();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
