@@ -509,8 +509,16 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
     // One installer at a time; the next starts when the one before has ended.
     bool refused = false;
     for (_SetupInfo *info : m_vecPendingInstallers) {
-        if (!IsSetupInstallerInside(folder, info->name)) {
-            noteFailure(QStringLiteral("refused installer: %1 is not inside the package").arg(info->name));
+        QString why;
+        if (!IsSetupInstallerInside(folder, info->name))
+            why = QStringLiteral("refused installer: %1 is not inside the package");
+        // An installer the list names but the package lacks is the package's
+        // fault, as an entry it cannot hold is: the Installer would only fail on
+        // it, and the package would pass for complete by its size again.
+        else if (!QFileInfo::exists(info->name))
+            why = QStringLiteral("refused installer: %1 is not in the package");
+        if (!why.isEmpty()) {
+            noteFailure(why.arg(info->name));
             m_bInstallFailed = true;
             refused = true;
             info->name.clear();

@@ -416,46 +416,71 @@ private:
 enum class PathState { Ok, Missing, Bad };
 
 // Whether path is a real folder (a symbolic link left in the destination must
-// not lead the unpack elsewhere).
-PathState folderState(const QByteArray &path)
+// not lead the unpack elsewhere). When the system cannot tell, *error gets its
+// errno (a name too long to look up is the package's, a failing disk is not).
+PathState folderState(const QByteArray &path, int *error = nullptr)
 {
     struct stat st;
-    if (::lstat(path.constData(), &st) != 0)
-        return errno == ENOENT ? PathState::Missing : PathState::Bad;
+    if (::lstat(path.constData(), &st) != 0) {
+        const int failure = errno;
+        if (error)
+            *error = failure == ENOENT ? 0 : failure;
+        return failure == ENOENT ? PathState::Missing : PathState::Bad;
+    }
+    if (error)
+        *error = 0;
     return S_ISDIR(st.st_mode) ? PathState::Ok : PathState::Bad;
 }
 
+// What stands in an entry's way when the package's own entries put it there (a
+// file where its folder belongs, or a folder that comes later); any other
+// failure is the errno of the call that failed.
+const int kInTheWay = -1;
+
 // Creates dest/name one level at a time; every level must end up a real folder.
-bool makeFolders(const QByteArray &dest, const QByteArray &name)
+// 0 when it did, else kInTheWay or an errno.
+int makeFolders(const QByteArray &dest, const QByteArray &name)
 {
     QByteArray path = dest;
     for (const QByteArray &part : name.split('/')) {
         if (part.isEmpty())
             continue;
         path += '/' + part;
-        PathState state = folderState(path);
-        if (state == PathState::Bad)
-            return false;
-        if (state == PathState::Missing && ::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
-            return false;
-        if (folderState(path) != PathState::Ok)
-            return false;
+        int error = 0;
+        PathState state = folderState(path, &error);
+        if (state == PathState::Missing) {
+            if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+                return errno;
+            state = folderState(path, &error);
+        }
+        if (state != PathState::Ok)
+            return error ? error : kInTheWay;
     }
-    return true;
+    return 0;
 }
 
-// The folders above a file entry must already exist, made by earlier entries.
-bool parentsExist(const QByteArray &dest, const QByteArray &name)
+// The folders above a file entry must already exist, made by earlier entries:
+// 0 when they do, else kInTheWay or an errno.
+int parentsExist(const QByteArray &dest, const QByteArray &name)
 {
     QByteArray path = dest;
     QList<QByteArray> parts = name.split('/');
     parts.removeLast();
     for (const QByteArray &part : parts) {
         path += '/' + part;
-        if (folderState(path) != PathState::Ok)
-            return false;
+        int error = 0;
+        if (folderState(path, &error) != PathState::Ok)
+            return error ? error : kInTheWay;
     }
-    return true;
+    return 0;
+}
+
+// Whether the system refused a name itself: too long, or holding what this file
+// system does not allow. Such a name never becomes a file, however often the
+// package is tried, unlike a full disk or a folder that cannot be written.
+bool nameCannotBeMade(int error)
+{
+    return error == ENAMETOOLONG || error == EILSEQ || error == EINVAL;
 }
 
 // Bytes an ordinary user may still write on the file system that holds path,
@@ -509,12 +534,30 @@ int writeEntries(const std::vector<Entry> &entries, const QByteArray &dest, Sect
 {
     const QString destName = QFile::decodeName(dest);
     ChunkWriter writer;
-    auto refuse = [&](const Entry &e) {
-        *reason = QStringLiteral("the package was refused: its entry \"%1\" cannot be made in %2 (its folder "
-                                 "comes later or is no folder)")
-                      .arg(QString::fromUtf8(e.name), destName);
-        *refused = true;
+    // An entry that cannot be made: the package is refused only where the fault
+    // is its own (its entries' order, or a name no file system here can hold).
+    auto cannotMake = [&](const Entry &e, int error) {
         writer.finish();
+        const QString name = QString::fromUtf8(e.name);
+        if (error == kInTheWay) {
+            *reason = QStringLiteral("the package was refused: its entry \"%1\" cannot be made in %2 (its folder "
+                                     "comes later or is no folder)")
+                          .arg(name, destName);
+            *refused = true;
+        } else if (nameCannotBeMade(error)) {
+            *reason = QStringLiteral("the package was refused: its entry \"%1\" cannot be made in %2: %3")
+                          .arg(name, destName,
+                               error == ENAMETOOLONG ? QStringLiteral("the name is too long for this file system")
+                                                     : QStringLiteral("the name holds characters this file system "
+                                                                      "does not allow"));
+            *refused = true;
+        } else if (error == ENOSPC || error == EDQUOT) {
+            *reason = writeFailure(error, destName, noRoom);
+        } else {
+            *reason = QStringLiteral("%1 %2 cannot be made: %3")
+                          .arg(e.isDirectory ? QStringLiteral("the folder") : QStringLiteral("the file"),
+                               QFile::decodeName(dest + '/' + e.name), systemError(error));
+        }
         return COB_Ozip::EntryFailed;
     };
     auto isStopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
@@ -526,12 +569,15 @@ int writeEntries(const std::vector<Entry> &entries, const QByteArray &dest, Sect
         }
         if (e.isDirectory) {
             // One level per entry: the folder's own parents come from earlier entries.
-            if (!parentsExist(dest, e.name.left(e.name.size() - 1)) || !makeFolders(dest, e.name))
-                return refuse(e);
+            int error = parentsExist(dest, e.name.left(e.name.size() - 1));
+            if (error == 0)
+                error = makeFolders(dest, e.name);
+            if (error != 0)
+                return cannotMake(e, error);
             continue;
         }
-        if (!parentsExist(dest, e.name))
-            return refuse(e);
+        if (const int error = parentsExist(dest, e.name))
+            return cannotMake(e, error);
         QByteArray path = dest + '/' + e.name;
         // Written from scratch: whatever stood there before (a file, or a link
         // leading out of the destination) is replaced, never written through.
@@ -548,14 +594,8 @@ int writeEntries(const std::vector<Entry> &entries, const QByteArray &dest, Sect
             writer.finish();
             return COB_Ozip::EntryFailed;
         }
-        if (out < 0) {
-            const int error = errno;
-            writer.finish();
-            *reason = error == ENOSPC || error == EDQUOT ? writeFailure(error, destName, noRoom)
-                                                         : QStringLiteral("the file %1 cannot be made: %2")
-                                                               .arg(QFile::decodeName(path), systemError(error));
-            return COB_Ozip::EntryFailed;
-        }
+        if (out < 0)
+            return cannotMake(e, errno);
         quint64 left = e.size;
         while (left > 0) {
             size_t chunk = size_t(qMin<quint64>(left, OutBufferSize));

@@ -49,9 +49,11 @@ public:
     bool failedForRoom() const { return m_bNoRoom; }
     // Whether the last Unzip2 failed for the package's own bytes: it is damaged
     // (isDamaged), or refused for what it holds (an entry that would leave the
-    // unpack folder, or that its own entries leave no place for). Like a damaged
-    // one, it never unpacks however often it is tried. A stop, a full disk or a
-    // folder that cannot be written is no fault of the package.
+    // unpack folder, that its own entries leave no place for, or whose name this
+    // file system cannot make: too long, or holding characters it does not
+    // allow). Like a damaged one, it never unpacks however often it is tried. A
+    // stop, a full disk or a folder that cannot be written is no fault of the
+    // package.
     bool failedForItsBytes() const { return m_bItsBytes; }
 
     // A flag another thread may set to stop a running Unzip2: it then ends soon

@@ -386,13 +386,18 @@ TEST_F(DlgDownloadTest, APackageRefusedForItsBytesGoesAndIsFetchedAgain)
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
     CUP_Log::CreateLog();
     // Each refused package is this one with names changed in its directory; the
-    // list of an installer outside the package is in it already, under another name.
-    const QByteArray good = package({QStringLiteral("Again.pkg")}, {{"Other.xml", setupXml({QStringLiteral("../in.pkg")})}});
+    // list of an installer outside the package is in it already, under another
+    // name, and so is a name as long as the directory allows one to be.
+    const QByteArray longName(100, 'n');
+    const QByteArray good = package({QStringLiteral("Again.pkg")},
+                                    {{"Other.xml", setupXml({QStringLiteral("../in.pkg")})}, {longName, "notes"}});
+    // 100 bytes that are no UTF-8 decode to 300 bytes of U+FFFD, past any name the file system makes.
+    const QString unmakeable(100, QChar(0xFFFD));
     const struct
     {
         const char *what;
         QByteArray refused;
-        const char *reason;
+        QString reason; // the unpack folder, named after the second it was made in, as "<unpack folder>"
     } cases[] = {
         {"an entry leaving the unpack folder", renamed(good, "Again.pkg", "../in.pkg"),
          "the package was refused: its entry \"../in.pkg\" is no plain file or folder inside the unpack folder"},
@@ -401,7 +406,14 @@ TEST_F(DlgDownloadTest, APackageRefusedForItsBytesGoesAndIsFetchedAgain)
         {"no installer listed",
          renamed(renamed(good, "Setup.xml", "Setup.tmp"), "Again.pkg", "Setup.xml"), "its Setup.xml lists no installer"},
         {"an installer outside the package",
-         renamed(renamed(good, "Setup.xml", "Setup.tmp"), "Other.xml", "Setup.xml"), nullptr},
+         renamed(renamed(good, "Setup.xml", "Setup.tmp"), "Other.xml", "Setup.xml"),
+         "refused installer: <unpack folder>/../in.pkg is not inside the package"},
+        {"an installer it does not hold", renamed(good, "Again.pkg", "Again.pkh"),
+         "refused installer: <unpack folder>/Again.pkg is not in the package"},
+        {"a name this file system cannot make", renamed(good, longName, QByteArray(100, '\xFF')),
+         QStringLiteral("the package was refused: its entry \"%1\" cannot be made in <unpack folder>: the name is "
+                        "too long for this file system")
+             .arg(unmakeable)},
     };
     QVector<MODULEINFO *> selection;
     QStringList files;
@@ -429,9 +441,11 @@ TEST_F(DlgDownloadTest, APackageRefusedForItsBytesGoesAndIsFetchedAgain)
         SCOPED_TRACE(cases[i].what);
         const QString name = QStringLiteral("Refused%1").arg(i);
         EXPECT_EQ(progress.value(title(name)).last(), -1);
-        if (cases[i].reason) {
-            EXPECT_EQ(reasons.value(title(name)).toStdString(), cases[i].reason);
-        }
+        QString reason = reasons.value(title(name));
+        reason.replace(QRegularExpression(QRegularExpression::escape(downloads() + QStringLiteral("uncompress/"))
+                                          + QStringLiteral("\\d+")),
+                       QStringLiteral("<unpack folder>"));
+        EXPECT_EQ(reason.toStdString(), cases[i].reason.toStdString());
         EXPECT_TRUE(server.requests(QStringLiteral("/pkgs/%1.ozip").arg(name)).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(files.at(int(i))));
         EXPECT_TRUE(log.contains(

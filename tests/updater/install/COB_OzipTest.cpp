@@ -12,7 +12,15 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -361,6 +369,8 @@ TEST_F(OzipTest, EveryFailureSaysWhy)
         {OzipWriter::withCrcFixed(good.left(good.size() - 3)), COB_Ozip::BadContents, "damaged"},
         {OzipWriter().file("../evil", "x").bytes(), COB_Ozip::EntryFailed, "refused"},
         {OzipWriter().file("d/f", "x").bytes(), COB_Ozip::EntryFailed, "refused"},
+        {OzipWriter().file(QByteArray(100, '\xFF'), "x").bytes(), COB_Ozip::EntryFailed,
+         ": the name is too long for this file system"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reason);
@@ -401,6 +411,11 @@ TEST_F(OzipTest, FailuresForThePackagesOwnBytesAreTold)
         {"a file before its folder", OzipWriter().file("d/f", "x").bytes(), true},
         {"a folder with data", OzipWriter().add(folderWithData).bytes(), true},
         {"a file named as a folder it made", OzipWriter().directory("a/").file("a", "x").bytes(), true},
+        // 100 bytes that are no UTF-8 decode to 300 bytes of U+FFFD: past any name this file system makes.
+        {"a file name too long", OzipWriter().file(QByteArray(100, '\xFF'), "x").bytes(), true},
+        {"a folder name too long", OzipWriter().directory(QByteArray(100, '\xFF') + '/').bytes(), true},
+        {"a name too long below a folder",
+         OzipWriter().directory("d/").file("d/" + QByteArray(100, '\xFF'), "x").bytes(), true},
         {"listed sizes past the free space", roomless.bytes(), false},
     };
     for (const auto &c : cases) {
@@ -426,6 +441,137 @@ TEST_F(OzipTest, FailuresForThePackagesOwnBytesAreTold)
     COB_Ozip missing;
     EXPECT_EQ(missing.Unzip2(sandbox.base() + QStringLiteral("/missing.bin"), dest()), COB_Ozip::CannotOpen);
     EXPECT_FALSE(missing.failedForItsBytes());
+}
+
+// Leaves this process `more` file handles beyond those open now, while it lives.
+class OpenFileLimit
+{
+public:
+    explicit OpenFileLimit(int more)
+    {
+        getrlimit(RLIMIT_NOFILE, &m_old);
+        // New handles take the lowest free numbers: the one after the last allowed is the limit.
+        std::vector<int> handles;
+        for (int i = 0; i <= more; ++i)
+            handles.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        const int ceiling = handles.back();
+        for (int handle : handles)
+            ::close(handle);
+        struct rlimit tight = m_old;
+        tight.rlim_cur = rlim_t(ceiling);
+        m_set = ceiling > 0 && setrlimit(RLIMIT_NOFILE, &tight) == 0;
+    }
+    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &m_old); }
+    bool isSet() const { return m_set; }
+
+private:
+    struct rlimit m_old;
+    bool m_set = false;
+};
+
+// A folder in which nothing can be made while it lives: read-only for an
+// ordinary user, immutable for root, whom permissions do not stop. blocked() is
+// false where the system offers neither.
+class UnwritableFolder
+{
+public:
+    explicit UnwritableFolder(const QString &path)
+        : m_path(QFile::encodeName(path))
+    {
+        QDir().mkpath(path);
+        ::chmod(m_path.constData(), 0555);
+        if (!canMake()) {
+            m_blocked = true;
+            return;
+        }
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        m_blocked = m_immutable && !canMake();
+    }
+    ~UnwritableFolder()
+    {
+        if (m_immutable) {
+            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ::chmod(m_path.constData(), 0755);
+    }
+    bool blocked() const { return m_blocked; }
+
+private:
+    bool canMake() const
+    {
+        const QByteArray probe = m_path + "/probe";
+        if (::mkdir(probe.constData(), 0777) != 0)
+            return false;
+        ::rmdir(probe.constData());
+        return true;
+    }
+
+    QByteArray m_path;
+    bool m_immutable = false;
+    bool m_blocked = false;
+};
+
+// The system failing to make an entry for reasons of its own (no file handle
+// left, a folder it may not write) is no fault of the package: it is not
+// refused, and once the system is mended it unpacks.
+TEST_F(OzipTest, AnEntryTheSystemWillNotMakeIsNoFaultOfThePackage)
+{
+    const QByteArray file = OzipWriter().file("f", "x").bytes();
+    {
+        SCOPED_TRACE("no file handle left");
+        const QString package = sandbox.base() + QStringLiteral("/package.bin");
+        const QString out = dest();
+        ASSERT_TRUE(sandbox.writeFile(package, file));
+        // Unpacked once before: the undefined-behaviour checker needs a file
+        // handle of its own to look at an object's type the first time, so no
+        // type on the way is met first while no handle is left.
+        COB_Ozip ozip;
+        ASSERT_EQ(ozip.Unzip2(package, out), COB_Ozip::Done);
+        QDir(out).removeRecursively();
+        int result;
+        {
+            OpenFileLimit limit(1);  // the package's own, no more
+            result = limit.isSet() ? ozip.Unzip2(package, out) : -100;
+        }
+        ASSERT_NE(result, -100) << "the open file limit cannot be set";
+        EXPECT_EQ(result, COB_Ozip::EntryFailed);
+        EXPECT_FALSE(ozip.failedForItsBytes()) << ozip.errorString().toStdString();
+        EXPECT_FALSE(ozip.failedForRoom());
+        EXPECT_TRUE(ozip.errorString().endsWith(QStringLiteral("cannot be made: ") + QString::fromLocal8Bit(strerror(EMFILE))))
+            << ozip.errorString().toStdString();
+    }
+    for (const QByteArray &container : {file, OzipWriter().directory("d/").bytes()}) {
+        QDir(dest()).removeRecursively();
+        COB_Ozip ozip;
+        int result;
+        {
+            UnwritableFolder unwritable(dest());
+            if (!unwritable.blocked()) {
+                std::cout << "[ NOTE ] this system lets the test write in any folder: the unwritable unpack folder "
+                             "is not tried\n";
+                break;
+            }
+            result = unpack(container, &ozip);
+        }
+        EXPECT_EQ(result, COB_Ozip::EntryFailed);
+        EXPECT_FALSE(ozip.failedForItsBytes()) << ozip.errorString().toStdString();
+        EXPECT_TRUE(ozip.errorString().contains(QStringLiteral(" cannot be made: "))) << ozip.errorString().toStdString();
+        EXPECT_EQ(unpack(container), COB_Ozip::Done);
+    }
 }
 
 TEST_F(OzipTest, AStopFlagEndsTheUnpack)
@@ -658,6 +804,8 @@ TEST_F(OzipTest, FailedWritesFailTheUnpack)
     EXPECT_EQ(result, COB_Ozip::EntryFailed);
     EXPECT_TRUE(ozip.errorString().startsWith(QStringLiteral("a file of the package is larger than this system")))
         << ozip.errorString().toStdString();
+    EXPECT_TRUE(ozip.failedForRoom());
+    EXPECT_FALSE(ozip.failedForItsBytes());
 }
 
 TEST_F(OzipTest, UnzipFileToFileDecodesOneStream)
