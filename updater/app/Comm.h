@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class COB_WideString;
 
@@ -9,6 +10,10 @@ class Comm
 public:
     // Removes a folder and everything in it; symbolic links are removed, never followed.
     static bool deleteDir(const QString &folder);
+    // The same, except for the paths of keep that lie inside the folder (as written
+    // or with links resolved): each stays where it is, with the folders that lead
+    // to it. Returns those of keep that were found inside and kept.
+    static QStringList deleteDirKeeping(const QString &folder, const QStringList &keep);
 
     // Wide text up to its first NUL as a QString.
     static QString ws2qs(const COB_WideString &text);

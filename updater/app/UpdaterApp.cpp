@@ -3,6 +3,7 @@
 #include "CReaderModuleManager.h"
 #include "CRegister.h"
 #include "CSetup_CommandLine.h"
+#include "CUP_Log.h"
 #include "Comm.h"
 #include "ComponentInfo.h"
 #include "DlgDownload.h"
@@ -73,9 +74,8 @@ void UpdaterApp::runUpdateVisible(int language, int country)
     // Every road ends the process: no window stays open to end the event loop.
     m_bQuit = true;
 
-    const QString uncompressRoot = GetAppDateRootPath() + QStringLiteral("updater/uncompress/");
-    Comm::deleteDir(uncompressRoot);
-    const QString unpackFolder = uncompressRoot + QString::number(QDateTime::currentSecsSinceEpoch());
+    ClearUnpackFolders(NamedPackages());
+    const QString unpackFolder = NewUnpackFolder();
     if (!QDir(unpackFolder).exists() && !QDir().mkpath(unpackFolder)) {
         qDebug().noquote() << "can not make path for uncompress the updater:" << unpackFolder;
         return;
@@ -95,20 +95,19 @@ void UpdaterApp::runUpdateVisible(int language, int country)
         break;
     case Road::Checking:
         runChecking();
-        removeUnusedUnpackFolder(unpackFolder);
         break;
     case Road::Install:
         runInstall(unpackFolder);
         break;
     case Road::ComponentPack:
         runComponentPack();
-        removeUnusedUnpackFolder(unpackFolder);
         break;
     case Road::None:
         qDebug().noquote() << (m_pCmdLine->IsUpdater() ? "no updater type was given"
                                                        : "neither an update nor an installation was asked for");
         break;
     }
+    removeUnusedUnpackFolder(unpackFolder);
 
     // The outermost dialog has returned: nothing of the manager is still running
     // a signal, so the run lets it go here, once.
@@ -133,11 +132,52 @@ UpdaterApp::Road UpdaterApp::ChooseRoad(const CSetup_CommandLine &commandLine)
 
 void UpdaterApp::removeUnusedUnpackFolder(const QString &unpackFolder)
 {
-    // The roads that download unpack each package into a folder of their own
-    // (DlgDownload), so the run's folder stays empty: a check that failed or
-    // found nothing leaves no trace of it. Folders that hold anything stay.
+    // Only the install road unpacks into the run's folder, and a package that
+    // failed before its installers ran takes its own folder with it; the roads
+    // that download unpack each package into a folder of their own (DlgDownload),
+    // and the others unpack nothing. Whatever the road, a folder left empty goes:
+    // a run that installed nothing leaves no trace of it. Folders that hold
+    // anything stay.
     QDir().rmdir(unpackFolder);
     QDir().rmdir(QFileInfo(unpackFolder).path());
+}
+
+QStringList UpdaterApp::NamedPackages() const
+{
+    QStringList packages;
+    if (m_pCmdLine) {
+        for (const std::string &entry : m_pCmdLine->GetVecOzipPath()) {
+            if (!entry.empty())
+                packages << QString::fromStdString(entry);
+        }
+    }
+    return packages;
+}
+
+void UpdaterApp::ClearUnpackFolders(const QStringList &named)
+{
+    const QString root = GetAppDateRootPath() + QStringLiteral("updater/uncompress");
+    // A package someone named is theirs wherever it lies, even among the
+    // updater's own leftovers: it stays in place for the run that names it.
+    for (const QString &package : Comm::deleteDirKeeping(root, named)) {
+        const QString text = QStringLiteral("The package %1 lies in the unpack folder %2, which the updater empties "
+                                            "at every run: it was kept because the command line names it, but a "
+                                            "run that does not name it removes it; move it to another folder")
+                                 .arg(package, root);
+        qDebug().noquote() << text;
+        CUP_Log::PrintLog(text);
+    }
+}
+
+QString UpdaterApp::NewUnpackFolder()
+{
+    const QString root = GetAppDateRootPath() + QStringLiteral("updater/uncompress/");
+    // After the clearing, a folder of this second can only be one that leads to
+    // a kept package: the next free second is taken instead, never that one.
+    qint64 second = QDateTime::currentSecsSinceEpoch();
+    while (QFileInfo::exists(root + QString::number(second)) || QFileInfo(root + QString::number(second)).isSymLink())
+        ++second;
+    return root + QString::number(second);
 }
 
 void UpdaterApp::runChecking()
@@ -187,10 +227,6 @@ void UpdaterApp::runInstall(const QString &unpackFolder)
         else
             qDebug().noquote() << "package skipped:" << package + QStringLiteral(": ") + reason;
     }
-    // A package that failed before its installers ran took its own folder with
-    // it: when none is left, the run's goes too.
-    if (number > 0)
-        removeUnusedUnpackFolder(unpackFolder);
 }
 
 ComponentInfo UpdaterApp::GetComponentInfo() const

@@ -55,6 +55,14 @@ public:
 
     // Paths and probes; those that read no member run before theApp exists.
     static QString GetAppDateRootPath();
+    // Empties the folder of unpack folders (updater/uncompress/) except the
+    // packages named (a command line's), which stay in place and are logged with
+    // what their owner can do.
+    static void ClearUnpackFolders(const QStringList &named);
+    // A fresh unpack folder in it, named after the current second; not made here.
+    static QString NewUnpackFolder();
+    // The packages the command line names, empty entries left out.
+    QStringList NamedPackages() const;
     static QString GetAppDatePath();
     static QString GetPackageType();
     static QPoint GetMainAppCenterPos();

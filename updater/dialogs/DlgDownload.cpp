@@ -385,9 +385,10 @@ void DlgDownload::oneDownloadFinish(QString filePath)
         return;
     }
 
-    QString folder = UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater/uncompress/");
-    Comm::deleteDir(folder);
-    folder += QString::number(QDateTime::currentSecsSinceEpoch());
+    // The unpack folder of the package before goes; a package the command line
+    // names stays where it lies, even in there.
+    UpdaterApp::ClearUnpackFolders(theApp ? theApp->NamedPackages() : QStringList());
+    const QString folder = UpdaterApp::NewUnpackFolder();
     if (!QDir().mkpath(folder)) {
         qDebug() << "can not make path for uncompress the updater:" << folder;
         failModule(QStringLiteral("can not make path for uncompress the updater: ") + folder);

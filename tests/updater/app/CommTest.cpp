@@ -2,6 +2,7 @@
 #include "Sandbox.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -65,6 +66,66 @@ TEST_F(CommTest, FolderThatIsItselfALinkLosesOnlyTheLink)
         EXPECT_FALSE(QFileInfo(link).isSymLink());
         EXPECT_EQ(sandbox.readFile(outside + QStringLiteral("/keep.txt")), QByteArray("keep")) << suffix.toStdString();
     }
+}
+
+// What is kept stays in place with the folders that lead to it, however it is
+// named: as written, relative to the working folder, through a link outside the
+// folder that leads into it, or through a link inside it that leads out.
+// Everything else goes; paths that are not inside, or not there, keep nothing.
+TEST_F(CommTest, DeletingKeepsNamedPathsInPlace)
+{
+    const QString top = sandbox.base() + QStringLiteral("/uncompress");
+    const QString elsewhere = sandbox.base() + QStringLiteral("/elsewhere");
+    const QString linkIn = sandbox.base() + QStringLiteral("/pkgs");
+    auto lay = [&] {
+        for (const char *file : {"/old/1/Setup.xml", "/old/1/Kept.ozip", "/Top.ozip", "/123/junk.txt",
+                                 "/inner/Reached.ozip", "/inner/other.txt"})
+            ASSERT_TRUE(sandbox.writeFile(top + QLatin1String(file), "x"));
+        ASSERT_TRUE(sandbox.writeFile(elsewhere + QStringLiteral("/Through.ozip"), "x"));
+        ASSERT_TRUE(QFile::link(elsewhere, top + QStringLiteral("/out")));
+        ASSERT_TRUE(QFile::link(top + QStringLiteral("/inner"), linkIn));
+    };
+    const struct
+    {
+        const char *what;
+        QStringList keep;
+        QStringList kept;
+        QStringList left; // under top, sorted
+    } cases[] = {
+        {"nothing named", {}, {}, {}},
+        {"outside, missing or the folder itself",
+         {elsewhere + QStringLiteral("/Through.ozip"), top + QStringLiteral("/none.ozip"), top, QString()},
+         {},
+         {}},
+        {"a file deep inside, named untidily", {top + QStringLiteral("/old/./1//Kept.ozip")},
+         {top + QStringLiteral("/old/./1//Kept.ozip")}, {"old", "old/1", "old/1/Kept.ozip"}},
+        {"relative to the working folder", {QStringLiteral("uncompress/Top.ozip")},
+         {QStringLiteral("uncompress/Top.ozip")}, {"Top.ozip"}},
+        {"through a link into the folder", {linkIn + QStringLiteral("/Reached.ozip")},
+         {linkIn + QStringLiteral("/Reached.ozip")}, {"inner", "inner/Reached.ozip"}},
+        {"through a link inside the folder", {top + QStringLiteral("/out/Through.ozip")},
+         {top + QStringLiteral("/out/Through.ozip")}, {"out"}},
+    };
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(sandbox.base()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Comm::deleteDir(top);
+        QFile::remove(linkIn);
+        lay();
+        EXPECT_EQ(Comm::deleteDirKeeping(top + QLatin1Char('/'), c.keep), c.kept);
+        QStringList left;
+        QDirIterator it(top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left << QDir(top).relativeFilePath(it.next());
+        left.sort();
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(QFileInfo::exists(top), !c.kept.isEmpty());
+        // Nothing is ever removed through a link.
+        EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/Through.ozip")));
+    }
+    QDir::setCurrent(working);
 }
 
 } // namespace

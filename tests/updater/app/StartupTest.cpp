@@ -36,11 +36,13 @@ TEST_F(Startup, InternetDisabledProbeExitsAtOnce)
 TEST_F(Startup, CertificateModeWordOnlyCountsAtTheStart)
 {
     // In the middle of the command the word is an unknown value: a normal run
-    // (installing nothing) that leaves the unpack folder behind.
+    // (installing nothing), which empties the unpack folder of earlier runs.
+    const QString stale = sandbox.dataRoot() + QStringLiteral("updater/uncompress/123/stale.txt");
+    ASSERT_TRUE(sandbox.writeFile(stale, "old"));
     const UpdaterRun run = runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-downloadTrustCertfile")});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(QDir(sandbox.dataRoot() + QStringLiteral("updater/uncompress")).exists());
+    EXPECT_FALSE(QFileInfo::exists(stale));
 }
 
 TEST_F(Startup, CertificateModeRunsWithoutTheNormalRun)
@@ -51,19 +53,37 @@ TEST_F(Startup, CertificateModeRunsWithoutTheNormalRun)
     EXPECT_FALSE(QDir(sandbox.dataRoot() + QStringLiteral("updater/uncompress")).exists());
 }
 
+// Each run starts from an empty unpack folder and unpacks into a folder of its
+// own named by a number; one that unpacked nothing leaves none behind.
 TEST_F(Startup, UnpackFolderIsFreshForEveryRun)
 {
-    const QString stale = sandbox.dataRoot() + QStringLiteral("updater/uncompress/123/stale.txt");
-    ASSERT_TRUE(sandbox.writeFile(stale, "old"));
-    const UpdaterRun run = runUpdater(sandbox, {QStringLiteral("-install")});
-    ASSERT_TRUE(run.finished);
-    EXPECT_FALSE(QFileInfo::exists(stale));
-    const QStringList folders = QDir(sandbox.dataRoot() + QStringLiteral("updater/uncompress"))
-                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(folders.size(), 1);
-    bool digits = false;
-    folders.first().toLongLong(&digits);
-    EXPECT_TRUE(digits) << folders.first().toStdString();
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress");
+    const QString stale = uncompress + QStringLiteral("/123/stale.txt");
+    const QString package = sandbox.base() + QStringLiteral("/pkgs/Fresh.ozip");
+    ASSERT_TRUE(sandbox.writeFile(package, OzipWriter()
+                                               .file("Setup.xml", "<setup><file name=\"Fresh.pkg\"/></setup>")
+                                               .file("Fresh.pkg", "installer")
+                                               .bytes()));
+    for (const bool installs : {false, true}) {
+        SCOPED_TRACE(installs ? "a package installed" : "nothing to install");
+        ASSERT_TRUE(sandbox.writeFile(stale, "old"));
+        QStringList arguments{QStringLiteral("-install")};
+        if (installs)
+            arguments << QStringLiteral("-OzipPath") << package;
+        const UpdaterRun run = runUpdater(sandbox, arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_FALSE(QFileInfo::exists(stale));
+        const QStringList folders = QDir(uncompress).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (!installs) {
+            EXPECT_FALSE(QFileInfo::exists(uncompress)) << folders.join(QLatin1Char(' ')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(folders.size(), 1);
+        bool digits = false;
+        folders.first().toLongLong(&digits);
+        EXPECT_TRUE(digits) << folders.first().toStdString();
+    }
 }
 
 TEST_F(Startup, SecondInstanceHandsOverItsLastArgumentAndExits)

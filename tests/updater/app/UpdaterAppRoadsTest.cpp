@@ -3,19 +3,25 @@
 
 #include "CReaderModuleManager.h"
 #include "CSetup_CommandLine.h"
+#include "CUP_Log.h"
 #include "ComponentInfo.h"
 #include "DlgDownload.h"
 #include "FakeInstaller.h"
 #include "InstallHistory.h"
 #include "OzipWriter.h"
+#include "PlistTool.h"
 #include "Sandbox.h"
 #include "TestHttpServer.h"
 #include "UpdateDialogs.h"
 #include "UpdaterApp.h"
+#include "Waits.h"
 #include "../check/ModuleCheckFixture.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
@@ -135,6 +141,8 @@ TEST_F(Roads, TheCommandLineChoosesTheRoadAndEveryRunEnds)
         {{}, {}},
         {{"-updater"}, {}},
         {{"-install"}, {}},
+        {{"-install", "-OzipPath", ""}, {}},
+        {{"-install", "-OzipPath", "||"}, {}},
         {{"-updater", "-type", "Update List"}, {"checking"}},
         {{"-updater", "-type", "Auto Updater"}, {"checking"}},
         {{"-run", "-updater", "-type", "OCR"}, {"checking"}},
@@ -142,6 +150,7 @@ TEST_F(Roads, TheCommandLineChoosesTheRoadAndEveryRunEnds)
         {{"-insForceUpdate", "-updater", "-type", "Update List"}, {}},
     };
     dialogs.componentAnswer = 0;
+    const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         dialogs.calls.clear();
@@ -150,6 +159,8 @@ TEST_F(Roads, TheCommandLineChoosesTheRoadAndEveryRunEnds)
         EXPECT_TRUE(app->IsQuitRequested());
         // The run lets its manager go once its dialogs are over.
         EXPECT_EQ(app->GetModuleManager(), nullptr);
+        // Nothing was unpacked: no road leaves an empty unpack folder behind.
+        EXPECT_FALSE(QFileInfo::exists(uncompress)) << QDir(uncompress).entryList().join(' ').toStdString();
     }
 
     run({"-version", "12.1.0.1", "-updater", "-type", "OCR_ja,OCR_en"});
@@ -339,6 +350,63 @@ TEST_F(Roads, ACheckThatIsAcceptedDownloadsAndInstallsThroughTheRelay)
     ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read);
     ASSERT_EQ(receipts.size(), 1);
     EXPECT_EQ(receipts.first().displayName, QStringLiteral("Stamps"));
+}
+
+// A package named on the command line is the user's even where it lies in the
+// unpack folder, which every run empties first: it stays in place and installs,
+// the log says what happened and what to do, and only the leftovers of earlier
+// runs go.
+TEST_F(Roads, TheInstallModeKeepsNamedPackagesThatLieInTheUnpackFolder)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    CUP_Log::CreateLog();
+    const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress/");
+    QByteArray damaged = installablePackage("Damaged.pkg");
+    damaged[40] = char(damaged.at(40) ^ 0x55);
+    // Damaged packages where this run's first package would be unpacked, whether
+    // the clock turns to the next second before the run starts or not: a run
+    // unpacking into a folder that holds a kept package would take it along with
+    // its failure.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const struct
+    {
+        QString path;
+        QByteArray bytes;
+    } named[] = {
+        {uncompress + QStringLiteral("%1/1/Here.ozip").arg(now), damaged},
+        {uncompress + QStringLiteral("%1/1/Here.ozip").arg(now + 1), damaged},
+        {uncompress + QStringLiteral("Top.ozip"), installablePackage("Top.pkg")},
+        {uncompress + QStringLiteral("1600000000/1/Deep.ozip"), installablePackage("Deep.pkg")},
+    };
+    QStringList paths;
+    for (const auto &n : named) {
+        ASSERT_TRUE(sandbox.writeFile(n.path, n.bytes));
+        paths << n.path;
+    }
+    const QString leftover = uncompress + QStringLiteral("1600000000/2/Setup.xml");
+    ASSERT_TRUE(sandbox.writeFile(leftover, "<setup/>"));
+
+    run({"-install", "-OzipPath", paths.join(QLatin1Char('|'))});
+
+    QVector<InstallReceipt> receipts;
+    ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read);
+    QStringList installed;
+    for (const InstallReceipt &receipt : qAsConst(receipts))
+        installed << receipt.displayName;
+    EXPECT_EQ(installed, (QStringList{QStringLiteral("Top"), QStringLiteral("Deep")}));
+    const QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
+    for (const auto &n : named) {
+        SCOPED_TRACE(n.path.toStdString());
+        EXPECT_EQ(sandbox.readFile(n.path), n.bytes);
+        EXPECT_TRUE(log.contains(QStringLiteral("The package %1 lies in the unpack folder %2, which the updater "
+                                                "empties at every run: it was kept because the command line names "
+                                                "it, but a run that does not name it removes it; move it to another "
+                                                "folder")
+                                     .arg(n.path, uncompress.chopped(1))))
+            << log.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(leftover));
 }
 
 } // namespace
