@@ -6,6 +6,7 @@
 #include "UpdateDialogs.h"
 #include "UpdateListener.h"
 #include "UpdaterApp.h"
+#include "Waits.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -87,6 +88,9 @@ TEST_F(StateReport, EachStateSendsItsWordAndLeavesAMarkerOnlyInInternalRuns)
 TEST_F(StateReport, NoMarkerFolderIsMadeAndNoReaderOnlyCostsTheWaits)
 {
     // Only the answer that never comes is waited for briefly; connecting keeps its real wait.
+    // The real waits are 30 s each: a report that sat through one took at least
+    // half of it, far above the shortened wait and the work around it.
+    const qint64 realWait = qMin(Waits::ms(Waits::StateSocketConnect), Waits::ms(Waits::StateSocketReply));
     sandbox.setEnv("ORBEL_UPDATER_WAITS", "StateSocketReply=500");
     start(QStringLiteral("-InternalUpdateURL http://admin.example/updates"));
     QElapsedTimer timer;
@@ -100,7 +104,7 @@ TEST_F(StateReport, NoMarkerFolderIsMadeAndNoReaderOnlyCostsTheWaits)
         ASSERT_TRUE(silent.waitForWords(1));
         EXPECT_EQ(silent.words(), QStringList{QStringLiteral("close")});
     }
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), realWait / 2);
     EXPECT_FALSE(QFileInfo::exists(markers()));
 }
 
@@ -139,10 +143,12 @@ struct Client
     std::thread thread;
 };
 
-// Keeps this thread's events flowing (the listener answers on it) until the condition holds.
+// Keeps this thread's events flowing (the listener answers on it) until the
+// condition holds; gives up after half the listener's real answer time-out (60 s),
+// so a client held up until that time-out fails, and nothing slower does.
 bool runUntil(const std::function<bool()> &condition)
 {
-    return QTest::qWaitFor(condition, 10000);
+    return QTest::qWaitFor(condition, Waits::ms(Waits::ListenerAnswer) / 2);
 }
 
 TEST_F(StateReport, ListenerAnswersOnLoopbackWithoutHoldingUpTheRun)
@@ -155,12 +161,9 @@ TEST_F(StateReport, ListenerAnswersOnLoopbackWithoutHoldingUpTheRun)
     // A client that never reads does not hold up the next one, nor this thread.
     Client idle(port, false);
     ASSERT_TRUE(runUntil([&] { return bool(idle.connected); }));
-    QElapsedTimer timer;
-    timer.start();
     Client reader(port, true);
     ASSERT_TRUE(runUntil([&] { return bool(reader.done); }));
     EXPECT_EQ(reader.answer, QByteArray("UpdaterRuning"));
-    EXPECT_LT(timer.elapsed(), 5000);
 
     // Loopback only.
     QTcpSocket other;

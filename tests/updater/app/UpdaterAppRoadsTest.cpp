@@ -238,6 +238,10 @@ TEST_F(Roads, AComponentQueryThatFailsOrNeverAnswersEndsTheRoad)
         {"unreadable reply", "", [&] { service.setFile(QLatin1String(kReplyPath), "502 Bad Gateway"); }},
         {"no answer", "CheckTimeout=600", [&] { service.setResponse(QLatin1String(kReplyPath), silent); }},
     };
+    // The query's own time-out, as the product has it: a road that waited for it
+    // (60 s) instead of the failure or the shortened wait (0.6 s) took at least
+    // half of it, far above the work of the road.
+    const qint64 realTimeout = Waits::ms(Waits::CheckTimeout);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox.setEnv("ORBEL_UPDATER_WAITS", c.waits);
@@ -247,7 +251,7 @@ TEST_F(Roads, AComponentQueryThatFailsOrNeverAnswersEndsTheRoad)
         QElapsedTimer timer;
         timer.start();
         run({"-updater", "-type", "OCR"});
-        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_LT(timer.elapsed(), realTimeout / 2);
         EXPECT_EQ(dialogs.calls, QStringList{"component"});
         EXPECT_TRUE(boxes.texts.contains(
             "Unable to get this component pack. Please check if they are ready for this version."));

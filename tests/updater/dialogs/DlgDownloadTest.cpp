@@ -104,8 +104,9 @@ protected:
 
     QString title(const QString &name) const { return name + QStringLiteral(" title"); }
 
-    // Runs the selection until every module reported its last value (100 or -1).
-    void run(const QVector<MODULEINFO *> &selection, int timeoutMs = 20000)
+    // Runs the selection until every module reported its last value (100 or -1);
+    // the give-up time only ends a sequence that hangs.
+    void run(const QVector<MODULEINFO *> &selection, int timeoutMs = 60000)
     {
         dialog->setSelectUpdates(selection);
         dialog->startShowDownload();

@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <QLabel>
@@ -23,6 +22,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
+#include <time.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,37 +230,56 @@ TEST_F(UpdatesTree, ListsReaderUpdatesAndAddonsWithSizes)
     EXPECT_EQ(addons, (QStringList{"Comments", "OCR", "Stamps", "Stamps"}));
 }
 
-// A service may offer thousands of add-ons: the tree shows them within seconds,
-// each group in title order (equal titles in the order offered).
-TEST_F(UpdatesTree, TwentyThousandModulesAreShownWithinSeconds)
+// CPU time this thread has spent: a busy machine does not lengthen it as it
+// lengthens the wall clock.
+qint64 threadCpuNanoseconds()
 {
-    start({"-updater", "-type", "Update List", "-version", "12.0.0.1"}, QStringLiteral("Update List"));
-    MODULEINFO *source = manager->AddModule(QStringLiteral("Update List"));
-    source->module_type = "updater";
-    source->title = "Reader 12.1";
-    source->size = "5767168B";
-    manager->CloneAvailableModuleInfo(source);
-    const int count = 20000;
-    for (int i = 0; i < count; ++i) {
-        source->name = "Addon" + std::to_string(i);
-        // Titles out of order, every one of them twice.
-        source->title = QStringLiteral("Add-on %1").arg((i * 7919) % (count / 2), 5, 10, QLatin1Char('0')).toStdString();
-        source->description = source->name;
-        source->module_type = i % 2 ? "basic" : "service";
-        source->size = "1048576B";
-        manager->CloneAvailableModuleInfo(source)->bOcrModule = i % 4 == 0;
-    }
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
-    QElapsedTimer shown;
-    shown.start();
+// A service may offer thousands of add-ons: the tree's cost grows with their
+// number, not with its square (ten times the modules cost about ten times as
+// much; sorting after every row made it two hundred times, minutes for 20,000),
+// and each group is in title order (equal titles in the order offered).
+TEST_F(UpdatesTree, TwentyThousandModulesCostInProportionToTheirNumber)
+{
+    // A manager offering a reader update and count add-ons.
+    auto offerModules = [&](int count) {
+        start({"-updater", "-type", "Update List", "-version", "12.0.0.1"}, QStringLiteral("Update List"));
+        MODULEINFO *source = manager->AddModule(QStringLiteral("Update List"));
+        source->module_type = "updater";
+        source->title = "Reader 12.1";
+        source->size = "5767168B";
+        manager->CloneAvailableModuleInfo(source);
+        for (int i = 0; i < count; ++i) {
+            source->name = "Addon" + std::to_string(i);
+            // Titles out of order, every one of them twice.
+            source->title =
+                QStringLiteral("Add-on %1").arg((i * 7919) % (count / 2), 5, 10, QLatin1Char('0')).toStdString();
+            source->description = source->name;
+            source->module_type = i % 2 ? "basic" : "service";
+            source->size = "1048576B";
+            manager->CloneAvailableModuleInfo(source)->bOcrModule = i % 4 == 0;
+        }
+    };
+    // What showing a tree and closing it again cost.
+    auto shownAndClosed = [&](int count) {
+        offerModules(count);
+        const qint64 began = threadCpuNanoseconds();
+        auto tree = makeTree();
+        tree.reset();
+        return threadCpuNanoseconds() - began;
+    };
+    shownAndClosed(2000);  // the first window of the process pays for its start
+    const qint64 small = shownAndClosed(2000);
+
+    const int count = 20000;
+    offerModules(count);
+    const qint64 began = threadCpuNanoseconds();
     auto tree = makeTree();
-    // A second here; sorting after every row took minutes. The sanitizers slow
-    // every allocation down by an order of magnitude.
-#ifdef ORBEL_SANITIZE
-    EXPECT_LT(shown.elapsed(), 60000);
-#else
-    EXPECT_LT(shown.elapsed(), 10000);
-#endif
+    qint64 spent = threadCpuNanoseconds() - began;
 
     // Each group sorted; a title's two rows keep the order they were offered in.
     for (const char *group : {"Add-ons", "Add-ons/OCR"}) {
@@ -280,6 +299,12 @@ TEST_F(UpdatesTree, TwentyThousandModulesAreShownWithinSeconds)
     EXPECT_EQ(row(tree.get(), QStringLiteral("Add-ons"))->rowCount() + row(tree.get(), QStringLiteral("Add-ons/OCR"))->rowCount(),
               count + 1);
     EXPECT_EQ(child<QTextEdit>(tree.get(), "textEdit")->toPlainText(), QStringLiteral("Addon19999"));
+
+    const qint64 closing = threadCpuNanoseconds();
+    tree.reset();
+    spent += threadCpuNanoseconds() - closing;
+    EXPECT_LT(spent, 40 * small) << "20,000 modules: " << spent / 1000000 << " ms, 2,000: " << small / 1000000
+                                 << " ms";
 }
 
 TEST_F(UpdatesTree, FollowsTheAppearance)

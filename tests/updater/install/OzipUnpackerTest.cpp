@@ -5,7 +5,7 @@
 #include "Sandbox.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,11 +72,26 @@ TEST_F(OzipUnpackerTest, AFailedUnpackLeavesNothingBehind)
     EXPECT_FALSE(QFileInfo::exists(folder()));
 }
 
+// Bytes this process has read from files so far, as the kernel counts them; -1
+// when it does not tell.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 TEST_F(OzipUnpackerTest, DestroyingStopsALongUnpackAndRemovesItsFolder)
 {
     // 64 GiB of zeros to check: far longer than this test runs.
+    const qint64 body = qint64(64) << 30;
     const QString package = sandbox.base() + QStringLiteral("/hollow.ozip");
-    ASSERT_TRUE(OzipWriter::writeHollow(package, qint64(64) << 30));
+    ASSERT_TRUE(OzipWriter::writeHollow(package, body));
     ASSERT_TRUE(sandbox.writeFile(folder() + QStringLiteral("/marker"), "made by the caller"));
 
     auto unpacker = std::make_unique<OzipUnpacker>();
@@ -88,10 +103,12 @@ TEST_F(OzipUnpackerTest, DestroyingStopsALongUnpackAndRemovesItsFolder)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 5000));
     EXPECT_TRUE(unpacker->isRunning());
 
-    QElapsedTimer stopping;
-    stopping.start();
+    // Stopping waits for the chunk at hand, not for the rest of the package: of
+    // its 64 GiB, far less than half is read on the way, however busy the machine.
+    const qint64 before = bytesRead();
+    ASSERT_GE(before, 0);
     unpacker.reset();
-    EXPECT_LT(stopping.elapsed(), 5000);
+    EXPECT_LT(bytesRead() - before, body / 2);
     EXPECT_FALSE(QFileInfo::exists(folder()));
     EXPECT_EQ(finished.count(), 0);
 }
