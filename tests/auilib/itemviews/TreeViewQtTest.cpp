@@ -9,6 +9,7 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -81,6 +82,15 @@ TEST_F(TreeWidget, ShiftAndControlSelectAmongSiblingsOnly)
     EXPECT_EQ(log, (Names{"changing", "click:b", "changed"}));
     click(d, Qt::ControlModifier);
     EXPECT_EQ(selected(), (Names{"a", "c", "d"}));
+
+    // An item that leaves the selection through Qt's own selection model is
+    // no longer among those the clicks selected: clearing them leaves the
+    // last one still selected current, not the one Qt took out.
+    treeOf(tree)->selectionModel()->select(d->index(), QItemSelectionModel::Deselect);
+    EXPECT_EQ(selected(), (Names{"a", "c"}));
+    treeOf(tree)->ClearSelectedItems(nullptr);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(tree.CurrentItem(), c);
 
     click(b); // a plain click starts over
     EXPECT_EQ(selected(), Names{"b"});
