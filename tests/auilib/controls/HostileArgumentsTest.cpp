@@ -156,9 +156,11 @@ void expectDrawable(QWidget *window)
     }
     FailedPaints failed;
     window->repaint();
-    const QPixmap grabbed = window->grab();
+    // The picture of the whole window the paint left, read back rather than
+    // painted once more: at the bound, a window's paint is seconds of work.
+    const QPixmap painted = window->screen()->grabWindow(window->winId());
     EXPECT_EQ(failed.count(), 0);
-    EXPECT_EQ(grabbed.size(), window->size());
+    EXPECT_EQ(painted.size(), window->size());
 }
 
 // Characters drawn from many scripts (Latin, Greek, Cyrillic, Hebrew, Arabic,
@@ -331,9 +333,15 @@ TEST_F(HostileDialogTest, HugeSizesLeaveTheWindowDrawable)
         c.act(*dialog);
         if (c.beforeShown)
             dialog->DoModeless(false);
-        QWidget *window = dialog->GetWndPtr();
+        QPointer<QWidget> window = dialog->GetWndPtr();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         expectDrawable(window);
+        // The window outlives its dialog: closed, it goes, rather than be
+        // painted again, at the bound, while the next case lays out its own.
+        dialog.reset();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
     }
 }
 

@@ -7,9 +7,9 @@
 #include "DialogForms.h"
 #include "ListBoxFixture.h"
 #include "PictureBytes.h"
+#include "WorkCost.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -321,13 +321,12 @@ TEST_F(ListBoxTest, ASelectionChangeCostsTheRowsItChangesNotThoseSelectedAlready
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         qint64 fastest = LLONG_MAX;
         for (int round = 0; round < 5; ++round) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 start = ThreadCpuNanoseconds();
             for (bool select : {true, false}) {
                 for (int row = selected; row < selected + changed; ++row)
                     list.SetSel(row, select);
             }
-            fastest = std::min(fastest, timer.nsecsElapsed());
+            fastest = std::min(fastest, ThreadCpuNanoseconds() - start);
         }
         EXPECT_EQ(static_cast<int>(list.SelectedItemsIndexes().size()), selected);
         return fastest;

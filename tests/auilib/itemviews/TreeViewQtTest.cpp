@@ -4,6 +4,7 @@
 #include "CustStandardItem.h"
 #include "TreeTestSupport.h"
 #include "VirtTreeItem.h"
+#include "WorkCost.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -365,16 +366,15 @@ TEST(TreeViewSelectionCost, StaysFlatAsTheSelectionGrows)
         const int toggles = 16;
         Costs costs;
         for (int round = 0; round < 3; ++round) {
-            QElapsedTimer timer;
-            timer.start();
+            qint64 start = ThreadCpuNanoseconds();
             treeOf(tree)->SelectItems(items.front(), items.back());
-            costs.perRangeItem = std::min(costs.perRangeItem, double(timer.nsecsElapsed()) / rows);
-            timer.restart();
+            costs.perRangeItem = std::min(costs.perRangeItem, double(ThreadCpuNanoseconds() - start) / rows);
+            start = ThreadCpuNanoseconds();
             for (int i = 0; i < toggles; ++i) {
                 tree.SelectItem(middle, false);
                 tree.SelectItem(middle, true);
             }
-            costs.perToggle = std::min(costs.perToggle, double(timer.nsecsElapsed()) / toggles);
+            costs.perToggle = std::min(costs.perToggle, double(ThreadCpuNanoseconds() - start) / toggles);
             EXPECT_EQ(tree.SelectedItems().size(), std::size_t(rows));
             treeOf(tree)->ClearSelectedItems(nullptr);
         }

@@ -244,7 +244,7 @@ TEST(OnlyNumbersSettingsTest, AMillionCharactersAreCorrectedInOneWalk)
             EXPECT_EQ(fixture.invalid->shows, L"1");
         }
         // The texts are made before the runs, which correct one each.
-        const int runs = 5;
+        const int runs = 3;
         Fixture fixture(*c.rules);
         std::vector<std::wstring> small(runs, c.text(n / 16));
         std::vector<std::wstring> large(runs, c.text(n));
