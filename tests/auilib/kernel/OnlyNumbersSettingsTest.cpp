@@ -206,8 +206,9 @@ TEST(OnlyNumbersSettingsTest, RightToLeftDigitsAreReadAndChecked)
     });
 }
 
-// A long text is corrected in one walk, at a cost in proportion to its
-// length: a million characters cost about sixteen times what 62,500 do.
+// A long text is corrected in one walk, at a cost no more than in proportion
+// to its length: a million characters cost at most about sixteen times what
+// 62,500 do.
 // Dropping one character at a time and checking the whole text again each
 // time, in the square of the length, took minutes at a million.
 TEST(OnlyNumbersSettingsTest, AMillionCharactersAreCorrectedInOneWalk)
