@@ -189,6 +189,9 @@ public:
     void SetSingleRoot(bool on);
     bool IsSingleRoot();
     int ChildCount(QStandardItem *item, bool recursive);
+    // Opens the item's label editor and hands it out; an open edit of
+    // another item ends first, unsaved. Null where no editor opened for the
+    // item (from the handlers of its own opening, say).
     Edit *EditLabel(QStandardItem *item);
     void EndEditLabel(bool commit);
     void DisableEditLabel(QStandardItem *item, bool disable);

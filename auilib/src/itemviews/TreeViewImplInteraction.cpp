@@ -554,11 +554,21 @@ Edit *TreeView::impl::EditLabel(QStandardItem *item)
 {
     if (!IsItem(item) || !item->isEditable() || isOpeningEditor(item))
         return nullptr;
+    const ItemRef<QStandardItem *> edited = HoldItem(item);
+    // Qt keeps one editor open at a time and refuses a second: an open edit
+    // of another item ends first, unsaved, as EndEditLabel(false) ends it.
+    // Its end is reported, and its handlers may change anything.
+    if (m_itemDelegate && m_itemDelegate->Editor() && Held(m_editingItem) != item) {
+        EndEditItem(false);
+        item = IsLive() ? Held(edited) : nullptr;
+        if (!IsItem(item) || !item->isEditable())
+            return nullptr;
+    }
     TreeViewQt *tree = Tree();
     QPointer<TreeViewItemDelegate> delegate = qobject_cast<TreeViewItemDelegate *>(tree->itemDelegate());
     if (!delegate)
         return nullptr;
-    const ItemRef<QStandardItem *> edited = HoldItem(item);
+    const ItemRef<QStandardItem *> before = m_editingItem;
     m_editingItem = edited;
     // The view's edit (which holds the editor's events until Qt has it)
     // runs the editor's handlers: they may have ended this edit, started
@@ -566,9 +576,16 @@ Edit *TreeView::impl::EditLabel(QStandardItem *item)
     tree->edit(item->index());
     if (!IsLive() || !delegate || !Held(edited) || Held(m_editingItem) != Held(edited))
         return nullptr;
+    // Only the editor Qt holds open for this item is its own: where Qt
+    // opened none, the delegate's editor is another item's, whose text
+    // would be written here.
     Edit *editor = delegate->Editor();
-    if (editor)
-        delegate->SetSelectAll();
+    tree = Tree();
+    if (!editor || !tree || editor->GetPlatformHandle() != tree->indexWidget(Held(edited)->index())) {
+        m_editingItem = before;
+        return nullptr;
+    }
+    delegate->SetSelectAll();
     return editor;
 }
 

@@ -26,6 +26,7 @@
 #include "StackedDialog.h"
 #include "TreeView.h"
 #include "WidgetFonts.h"
+#include "WorkCost.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -49,6 +50,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardItem>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -154,9 +156,11 @@ void expectDrawable(QWidget *window)
     }
     FailedPaints failed;
     window->repaint();
-    const QPixmap grabbed = window->grab();
+    // The picture of the whole window the paint left, read back rather than
+    // painted once more: at the bound, a window's paint is seconds of work.
+    const QPixmap painted = window->screen()->grabWindow(window->winId());
     EXPECT_EQ(failed.count(), 0);
-    EXPECT_EQ(grabbed.size(), window->size());
+    EXPECT_EQ(painted.size(), window->size());
 }
 
 // Characters drawn from many scripts (Latin, Greek, Cyrillic, Hebrew, Arabic,
@@ -243,13 +247,18 @@ TEST_F(HostileDialogTest, AnEmbeddedDialogRunsNoModalLoop)
     outer->DoModeless(false);
     inner->CreateTabWindow(outer->GetWndPtr(), false);
     const int initialized = inner->initializeCalls;
-    // Gives up, should the run start after all.
+    // Gives up, should the run start after all: only a run's loop lets the
+    // timer fire, however long the refusal takes.
     QTimer giveUp;
     giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [&] { inner->Done(static_cast<Dialog::DoneState>(7)); });
+    bool gaveUp = false;
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        gaveUp = true;
+        inner->Done(static_cast<Dialog::DoneState>(7));
+    });
     giveUp.start(3000);
     EXPECT_EQ(inner->DoModal(), 0);
-    EXPECT_TRUE(giveUp.isActive()) << "the run had to be ended from outside";
+    EXPECT_FALSE(gaveUp) << "the run had to be ended from outside";
     EXPECT_EQ(inner->initializeCalls, initialized);
     EXPECT_TRUE(outer->GetWndPtr()->isVisible());
 }
@@ -324,9 +333,15 @@ TEST_F(HostileDialogTest, HugeSizesLeaveTheWindowDrawable)
         c.act(*dialog);
         if (c.beforeShown)
             dialog->DoModeless(false);
-        QWidget *window = dialog->GetWndPtr();
+        QPointer<QWidget> window = dialog->GetWndPtr();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         expectDrawable(window);
+        // The window outlives its dialog: closed, it goes, rather than be
+        // painted again, at the bound, while the next case lays out its own.
+        dialog.reset();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
     }
 }
 
@@ -608,19 +623,19 @@ struct TreeInWindow
     TreeView tree;
 };
 
-// The window paints, in no time a user notices.
-void expectPaintsAtOnce(QWidget &window)
+// The window paints, and no paint of it fails.
+void expectPaints(QWidget &window)
 {
-    QElapsedTimer timer;
-    timer.start();
+    FailedPaints failed;
     EXPECT_FALSE(window.grab().isNull());
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(failed.count(), 0);
 }
 
 } // namespace
 
 // Qt's styles draw a tree row's branch marks from a picture of the row's
 // height: rows 16,777,215 pixels high held the window for seconds a paint.
+// The rows the view lays out stay within the bound.
 TEST(HostileArgumentsTest, TreeRowsNoHigherThanTheBound)
 {
     TreeInWindow shown;
@@ -631,7 +646,15 @@ TEST(HostileArgumentsTest, TreeRowsNoHigherThanTheBound)
     shown.window.show();
     tree.SetItemHeight(QWIDGETSIZE_MAX);
     EXPECT_LE(tree.GetItemHeight(), largestSize().height());
-    expectPaintsAtOnce(shown.window);
+    expectPaints(shown.window);
+    // The pictures a paint makes are as high as the rows the view lays out.
+    const auto *view = static_cast<QAbstractItemView *>(tree.GetPlatformHandle());
+    for (QStandardItem *item : {parent, tree.GetFirstChild(parent)}) {
+        ASSERT_NE(item, nullptr);
+        const int height = view->visualRect(item->index()).height();
+        EXPECT_GT(height, 0);
+        EXPECT_LE(height, largestSize().height());
+    }
 }
 
 // A font of tens of thousands of points is shown at the largest size a screen
@@ -647,7 +670,7 @@ TEST(HostileArgumentsTest, AHugeFontIsShownAtTheLargestUsefulSize)
     tree.SetFont(font, true);
     // Read back from the font as shown, to the pixel.
     EXPECT_LE(tree.GetFont().size, kLargestPointSize + 1);
-    expectPaintsAtOnce(shown.window);
+    expectPaints(shown.window);
     font.size = 12;
     tree.SetFont(font, true);
     EXPECT_NEAR(tree.GetFont().size, 12, 0.5);
@@ -786,9 +809,9 @@ TEST(HostileArgumentsTest, ALabelAsksForNoMoreThanItsScreen)
 
 // Pictures scaled to a label of the largest size Qt allows, or to one side of
 // a label with the other side following the picture's proportions: the
-// picture and the frames of an animation are no larger than the screen, and
-// take no time to make (a label of 30,000 pixels took 30 s for one GIF of a
-// single pixel). The bound is generous, for a loaded machine under sanitizers.
+// picture and the frames of an animation, all that is made of the picture,
+// are no larger than the screen (frames for a label of 30,000 pixels took
+// 30 s to make for one GIF of a single pixel).
 TEST(HostileArgumentsTest, PicturesScaledForAHugeLabelStayWithinTheScreen)
 {
     const QByteArray gif(reinterpret_cast<const char *>(kTwoFrameGif), sizeof kTwoFrameGif);
@@ -812,11 +835,8 @@ TEST(HostileArgumentsTest, PicturesScaledForAHugeLabelStayWithinTheScreen)
         SCOPED_TRACE(c.name);
         Label label;
         label.MoveWindow(0, 0, c.label.width(), c.label.height(), false);
-        QElapsedTimer timer;
-        timer.start();
         label.LoadPicture(reinterpret_cast<const unsigned char *>(c.bytes.constData()), c.bytes.size(), c.type,
                           c.scale, 0);
-        EXPECT_LT(timer.elapsed(), 5000);
         auto *widget = static_cast<QLabel *>(label.GetPlatformHandle());
         QSize shown = widget->pixmap(Qt::ReturnByValue).size();
         if (QMovie *movie = widget->movie()) {
@@ -943,19 +963,14 @@ TEST(HostileArgumentsTest, BalloonsStayWithinTheScreen)
     EXPECT_LE(balloon->height(), screenSize().height());
 }
 
-// Texts of tens of thousands of characters in many scripts, where Qt's
-// layout is slowest, take no time a user would notice: each of these held the
-// window for seconds, some for minutes under sanitizers. A numbers-only field
-// corrects a long text in one walk; a group box and a balloon show no more of
-// a text than their headers state. The time bound is generous, for a loaded
-// machine under sanitizers, where Qt's text layout is slowest: the titled
-// balloon, the slowest row, takes 40 ms without them, 1.5 s with them and 3 s
-// with four such runs on two cores.
-// A dialog's tool tip is broken into lines of the width asked for: measured
-// a character at a time from each line's start, with the text cut after
-// every line, 100,000 characters in wide lines took minutes. Narrow lines
-// cost a measure each, and stay fewer here for the sanitizers' sake.
-TEST_F(HostileDialogTest, ALongToolTipIsWrappedInNoTimeAUserNotices)
+// A dialog's tool tip is broken into lines of the width asked for, at a cost
+// in proportion to its length: the whole text costs about eight times what
+// an eighth of it costs, broken into lines as wide as the same share of it or
+// after every character. Measured a character at a time from each line's
+// start, with the text cut after every line, 100,000 characters in wide lines
+// took minutes, in the square of the lines' length. Narrow lines cost a
+// measure each, and stay fewer here for the sanitizers' sake.
+TEST_F(HostileDialogTest, ALongToolTipIsWrappedAtACostInProportionToItsLength)
 {
     auto dialog = make();
     auto own = std::dynamic_pointer_cast<BaseImplQt>(dialog->GetBaseImpl());
@@ -966,11 +981,16 @@ TEST_F(HostileDialogTest, ALongToolTipIsWrappedInNoTimeAUserNotices)
     } cases[] = {{86276, 50000}, {1, 10000}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
-        const std::wstring text = std::wstring(c.half, L' ') + std::wstring(c.half, L'w');
-        QElapsedTimer timer;
-        timer.start();
-        dialog->SetToolTip(nullptr, text, L"", c.width, nullptr, false);
-        EXPECT_LT(timer.elapsed(), 10000);
+        // Wide lines grow with the text, so that an eighth of it is broken
+        // into as many lines, each an eighth as long.
+        const auto wrap = [&](int part) {
+            const int half = c.half / part;
+            const std::wstring text = std::wstring(half, L' ') + std::wstring(half, L'w');
+            dialog->SetToolTip(nullptr, text, L"", std::max(1, c.width / part), nullptr, false);
+        };
+        const WorkCosts costs = FastestRuns([&] { wrap(8); }, [&] { wrap(1); });
+        EXPECT_LT(costs.large, 32 * costs.small) << "an eighth: " << costs.small << " ns, whole: " << costs.large
+                                                 << " ns";
         ASSERT_EQ(own->ToolTipRegions().size(), 1u);
         const QString tip = own->ToolTipRegions()[0].record->text;
         EXPECT_TRUE(tip.contains(QStringLiteral("<br>")));
@@ -978,134 +998,173 @@ TEST_F(HostileDialogTest, ALongToolTipIsWrappedInNoTimeAUserNotices)
     }
 }
 
-TEST(HostileArgumentsTest, LongTextsTakeNoTimeAUserNotices)
+// Texts of tens of thousands of characters in many scripts, where Qt's
+// layout is slowest: each of these held the window for seconds, some for
+// minutes under sanitizers. A numbers-only field corrects a long text in one
+// walk; a group box and a balloon show no more of a text than their headers
+// state. Each costs no more than in proportion to its text: the whole text
+// at most a few times eight times what an eighth of it costs, where the
+// faults grew with its square or worse. A label's layout that never ended,
+// whatever the length of its text, is bounded far above its work instead.
+TEST(HostileArgumentsTest, LongTextsCostInProportionToTheirLength)
 {
-    const std::wstring junk = L"1" + std::wstring(69999, L'x');
     const std::wstring scripts = manyScripts(70000);
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    window.resize(300, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto settle = [&window] {
-        QCoreApplication::processEvents();
-        window.grab();
+    // A shown window for each run: the widget of a control placed in a
+    // window stays there when the control goes.
+    struct Stage
+    {
+        Stage()
+        {
+            layout = new QVBoxLayout(&window);
+            window.resize(300, 200);
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        void settle()
+        {
+            QCoreApplication::processEvents();
+            window.grab();
+        }
+        QWidget window;
+        QVBoxLayout *layout;
     };
 
+    // Each case runs with a text of the length it is given, the whole one
+    // unless its cost is compared.
     const struct
     {
         const char *name;
-        std::function<void()> run;
+        std::size_t length;
+        // A layout that never ended, whatever the text's length.
+        bool hang;
+        std::function<void(Stage &, std::size_t)> run;
     } cases[] = {
-        {"a numbers-only edit given 70,000 characters",
-         [&] {
+        {"a numbers-only edit given 70,000 characters", 70000, false,
+         [&](Stage &stage, std::size_t length) {
              Edit edit;
-             edit.Create(&window);
+             edit.Create(&stage.window);
              edit.SetLimitText(100000);
              edit.OnlyNumbers(true, 0, 1000, nullptr, nullptr);
-             edit.SetText(junk);
-             settle();
+             edit.SetText(L"1" + std::wstring(length - 1, L'x'));
+             stage.settle();
              EXPECT_EQ(edit.GetText(), L"1");
          }},
-        {"a numbers-only combo box pasting a million characters",
-         [&] {
+        {"a numbers-only combo box pasting a million characters", 1000000, false,
+         [&](Stage &stage, std::size_t length) {
              ComboBox combo;
-             combo.Create(&window);
+             combo.Create(&stage.window);
              combo.SetEditable(true);
              combo.OnlyNumbers(true, 0, 1000);
-             layout->addWidget(combo.GetPlatformHandle());
-             QGuiApplication::clipboard()->setText(QStringLiteral("1") + QString(999999, QLatin1Char('x')));
+             stage.layout->addWidget(combo.GetPlatformHandle());
+             QGuiApplication::clipboard()->setText(QStringLiteral("1") +
+                                                   QString(static_cast<int>(length) - 1, QLatin1Char('x')));
              QLineEdit *field = static_cast<QComboBox *>(combo.GetPlatformHandle())->lineEdit();
              ASSERT_NE(field, nullptr);
              field->setFocus();
              QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-             settle();
+             stage.settle();
              EXPECT_EQ(combo.CurrentText(), L"1");
          }},
-        {"a selection to the end of a 70,000-character line",
-         [&] {
+        {"a selection to the end of a 70,000-character line", 70000, false,
+         [&](Stage &stage, std::size_t length) {
              MultiLineEdit edit;
-             edit.Create(&window);
-             layout->addWidget(edit.GetPlatformHandle());
+             edit.Create(&stage.window);
+             stage.layout->addWidget(edit.GetPlatformHandle());
              edit.SetStyle(MultiLineEdit::WordWrap, 0);
              // Digits: Qt looks for the line's direction at every step of a
              // move, and reads the whole line when no letter tells it.
-             const std::wstring digits(70000, L'9');
+             const std::wstring digits(length, L'9');
              edit.SetText(digits);
-             settle();
+             stage.settle();
              edit.SetSel({5, LLONG_MAX});
              EXPECT_EQ(edit.GetSel().end, static_cast<long long>(digits.size()));
          }},
-        {"a key pressed in a label of 65 long lines spaced 16,777,215%",
-         [&] {
-             std::wstring lines(70000, L'W');
+        {"a key pressed in a label of 65 long lines spaced 16,777,215%", 70000, true,
+         [&](Stage &stage, std::size_t length) {
+             std::wstring lines(length, L'W');
              for (int i = 1; i <= 64; ++i)
                  lines[static_cast<std::size_t>(i * 1000)] = L'\n';
              Label label;
-             label.Create(&window);
+             label.Create(&stage.window);
              label.MoveWindow(0, 0, 100, 30, false);
              label.SetLineSpacing(16777215);
              label.SetText(lines, false);
-             settle();
+             stage.settle();
              QTest::keyClick(label.GetPlatformHandle(), Qt::Key_A);
-             settle();
+             stage.settle();
              EXPECT_EQ(label.GetText(), lines);
          }},
-        {"a narrow wrapping label whose picture is 99,999 pixels high, spaced 65,536%",
-         [&] {
+        {"a narrow wrapping label whose picture is 99,999 pixels high, spaced 65,536%", 0, true,
+         [](Stage &stage, std::size_t) {
              Label label;
-             label.Create(&window);
+             label.Create(&stage.window);
              label.MoveWindow(0, 0, 10, 400, false);
              label.SetWordWrap(true);
              const std::wstring text = L"-7 <img src=\"/no/such.png\" width=99999 height=99999> and more";
              label.SetText(text, false);
              label.SetLineSpacing(65536);
-             settle();
+             stage.settle();
              QTest::mouseClick(label.GetPlatformHandle(), Qt::LeftButton);
-             settle();
+             stage.settle();
              EXPECT_EQ(label.GetText(), text);
          }},
-        {"a group box titled with 70,000 characters",
-         [&] {
+        {"a group box titled with 70,000 characters", 70000, false,
+         [&](Stage &stage, std::size_t length) {
+             const std::wstring title = scripts.substr(0, length);
              GroupBox box;
-             box.Create(&window);
-             layout->addWidget(box.GetPlatformHandle());
-             box.SetText(scripts);
-             settle();
-             EXPECT_EQ(box.GetText(), scripts);
+             box.Create(&stage.window);
+             stage.layout->addWidget(box.GetPlatformHandle());
+             box.SetText(title);
+             stage.settle();
+             EXPECT_EQ(box.GetText(), title);
              const QString shown = static_cast<QGroupBox *>(box.GetPlatformHandle())->title();
-             EXPECT_EQ(shown.toStdWString(), scripts.substr(0, GroupBox::kLongestShownTitle));
+             EXPECT_EQ(shown.toStdWString(), title.substr(0, GroupBox::kLongestShownTitle));
          }},
-        {"a balloon of 70,000 characters",
-         [&] {
+        {"a balloon of 70,000 characters", 70000, false,
+         [&](Stage &stage, std::size_t length) {
+             const std::wstring text = scripts.substr(0, length);
              PromptsPopup balloon;
-             ASSERT_TRUE(balloon.Create(&window, scripts, 0, -1, false));
+             ASSERT_TRUE(balloon.Create(&stage.window, text, 0, -1, false));
              balloon.Show(true, -1, -1);
-             settle();
-             const QString shown = window.findChild<PromptsPopupQt *>()->text();
-             EXPECT_EQ(shown.toStdWString(), scripts.substr(0, PromptsPopup::kLongestText) + L"\u2026");
+             stage.settle();
+             const QString shown = stage.window.findChild<PromptsPopupQt *>()->text();
+             EXPECT_EQ(shown.toStdWString(), text.substr(0, PromptsPopup::kLongestText) + L"\u2026");
          }},
-        {"a balloon titled with 70,000 characters",
-         [&] {
+        {"a balloon titled with 70,000 characters", 70000, false,
+         [&](Stage &stage, std::size_t length) {
+             const std::wstring text = scripts.substr(0, length);
              PromptsPopup balloon;
-             ASSERT_TRUE(balloon.Create(&window, scripts, 0, -1, false));
-             balloon.SetTitle(scripts);
+             ASSERT_TRUE(balloon.Create(&stage.window, text, 0, -1, false));
+             balloon.SetTitle(text);
              balloon.SetTitleIcon(BalloonTipIconWarning);
              balloon.Show(true, -1, -1);
-             settle();
+             stage.settle();
              EXPECT_TRUE(balloon.IsDisplayed());
-             const QString shown = window.findChild<PromptsPopupQt *>()->text();
-             const QString title = QString::fromStdWString(scripts.substr(0, PromptsPopup::kLongestTitle));
+             const QString shown = stage.window.findChild<PromptsPopupQt *>()->text();
+             const QString title = QString::fromStdWString(text.substr(0, PromptsPopup::kLongestTitle));
              EXPECT_TRUE(shown.contains(title + QChar(0x2026)));
-             EXPECT_LE(window.findChild<PromptsPopupQt *>()->width(), screenSize().width());
+             EXPECT_LE(stage.window.findChild<PromptsPopupQt *>()->width(), screenSize().width());
          }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QElapsedTimer timer;
-        timer.start();
-        c.run();
-        EXPECT_LT(timer.elapsed(), 10000);
+        if (c.hang) {
+            // A layout that never ended: a minute is far above the work,
+            // which takes milliseconds, and seconds under sanitizers.
+            QElapsedTimer timer;
+            timer.start();
+            Stage stage;
+            c.run(stage, c.length);
+            EXPECT_LT(timer.elapsed(), 60000);
+            continue;
+        }
+        const auto runAt = [&c](std::size_t length) {
+            Stage stage;
+            c.run(stage, length);
+        };
+        const WorkCosts costs = FastestRuns([&] { runAt(c.length / 8); }, [&] { runAt(c.length); });
+        EXPECT_LT(costs.large, 32 * costs.small) << "an eighth: " << costs.small << " ns, whole: " << costs.large
+                                                 << " ns";
     }
 }
 

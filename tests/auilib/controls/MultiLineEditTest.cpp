@@ -3,6 +3,7 @@
 #include "AgnosticUIException.h"
 #include "DialogForms.h"
 #include "MultiLineEditQt.h"
+#include "WorkCost.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QFontMetrics>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
@@ -337,10 +337,9 @@ TEST_F(MultiLineEditTest, ARunWithoutBreaksWrapsAnywhereAtACostInProportion)
     const auto layOut = [&](int length) {
         qint64 fastest = LLONG_MAX;
         for (int round = 0; round < 3; ++round) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 start = ThreadCpuNanoseconds();
             edit.SetText(std::wstring(static_cast<std::size_t>(length), L'\x5d0'));
-            fastest = std::min(fastest, timer.nsecsElapsed());
+            fastest = std::min(fastest, ThreadCpuNanoseconds() - start);
         }
         return fastest;
     };

@@ -586,6 +586,22 @@ const ListCase kListCases[] = {
          EXPECT_EQ(h.list->Count(), 0);
          EXPECT_EQ(h.delegate()->TextEditor(), nullptr);
      }},
+    // A selected row Qt removes leaves the selection by going: no report
+    // names it, nor tells of a change of the rows that stay.
+    {"ASelectedRowQtRemovesIsNotReported",
+     [](ListHarness &h) {
+         h.list->SetSingleSelection(false);
+         h.list->SetSel(0, true, true);
+         h.list->SetSel(1);
+         h.logSelectionReports();
+         h.list->OnSelectionChanged.Subscribe([&h] { h.log.push_back("changed"); });
+     },
+     [](ListHarness &h) { h.table->model()->removeRow(1); },
+     [](ListHarness &h) {
+         EXPECT_EQ(h.log, Log{});
+         EXPECT_EQ(h.rows(), (Rows{L"a", L"c"}));
+         EXPECT_EQ(h.list->SelectedItemsIndexes(), std::list<int>{0});
+     }},
     // A dropped row is the same row at its new place: it leaves the
     // selection there.
     {"ADroppedRowLeavesTheSelectionUnderItsNewRow",

@@ -7,9 +7,9 @@
 #include "DialogForms.h"
 #include "ListBoxFixture.h"
 #include "PictureBytes.h"
+#include "WorkCost.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -321,13 +321,12 @@ TEST_F(ListBoxTest, ASelectionChangeCostsTheRowsItChangesNotThoseSelectedAlready
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         qint64 fastest = LLONG_MAX;
         for (int round = 0; round < 5; ++round) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 start = ThreadCpuNanoseconds();
             for (bool select : {true, false}) {
                 for (int row = selected; row < selected + changed; ++row)
                     list.SetSel(row, select);
             }
-            fastest = std::min(fastest, timer.nsecsElapsed());
+            fastest = std::min(fastest, ThreadCpuNanoseconds() - start);
         }
         EXPECT_EQ(static_cast<int>(list.SelectedItemsIndexes().size()), selected);
         return fastest;
@@ -374,6 +373,16 @@ TEST(ListBoxSelectionRun, AHandlerPartWayChangesWhatTheRestOfTheRunHears)
              h.list->OnItemSelectionChanged.SubscribeBound(h.list.get(), [&h](int row) { h.note("l", row); });
          },
          {"a0", "b0", "a1", "b1", "a2", "b2", "a3", "b3", "l2", "l3"}},
+        // Row 3 left the selection again before the run reached it: that
+        // change reported it, and the run reports it no more.
+        {"ARowDeselectedBeforeItsTurnIsReportedOnce", [](Harness &h) { h.list->SetSel(3, false); },
+         {"a0", "b0", "a1", "a3", "b3", "b1", "a2", "b2"}},
+        {"ARowDeselectedBeforeItsTurnBelowAnInsertedRowIsReportedOnce",
+         [](Harness &h) {
+             h.list->InsertItem(0, L"x");
+             h.list->SetSel(4, false);
+         },
+         {"a0", "b0", "a1", "a4", "b4", "b1", "a3", "b3"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,6 +429,7 @@ TEST_F(ListBoxTest, RowsAreAsHighAsQtMeasuresThem)
         reference.resize(table()->size());
         for (int column = 0; column < table()->columnCount(); ++column) {
             reference.setColumnWidth(column, table()->columnWidth(column));
+            reference.setColumnHidden(column, table()->isColumnHidden(column));
             for (int row = 0; row < table()->rowCount(); ++row) {
                 if (const QTableWidgetItem *cell = table()->item(row, column))
                     reference.setItem(row, column, cell->clone());
@@ -461,6 +471,24 @@ TEST_F(ListBoxTest, RowsAreAsHighAsQtMeasuresThem)
     QFont smaller = table()->font();
     smaller.setPointSize(std::max(1, larger.pointSize() / 3));
     table()->setFont(smaller);
+    QCoreApplication::processEvents();
+    expectQtsHeights();
+
+    // Columns hidden: rows measured while they were shown are measured
+    // again, from the columns still shown, or, with none shown, from their
+    // numbers, whose font is the smaller here.
+    table()->setFont(larger);
+    table()->verticalHeader()->setFont(smaller);
+    list.SetColumnsCount(2);
+    list.AddItem(L"first column only");
+    std::list<std::wstring> both{L"first", L"second"};
+    list.AddItemEx(both);
+    QCoreApplication::processEvents();
+    expectQtsHeights();
+    table()->setColumnHidden(0, true);
+    QCoreApplication::processEvents();
+    expectQtsHeights();
+    table()->setColumnHidden(1, true);
     QCoreApplication::processEvents();
     expectQtsHeights();
 }

@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStandardItem>
 #include <QTest>
@@ -608,6 +609,33 @@ const Case kCases[] = {
          t.expectEmptyAndUsable();
          EXPECT_NE(t.tree->EditLabel(t.tree->GetRootItem()), nullptr);
          t.tree->EndEditLabel(false);
+     }},
+    {"BeginEditLabelEditsItselfAndAnItemAtItsRowUnderAnotherParent",
+     [](HandlerTree &t) {
+         // a11 is the first row under a1, a the first at the top: only the
+         // item being opened is refused, whatever its row. The other one's
+         // edit takes the place of a11's.
+         bool done = false;
+         Edit *again = nullptr;
+         Edit *other = nullptr;
+         t.tree->OnBeginEditLabel.Subscribe([&](QStandardItem *) {
+             if (std::exchange(done, true))
+                 return;
+             again = t.tree->EditLabel(t.a11);
+             other = t.tree->EditLabel(t.a);
+         });
+         t.tree->OnEndEditLabel.Subscribe([&t](QStandardItem *item) { t.ended.push_back(t.tree->GetItemText(item)); });
+         EXPECT_EQ(t.tree->EditLabel(t.a11), nullptr);
+         EXPECT_EQ(again, nullptr);
+         ASSERT_NE(other, nullptr);
+         auto *line = qobject_cast<QLineEdit *>(other->GetPlatformHandle());
+         ASSERT_NE(line, nullptr);
+         EXPECT_EQ(line->text(), "a");
+         other->SetText(L"edited");
+         t.tree->EndEditLabel(true);
+         EXPECT_EQ(t.tree->GetItemText(t.a), L"edited");
+         EXPECT_EQ(t.tree->GetItemText(t.a11), L"a11");
+         EXPECT_EQ(t.ended, (std::vector<std::wstring>{L"a11", L"edited"}));
      }},
     {"BeginEditLabelSwitchesToVirtualMode",
      [](HandlerTree &t) {

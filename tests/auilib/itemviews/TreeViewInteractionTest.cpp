@@ -151,6 +151,20 @@ TEST_F(ShownTree, ALabelIsEditedInPlaceWithTheEditControl)
     tree.EndEditLabel(false);
     EXPECT_EQ(tree.GetItemText(a12), L"a12");
     EXPECT_EQ(log, (std::vector<std::wstring>{L"begin:a12", L"end:a12"}));
+
+    // Another item's edit asked for while one is open: the open one ends
+    // first, and the editor handed out is the new item's.
+    log.clear();
+    tree.EditLabel(a11);
+    editor = tree.EditLabel(a12);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(editor->GetPlatformHandle())->text(), "a12");
+    qobject_cast<QLineEdit *>(editor->GetPlatformHandle())->setText("edited");
+    tree.EndEditLabel(true);
+    EXPECT_EQ(tree.GetItemText(a11), L"renamed");
+    EXPECT_EQ(tree.GetItemText(a12), L"edited");
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"begin:renamed", L"end:renamed", L"begin:a12",
+                                              L"replaced:a12>edited", L"end:edited"}));
 }
 
 TEST_F(ShownTree, WordWrapGivesLongLabelsTheirHeightAndTakesItBack)

@@ -4,11 +4,13 @@
 #include "CustStandardItem.h"
 #include "TreeTestSupport.h"
 #include "VirtTreeItem.h"
+#include "WorkCost.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -81,6 +83,15 @@ TEST_F(TreeWidget, ShiftAndControlSelectAmongSiblingsOnly)
     EXPECT_EQ(log, (Names{"changing", "click:b", "changed"}));
     click(d, Qt::ControlModifier);
     EXPECT_EQ(selected(), (Names{"a", "c", "d"}));
+
+    // An item that leaves the selection through Qt's own selection model is
+    // no longer among those the clicks selected: clearing them leaves the
+    // last one still selected current, not the one Qt took out.
+    treeOf(tree)->selectionModel()->select(d->index(), QItemSelectionModel::Deselect);
+    EXPECT_EQ(selected(), (Names{"a", "c"}));
+    treeOf(tree)->ClearSelectedItems(nullptr);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(tree.CurrentItem(), c);
 
     click(b); // a plain click starts over
     EXPECT_EQ(selected(), Names{"b"});
@@ -355,16 +366,15 @@ TEST(TreeViewSelectionCost, StaysFlatAsTheSelectionGrows)
         const int toggles = 16;
         Costs costs;
         for (int round = 0; round < 3; ++round) {
-            QElapsedTimer timer;
-            timer.start();
+            qint64 start = ThreadCpuNanoseconds();
             treeOf(tree)->SelectItems(items.front(), items.back());
-            costs.perRangeItem = std::min(costs.perRangeItem, double(timer.nsecsElapsed()) / rows);
-            timer.restart();
+            costs.perRangeItem = std::min(costs.perRangeItem, double(ThreadCpuNanoseconds() - start) / rows);
+            start = ThreadCpuNanoseconds();
             for (int i = 0; i < toggles; ++i) {
                 tree.SelectItem(middle, false);
                 tree.SelectItem(middle, true);
             }
-            costs.perToggle = std::min(costs.perToggle, double(timer.nsecsElapsed()) / toggles);
+            costs.perToggle = std::min(costs.perToggle, double(ThreadCpuNanoseconds() - start) / toggles);
             EXPECT_EQ(tree.SelectedItems().size(), std::size_t(rows));
             treeOf(tree)->ClearSelectedItems(nullptr);
         }

@@ -2,9 +2,9 @@
 #include "BaseImplQt.h"
 #include "EventGate.h"
 #include "ItemRef.h"
+#include "WorkCost.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -212,12 +212,13 @@ TEST(EventGate, DeliveringHeldEventsCostsTheSamePerEventAtAnyCount)
     Probe probe(&widget);
     constexpr int stretch = 500;
     std::vector<double> stretches;
-    QElapsedTimer timer;
+    qint64 stretchStart = 0;
     int delivered = 0;
     probe.OnRow.Subscribe([&](int) {
         if (++delivered % stretch == 0) {
-            stretches.push_back(static_cast<double>(timer.nsecsElapsed()) / stretch);
-            timer.restart();
+            const qint64 now = ThreadCpuNanoseconds();
+            stretches.push_back(static_cast<double>(now - stretchStart) / stretch);
+            stretchStart = now;
         }
     });
     // Enough runs for twenty stretches or more of each count.
@@ -228,7 +229,7 @@ TEST(EventGate, DeliveringHeldEventsCostsTheSamePerEventAtAnyCount)
             for (int row = 0; row < count; ++row)
                 probe.Impl().Fire(&Probe::OnRow, row);
             delivered = 0;
-            timer.start();
+            stretchStart = ThreadCpuNanoseconds();
             hold.reset();
         }
         std::nth_element(stretches.begin(), stretches.begin() + stretches.size() / 2, stretches.end());

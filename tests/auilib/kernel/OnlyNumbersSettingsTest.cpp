@@ -4,14 +4,15 @@
 #include "BuiltLocales.h"
 #include "PromptsPopup.h"
 #include "Sandbox.h"
+#include "WorkCost.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace AUILib;
 
@@ -205,38 +206,56 @@ TEST(OnlyNumbersSettingsTest, RightToLeftDigitsAreReadAndChecked)
     });
 }
 
-// A long text is corrected in one walk. Dropping one character at a time and
-// checking the whole text again each time took minutes at this length; the
-// bound is generous for a loaded machine under sanitizers, where the walk
-// takes milliseconds.
-TEST(OnlyNumbersSettingsTest, AMillionCharactersAreCorrectedAtOnce)
+// A long text is corrected in one walk, at a cost no more than in proportion
+// to its length: a million characters cost at most about sixteen times what
+// 62,500 do.
+// Dropping one character at a time and checking the whole text again each
+// time, in the square of the length, took minutes at a million.
+TEST(OnlyNumbersSettingsTest, AMillionCharactersAreCorrectedInOneWalk)
 {
     const std::size_t n = 1000000;
+    using Text = std::wstring (*)(std::size_t length);
     const struct
     {
         const Rules *rules;
         ReadingDirection direction;
-        std::wstring text;
-        std::wstring expected;
+        Text text;
+        Text expected;
     } cases[] = {
-        {&kInteger, ReadingDirectionLeftToRight, L"1" + std::wstring(n, L'x'), L"1"},
-        {&kZeroTo100, ReadingDirectionLeftToRight, std::wstring(n, L'7') + L"x", L"100"},
-        {&kFloating, ReadingDirectionLeftToRight, L"2.5" + std::wstring(n, L'.'), L"2.5"},
-        {&kPlusMinus10, ReadingDirectionLeftToRight, L"-" + std::wstring(n, L'-'), L"-"},
-        {&kZeroTo100, ReadingDirectionRightToLeft, L"\u0661" + std::wstring(n, L'\u061C') + L"x",
-         L"\u0661" + std::wstring(n, L'\u061C')},
+        {&kInteger, ReadingDirectionLeftToRight, [](std::size_t m) { return L"1" + std::wstring(m, L'x'); },
+         [](std::size_t) { return std::wstring(L"1"); }},
+        {&kZeroTo100, ReadingDirectionLeftToRight, [](std::size_t m) { return std::wstring(m, L'7') + L"x"; },
+         [](std::size_t) { return std::wstring(L"100"); }},
+        {&kFloating, ReadingDirectionLeftToRight, [](std::size_t m) { return L"2.5" + std::wstring(m, L'.'); },
+         [](std::size_t) { return std::wstring(L"2.5"); }},
+        {&kPlusMinus10, ReadingDirectionLeftToRight, [](std::size_t m) { return L"-" + std::wstring(m, L'-'); },
+         [](std::size_t) { return std::wstring(L"-"); }},
+        {&kZeroTo100, ReadingDirectionRightToLeft,
+         [](std::size_t m) { return L"\u0661" + std::wstring(m, L'\u061C') + L"x"; },
+         [](std::size_t m) { return L"\u0661" + std::wstring(m, L'\u061C'); }},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QString::fromStdWString(c.text.substr(0, 4)).toStdString());
+        SCOPED_TRACE(QString::fromStdWString(c.text(1)).toStdString());
         ReadingDirectionScope direction(c.direction);
+        {
+            Fixture fixture(*c.rules);
+            std::wstring text = c.text(n);
+            fixture.settings.CorrectText(text, false);
+            EXPECT_EQ(text, c.expected(n));
+            EXPECT_EQ(fixture.invalid->shows, L"1");
+        }
+        // The texts are made before the runs, which correct one each.
+        const int runs = 3;
         Fixture fixture(*c.rules);
-        std::wstring text = c.text;
-        QElapsedTimer timer;
-        timer.start();
-        fixture.settings.CorrectText(text, false);
-        EXPECT_LT(timer.elapsed(), 2000);
-        EXPECT_EQ(text, c.expected);
-        EXPECT_EQ(fixture.invalid->shows, L"1");
+        std::vector<std::wstring> small(runs, c.text(n / 16));
+        std::vector<std::wstring> large(runs, c.text(n));
+        std::size_t nextSmall = 0;
+        std::size_t nextLarge = 0;
+        const WorkCosts costs =
+            FastestRuns([&] { fixture.settings.CorrectText(small[nextSmall++], false); },
+                        [&] { fixture.settings.CorrectText(large[nextLarge++], false); }, runs);
+        EXPECT_LT(costs.large, 64 * costs.small)
+            << n / 16 << ": " << costs.small << " ns, " << n << ": " << costs.large << " ns";
     }
 }
 
