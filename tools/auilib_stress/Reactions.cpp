@@ -111,13 +111,16 @@ public:
     Level &operator=(const Level &) = delete;
 };
 
-// A handler reads the virtual items it is handed as callers do: they are
-// plain objects of the caller's, read directly, not through the tree.
-void readNodes(const Delivery &delivery)
+// A handler reads what it is handed as callers do: virtual items are plain
+// objects, read directly, not through the tree, and an editor is asked
+// about before it is set up.
+void readHanded(const Delivery &delivery, BaseGUIObject *editor)
 {
     static volatile int read = 0;
     for (const VirtTreeItem *node : delivery.nodes)
         read = read + node->Row() + node->Level() + static_cast<int>(node->GetText().size());
+    if (editor)
+        read = read + static_cast<int>(editor->GetControlKind());
 }
 
 // What a handler or a sort function does to its control (or to the editor an
@@ -172,7 +175,7 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     if (delivery) {
         Oracle::instance().delivered(serial, control, *delivery, g_level);
         if (live)
-            readNodes(*delivery);
+            readHanded(*delivery, editor);
     }
     const Level level;
     const int call = ++g_calls;
