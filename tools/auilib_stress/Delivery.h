@@ -10,12 +10,15 @@ class VirtTreeItem;
 }
 
 // What one event told one of the run's handlers: its name and every row, item
-// and virtual item it named, as the handler received them.
+// and virtual item it named, as the handler received them, and which of the
+// event's subscribers the handler is.
 struct Delivery
 {
     std::string event;                      // "OnSelectionChanged", "event Hide", "OnDestroyed"
-    std::string text;                       // as traced: "OnSelectionChanged(an item) bound"
+    std::string text;                       // as traced: "OnSelectionChanged(an item) h3 bound"
     bool bound = false;                     // posted and run later
+    bool oracle = false;                    // the subscriber whose reports the run's checks follow
+    int place = 0;                          // among the event's direct subscribers, 0 first; -1 when bound
     std::vector<int> numbers;               // every int argument, in order
     std::vector<QStandardItem *> items;     // every item named, those of a list too
     bool namesNoItem = false;               // an item argument was null

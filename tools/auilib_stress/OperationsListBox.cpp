@@ -2,6 +2,7 @@
 #include "Draw.h"
 #include "ListBox.h"
 #include "OperationTable.h"
+#include "SortFunctions.h"
 
 using namespace AUILib;
 
@@ -188,9 +189,7 @@ void addSelection(OperationTable &t)
         const int at = column(d, c);
         const bool descending = d.flag();
         d.call();
-        c.SetColumnSortFunc(at, [descending](std::wstring a, any, std::wstring b, any) {
-            return descending ? b < a : a < b;
-        });
+        c.SetColumnSortFunc(at, SortFunctions::forList(d.world(), c, descending));
     });
     t.add<ListBox>(k, "DisableSortingForRow", Role::Mode, [](ListBox &c, Draw &d) {
         const int at = row(d, c);

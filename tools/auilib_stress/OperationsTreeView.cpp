@@ -3,6 +3,7 @@
 #include "DrawnArguments.h"
 #include "Edit.h"
 #include "OperationTable.h"
+#include "SortFunctions.h"
 #include "TreeView.h"
 #include "VirtTreeItem.h"
 
@@ -378,17 +379,13 @@ void addModes(OperationTable &t)
         if (d.flag()) {
             QStandardItem *parent = d.item(c);
             d.call();
-            c.SetSortFunc(TreeView::SortFunc([descending](std::wstring a, any, std::wstring b, any) {
-                return descending ? b < a : a < b;
-            }));
+            c.SetSortFunc(SortFunctions::forTree(d.world(), c, descending));
             if (d.alive())
                 c.SortChildren(parent, recursive);
         } else {
             VirtTreeItem *parent = d.virtualItem(c);
             d.call();
-            c.SetSortFunc(TreeView::VirtSortFunc([descending](VirtTreeItem *a, VirtTreeItem *b) {
-                return descending ? b->GetText() < a->GetText() : a->GetText() < b->GetText();
-            }));
+            c.SetSortFunc(SortFunctions::forVirtualTree(d.world(), c, descending));
             if (d.alive())
                 c.SortVirtChildren(parent, recursive);
         }

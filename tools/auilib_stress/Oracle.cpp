@@ -95,8 +95,9 @@ private:
 
 } // namespace
 
-const char *const Oracle::kNames[] = {"last-report", "pairs", "gone-item", "after-release", "handler-set", "cost"};
-const int Oracle::kCount = 6;
+const char *const Oracle::kNames[] = {"last-report",   "pairs",       "gone-item", "same-row",
+                                      "after-release", "handler-set", "cost"};
+const int Oracle::kCount = 7;
 
 Oracle &Oracle::instance()
 {
@@ -116,6 +117,7 @@ void Oracle::sequenceStarts()
     m_pairs.clear();
     m_reports.clear();
     m_effects.clear();
+    m_firstTold.clear();
     m_callIsInput = m_callCheckWaits = m_stepCheckWaits = false;
 }
 
@@ -124,7 +126,7 @@ void Oracle::fail(Check check, const std::string &what)
     CrashReport::broken(kNames[check], what);
 }
 
-void Oracle::delivered(unsigned serial, int control, const Delivery &delivery)
+void Oracle::delivered(unsigned serial, int control, const Delivery &delivery, int level)
 {
     World *world = World::current();
     if (!world || world->serial() != serial || world->tearingDown())
@@ -146,9 +148,15 @@ void Oracle::delivered(unsigned serial, int control, const Delivery &delivery)
     // A bound handler's copy of an event tells nothing new.
     if (delivery.bound)
         return;
+    if (on(SameRow))
+        checkSameRow(entry, *live, delivery, level);
+    // The first subscriber hears of a change; those after it hear of the same one.
+    if (delivery.place == 0)
+        m_effects.reported(entry.id);
+    if (!delivery.oracle)
+        return;
     m_pairs.delivered(entry, delivery.event);
     m_reports.record(entry, *live, delivery);
-    m_effects.reported(entry.id);
 }
 
 void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery)
@@ -175,6 +183,41 @@ void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, con
     for (VirtTreeItem *node : delivery.nodes)
         if (node && !ControlQuery::holds(tree, node))
             fail(GoneItem, entry.name + ": " + delivery.text + " names a virtual item that is not in the tree");
+}
+
+void Oracle::checkSameRow(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery, int level)
+{
+    if (delivery.numbers.empty() ||
+        EventMeanings::firstNumberOf(entry.kind, delivery.event) == EventMeanings::Number::Nothing)
+        return;
+    const int told = delivery.numbers.front();
+    const auto key = std::make_tuple(entry.id, delivery.event, level);
+    if (delivery.place == 0) {
+        // Rows of a list box or a combo box are followed; no row (-1) and a
+        // tab have nothing to follow.
+        FirstTold first;
+        first.told = told;
+        first.row = ControlQuery::row(control, told);
+        first.followed = first.row.isValid();
+        m_firstTold[key] = first;
+        return;
+    }
+    // A subscriber is told once per delivery, in its place: only a place
+    // after the last one told belongs to the same delivery.
+    const auto found = m_firstTold.find(key);
+    if (found == m_firstTold.end() || found->second.lastPlace >= delivery.place)
+        return;
+    FirstTold &first = found->second;
+    first.lastPlace = delivery.place;
+    if (!first.followed)
+        return;
+    const std::string head = entry.name + ": " + delivery.text + " names row " + std::to_string(told) +
+                             "; the row the event named to its first subscriber (row " + std::to_string(first.told) +
+                             " then) ";
+    if (!first.row.isValid())
+        fail(SameRow, head + "is gone");
+    if (first.row.row() != told)
+        fail(SameRow, head + "is row " + std::to_string(first.row.row()) + " now");
 }
 
 void Oracle::handlerActs()

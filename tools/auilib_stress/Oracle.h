@@ -8,8 +8,12 @@
 #include "OpenPairs.h"
 #include "World.h"
 
+#include <QPersistentModelIndex>
+
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 class Draw;
 class StressOptions;
@@ -29,7 +33,12 @@ class BaseGUIObject;
 //   pairs         after a step, every Changing has had its Changed and every
 //                 Begin its End (OpenPairs)
 //   gone-item     no event names a row or an item the control no longer holds
-//                 when it is delivered, bound handlers' included
+//                 when it is delivered, to any of its subscribers, bound
+//                 ones included
+//   same-row      each direct subscriber of one delivery is told the row the
+//                 first was told, by identity: under its row number now, and
+//                 not at all once the row is gone (a subscriber before it
+//                 may have moved or removed it)
 //   after-release no event but OnDestroyed reaches a handler of a control
 //                 that was released
 //   handler-set   what the last handler of a call left is still there when
@@ -39,7 +48,7 @@ class BaseGUIObject;
 class Oracle
 {
 public:
-    enum Check { LastReport, Pairs, GoneItem, AfterRelease, HandlerSet, Cost };
+    enum Check { LastReport, Pairs, GoneItem, SameRow, AfterRelease, HandlerSet, Cost };
     static const char *const kNames[];
     static const int kCount;
 
@@ -48,8 +57,9 @@ public:
     void setUp(const StressOptions &options);
     void sequenceStarts();
 
-    // A handler was reached, before it acts.
-    void delivered(unsigned serial, int control, const Delivery &delivery);
+    // A handler was reached, before it acts; `level` is the number of handler
+    // calls under way around it (the subscribers of one delivery share it).
+    void delivered(unsigned serial, int control, const Delivery &delivery, int level);
     // A handler is about to act, and has acted (on its own control, told
     // about `event`).
     void handlerActs();
@@ -94,10 +104,23 @@ private:
     bool on(Check check) const { return !m_skipped[check]; }
     [[noreturn]] void fail(Check check, const std::string &what);
     void checkNamed(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery);
+    void checkSameRow(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery,
+                      int level);
     void checkStep(World &world);
     void checkCall(World &world);
 
-    bool m_skipped[6] = {};
+    // The row one delivery named to its first direct subscriber, by identity,
+    // for the subscribers after it: by control, event and level.
+    struct FirstTold
+    {
+        int told = -1;
+        QPersistentModelIndex row;
+        bool followed = false;
+        int lastPlace = 0;
+    };
+
+    bool m_skipped[7] = {};
+    std::map<std::tuple<int, std::string, int>, FirstTold> m_firstTold;
     OpenPairs m_pairs;
     LastReports m_reports;
     HandlerEffects m_effects;

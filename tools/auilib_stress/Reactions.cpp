@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "StressRandom.h"
 #include "Trace.h"
+#include "VirtTreeItem.h"
 #include "World.h"
 
 #include <optional>
@@ -16,9 +17,13 @@ namespace {
 
 int g_depth = 0;
 int g_calls = 0;
+int g_sortCalls = 0;
 int g_actions = 0;
+// Handler calls under way: the handlers of one delivery are called at one
+// level, what they set off at a deeper one.
+int g_level = 0;
 
-enum Action { Nothing, Clear, Remove, Select, Mode, AnyOperation, Editor, ReleaseControl, ReleaseWindow };
+enum Action { Nothing, Clear, Remove, Select, Mode, AnyOperation, Editor, ReleaseControl, ReleaseWindow, Add };
 
 Action choose(StressRandom &random)
 {
@@ -41,6 +46,8 @@ Action choose(StressRandom &random)
         return ReleaseControl;
     if (roll < 940)
         return ReleaseWindow;
+    if (roll < 980)
+        return Add;
     return Nothing;
 }
 
@@ -50,6 +57,7 @@ OperationRole roleOf(Action action)
     case Clear: return OperationRole::Clear;
     case Remove: return OperationRole::Remove;
     case Select: return OperationRole::Select;
+    case Add: return OperationRole::Add;
     default: return OperationRole::Mode;
     }
 }
@@ -80,15 +88,78 @@ void releaseWindow(World &world, World::Control &entry, StressRandom &random)
 
 } // namespace
 
-const char *const Reactions::kActionNames[] = {"clear", "remove", "select", "mode", "operation", "editor",
-                                               "release-control", "release-window"};
-const int Reactions::kActionCount = 8;
+const char *const Reactions::kActionNames[] = {"clear",  "remove",          "select",         "mode", "operation",
+                                               "editor", "release-control", "release-window", "add"};
+const int Reactions::kActionCount = 9;
 
 void Reactions::startStep()
 {
     g_calls = 0;
+    g_sortCalls = 0;
     g_actions = 0;
 }
+
+namespace {
+
+// Keeps the level of handler calls under way while one runs.
+class Level
+{
+public:
+    Level() { ++g_level; }
+    ~Level() { --g_level; }
+    Level(const Level &) = delete;
+    Level &operator=(const Level &) = delete;
+};
+
+// A handler reads what it is handed as callers do: virtual items are plain
+// objects, read directly, not through the tree, and an editor is asked
+// about before it is set up.
+void readHanded(const Delivery &delivery, BaseGUIObject *editor)
+{
+    static volatile int read = 0;
+    for (const VirtTreeItem *node : delivery.nodes)
+        read = read + node->Row() + node->Level() + static_cast<int>(node->GetText().size());
+    if (editor)
+        read = read + static_cast<int>(editor->GetControlKind());
+}
+
+// What a handler or a sort function does to its control (or to the editor an
+// event handed over), counted against the step's actions.
+void act(World &world, World::Control &entry, Action action, StressRandom &random, const Hint &hint,
+         BaseGUIObject *editor)
+{
+    Trace &trace = Trace::instance();
+    const OperationTable &table = OperationTable::instance();
+    trace.line(std::string("= ") + Reactions::kActionNames[action - 1]);
+    switch (action) {
+    case Clear:
+    case Remove:
+    case Select:
+    case Mode:
+    case Add: {
+        std::vector<const Operation *> chosen = table.of(entry.kind, roleOf(action));
+        // A kind without such operations does something else of its own.
+        runSome(world, *entry.control, entry.name, chosen.empty() ? table.of(entry.kind) : chosen, random, hint);
+        break;
+    }
+    case AnyOperation:
+        runSome(world, *entry.control, entry.name, table.of(entry.kind), random, hint);
+        break;
+    case Editor:
+        runSome(world, *editor, entry.name + ".editor", table.of(editor->GetControlKind()), random, Hint());
+        break;
+    case ReleaseControl:
+        world.releaseControl(entry);
+        break;
+    case ReleaseWindow:
+        releaseWindow(world, entry, random);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 void Reactions::react(unsigned serial, int control, const std::string &event, const Hint &hint,
                       BaseGUIObject *editor, const Delivery *delivery)
@@ -101,8 +172,12 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     const bool live = world->live(entry) != nullptr;
     trace.setDepth(g_depth + 1);
     trace.line("> " + entry.name + " " + event + (live ? "" : " [its control is being released]"));
-    if (delivery)
-        Oracle::instance().delivered(serial, control, *delivery);
+    if (delivery) {
+        Oracle::instance().delivered(serial, control, *delivery, g_level);
+        if (live)
+            readHanded(*delivery, editor);
+    }
+    const Level level;
     const int call = ++g_calls;
     // A control whose last hold is being dropped is not called again: its own
     // members are being destroyed (its handlers just learn that it goes).
@@ -129,37 +204,56 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
         ownCall.emplace(*world);
     oracle.handlerActs();
     ++g_depth;
-    trace.line(std::string("= ") + kActionNames[action - 1]);
-    const OperationTable &table = OperationTable::instance();
-    switch (action) {
-    case Clear:
-    case Remove:
-    case Select:
-    case Mode: {
-        std::vector<const Operation *> chosen = table.of(entry.kind, roleOf(action));
-        // A kind without such operations does something else of its own.
-        runSome(*world, *entry.control, entry.name, chosen.empty() ? table.of(entry.kind) : chosen, random, hint);
-        break;
-    }
-    case AnyOperation:
-        runSome(*world, *entry.control, entry.name, table.of(entry.kind), random, hint);
-        break;
-    case Editor:
-        runSome(*world, *editor, entry.name + ".editor", table.of(editor->GetControlKind()), random, Hint());
-        break;
-    case ReleaseControl:
-        world->releaseControl(entry);
-        break;
-    case ReleaseWindow:
-        releaseWindow(*world, entry, random);
-        break;
-    default:
-        break;
-    }
+    act(*world, entry, action, random, hint, editor);
     if (action != Editor)
         oracle.handlerDone(*world, entry, event);
     else
         oracle.handlerActs();
     --g_depth;
     trace.setDepth(g_depth);
+}
+
+void Reactions::sortFunctionCalled(unsigned serial, int control)
+{
+    World *world = World::current();
+    if (!world || world->serial() != serial || world->tearingDown())
+        return;
+    World::Control &entry = world->controls()[static_cast<std::size_t>(control)];
+    if (!world->live(entry) || g_depth >= kMaxDepth || g_actions >= kMaxActionsPerStep)
+        return;
+    const int call = ++g_sortCalls;
+    StressRandom random(Progress::instance().seed(), static_cast<std::uint64_t>(world->sequence()),
+                        static_cast<std::uint64_t>(Progress::instance().step() + 1), 0x200000u + call);
+    Action action = choose(random);
+    if (action == Editor)
+        action = AnyOperation;
+    if (action == Nothing || world->skips(kActionNames[action - 1]))
+        return;
+    ++g_actions;
+    Trace &trace = Trace::instance();
+    trace.setDepth(g_depth + 1);
+    trace.line("> " + entry.name + " sort function, comparison " + std::to_string(call) + " of the step");
+    const Level level;
+    Oracle &oracle = Oracle::instance();
+    std::optional<Oracle::Call> ownCall;
+    if (!oracle.inCall())
+        ownCall.emplace(*world);
+    oracle.handlerActs();
+    ++g_depth;
+    act(*world, entry, action, random, Hint(), nullptr);
+    // What a sort function sets may be refused or put off until the sort is
+    // over, which no later report need tell: none of it is held to.
+    oracle.handlerActs();
+    --g_depth;
+    trace.setDepth(g_depth);
+}
+
+std::function<void()> Reactions::sortFunctionOf(World &world, const BaseGUIObject &control)
+{
+    const World::Control *entry = world.find(&control);
+    if (!entry)
+        return [] {};
+    const unsigned serial = world.serial();
+    const int id = entry->id;
+    return [serial, id] { sortFunctionCalled(serial, id); };
 }

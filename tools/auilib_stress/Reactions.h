@@ -3,7 +3,10 @@
 #include "Delivery.h"
 #include "Draw.h"
 
+#include <functional>
 #include <string>
+
+class World;
 
 namespace AUILib {
 class BaseGUIObject;
@@ -11,12 +14,14 @@ class BaseGUIObject;
 
 // What the run's handlers do when an event reaches them. Most of the time
 // nothing; otherwise what a handler may do: clear, remove the row or item it
-// was told about, change the selection, switch a mode, start another operation
-// of the same control (or of the editor it was handed), release the control,
-// release the window that holds it. The choice comes from the numbers of the
-// step and of the handler call within it. A handler that starts an operation
-// may be reached again from inside it; past a small depth, and past a number
-// of actions per step, handlers only trace their event.
+// was told about, add one, change the selection, switch a mode, start another
+// operation of the same control (or of the editor it was handed), release the
+// control, release the window that holds it. The sort functions the run gives
+// its controls may do the same (an editor aside) while the control sorts. The
+// choice comes from the numbers of the step and of the handler call (or of
+// the comparison) within it. A handler that starts an operation may be
+// reached again from inside it; past a small depth, and past a number of
+// actions per step, handlers only trace their event.
 class Reactions
 {
 public:
@@ -33,7 +38,15 @@ public:
     // A new step: the handler calls are counted from 0 again.
     static void startStep();
 
+    // What a sort function given to `control` calls on each comparison: now
+    // and then it acts on its control as a handler does. Read what the
+    // comparison is handed before: the action may take it away.
+    static std::function<void()> sortFunctionOf(World &world, const AUILib::BaseGUIObject &control);
+
     // The names --skip takes for handler actions.
     static const char *const kActionNames[];
     static const int kActionCount;
+
+private:
+    static void sortFunctionCalled(unsigned serial, int control);
 };

@@ -21,6 +21,7 @@
 #include "RichEdit.h"
 #include "ScrollBar.h"
 #include "Slider.h"
+#include "SortFunctions.h"
 #include "SpinEdit.h"
 #include "StressRandom.h"
 #include "TabView.h"
@@ -112,6 +113,14 @@ void tell(Told &t, const PicaPoint &value)
     t.words.push_back(std::to_string(value.picas) + "p" + std::to_string(value.points));
 }
 
+// Who hears a control's events, in the order they subscribed. Callers
+// subscribe several handlers to one event, and a handler changes the control
+// before the next one is called; the run's oracle, whose reports its checks
+// follow, is never first: each control has it last (after one or two others)
+// or in the middle of three. Every handler, the oracle too, may act on the
+// control. Each other handler of each event is direct or bound at random, the
+// one just before the oracle mostly direct, as that is the one whose changes
+// the oracle is told about in the same delivery.
 class Subscriber
 {
 public:
@@ -121,7 +130,18 @@ public:
         , m_receiver(control.control)
         , m_random(Progress::instance().seed(), static_cast<std::uint64_t>(world.sequence()), 0x5B5B, control.id)
     {
+        const int layout = m_random.below(3);
+        m_handlers = layout == 0 ? 2 : 3;
+        m_oracleAt = layout == 2 ? 1 : m_handlers - 1;
     }
+
+    // Which of an event's subscribers a handler is.
+    struct Role
+    {
+        bool oracle = false;
+        bool bound = false;
+        int place = 0; // among the direct ones; -1 when bound
+    };
 
     template <class... Args>
     void on(EventSignal<void(Args...)> &signal, const char *event)
@@ -129,29 +149,45 @@ public:
         const unsigned serial = m_serial;
         const int id = m_id;
         const std::string name = event;
-        auto handler = [serial, id, name](bool bound) {
-            return [serial, id, name, bound](Args... args) {
+        auto handler = [serial, id, name](const Role &role, const std::string &label) {
+            return [serial, id, name, role, label](Args... args) {
                 Told told;
+                told.delivery.bound = role.bound;
+                told.delivery.oracle = role.oracle;
+                told.delivery.place = role.place;
                 (tell(told, args), ...);
                 std::string text = name + "(";
                 for (std::size_t i = 0; i < told.words.size(); ++i)
                     text += (i ? ", " : "") + told.words[i];
                 told.delivery.event = name;
-                told.delivery.bound = bound;
-                told.delivery.text = text + (bound ? ") bound" : ")");
+                told.delivery.text = text + ") " + label;
                 Reactions::react(serial, id, told.delivery.text, told.hint, told.editor, &told.delivery);
             };
         };
-        signal.Subscribe(handler(false));
-        if (m_random.percent(15))
-            signal.SubscribeBound(m_receiver, handler(true));
+        int place = 0;
+        for (int at = 0; at < m_handlers; ++at) {
+            Role role;
+            role.oracle = at == m_oracleAt;
+            role.bound = !role.oracle && m_random.percent(at + 1 == m_oracleAt ? 20 : 40);
+            role.place = role.bound ? -1 : place++;
+            const std::string label =
+                "h" + std::to_string(at + 1) + (role.oracle ? " oracle" : "") + (role.bound ? " bound" : "");
+            if (role.bound)
+                signal.SubscribeBound(m_receiver, handler(role, label));
+            else
+                signal.Subscribe(handler(role, label));
+        }
     }
+
+    bool percent(int p) { return m_random.percent(p); }
 
 private:
     unsigned m_serial;
     int m_id;
     BaseGUIObject *m_receiver;
     StressRandom m_random;
+    int m_handlers = 2;
+    int m_oracleAt = 1;
 };
 
 const char *eventName(Event::Type type)
@@ -334,6 +370,15 @@ void Subscriptions::subscribe(World &world, World::Control &control)
     Subscriber subscriber(world, control);
     BaseGUIObject &c = *control.control;
     subscribeClass(subscriber, c);
+    // A caller that sorts its list its own way says so when it sets the list
+    // up: every later sort (a header's click, sorting turned on, a row added
+    // while it is on) runs its sort function.
+    if (c.GetControlKind() == ControlKindListBox && subscriber.percent(50)) {
+        auto &list = static_cast<ListBox &>(c);
+        const bool descending = subscriber.percent(50);
+        for (int column = 0; column < list.GetColumnsCount(); ++column)
+            list.SetColumnSortFunc(column, SortFunctions::forList(world, list, descending));
+    }
     const unsigned serial = world.serial();
     const int id = control.id;
     // The control it names is the handler's own: no editor to work on.
