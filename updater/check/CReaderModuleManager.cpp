@@ -530,8 +530,9 @@ bool CReaderModuleManager::IsToBeOffered(const MODULEINFO &record, bool current)
 
 void CReaderModuleManager::MarkForcedUpgrade(MODULEINFO &record, QVector<_UpdaterInfo *> &installed)
 {
-    const bool forced = CheckForcedUpgradeVersion(&record, installed);
-    if (!record.forcedUpgrade || !m_bAutoUpgrade || !forced)
+    // The version rule looks at every file of the installed copy: asked only when
+    // it can matter, not for each module of a long reply.
+    if (!record.forcedUpgrade || !m_bAutoUpgrade || !CheckForcedUpgradeVersion(&record, installed))
         return;
     OwnedRecords<_HasRejectForceUpdaterInfo> refused;
     ParseHasRejectForceUpdaterInfo(refused.list);
