@@ -10,6 +10,7 @@
 //   flat          two million empty elements
 //   honest        20,000 modules written as the service writes them
 //   offered       as many small modules as fit, each offered
+//   alternating   as many, every other one offered
 // Targets: every case within 2 s and 200 MB.
 //
 //   cmake --build build --target reply_bench && build/bench/reply_bench [case ...]
@@ -36,7 +37,7 @@ namespace {
 
 const int kCap = 8 * 1024 * 1024;
 const int kRounds = 3;
-const char *const kCases[] = {"nested", "nested-within", "flat", "honest", "offered"};
+const char *const kCases[] = {"nested", "nested-within", "flat", "honest", "offered", "alternating"};
 
 qint64 statusKb(const char *field)
 {
@@ -78,6 +79,9 @@ QByteArray replyOf(const QByteArray &name)
     } else if (name == "offered") {
         for (int i = 0; body.size() < room - 40; ++i)
             body += "<a name=\"" + QByteArray::number(i) + "\" result=\"true\"/>";
+    } else if (name == "alternating") {
+        for (int i = 0; body.size() < room - 40; ++i)
+            body += "<a name=\"" + QByteArray::number(i) + "\" result=\"true\"/><a/>";
     }
     return head + body + tail;
 }

@@ -176,10 +176,19 @@ void CReaderModuleManager::ReleaseModuleInfo()
     m_records.clear();
 }
 
-void CReaderModuleManager::DropLastModule()
+void CReaderModuleManager::DropJudgedModule(MODULEINFO *record)
 {
-    // Not offered, so found nowhere else: the judgement of a long reply must not
-    // search every list once per module it drops.
+    // The record the judgement made last is at the end of every list it can be
+    // in: the judgement of a long reply must not search them all once per module
+    // it drops.
+    const bool last = !m_vecReceived.isEmpty() && m_vecReceived.last() == record && !m_records.empty()
+                      && m_records.back().get() == record;
+    const bool listed = (!m_vecAvailable.isEmpty() && m_vecAvailable.last() == record)
+                        || (!m_vecSelected.isEmpty() && m_vecSelected.last() == record) || m_pCurDownload == record;
+    if (!last || listed) {
+        DestroyModule(record);
+        return;
+    }
     m_vecReceived.removeLast();
     m_records.pop_back();
 }
@@ -458,7 +467,7 @@ bool CReaderModuleManager::JudgeReply(const ReplyDocument &reply)
         MODULEINFO *record = AddModule(m_strUpdaterType);
         ReadModuleInfo(reply, i, record, internalUrl);
         if (!JudgeModule(*record, installed.list))
-            DropLastModule();
+            DropJudgedModule(record);
     }
 
     if (m_bAutoUpgrade) {

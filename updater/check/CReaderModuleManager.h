@@ -135,9 +135,8 @@ private:
     // one attribute.
     void ReadModuleInfo(const ReplyDocument &reply, int module, MODULEINFO *record, bool internalUrl);
     void StoreModuleAttr(MODULEINFO *record, const QByteArray &key, const QString &value, bool internalUrl);
-    // Takes away the record the judgement made last and did not offer: it is in
-    // no list but the received one, at its end.
-    void DropLastModule();
+    // DestroyModule for the record the judgement made last and did not offer.
+    void DropJudgedModule(MODULEINFO *record);
     // One module: true when it is offered (then in the available list); the
     // caller destroys a record that is not.
     bool JudgeModule(MODULEINFO &record, QVector<_UpdaterInfo *> &installed);
