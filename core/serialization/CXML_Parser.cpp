@@ -651,7 +651,7 @@ CXML_Parser::CXML_Parser(_IOB_Allocator* allocator)
       m_nBufferOffset(0), m_bSaveSpaceChars(false), m_pBuffer(nullptr), m_dwBufferSize(0), m_dwIndex(0),
       m_bIgnoreCharRef(false), m_bKeepCtrlWhiteSpace(false), m_nDepth(0), m_pScratch(nullptr),
       m_eReading(End::BeforeRoot), m_bInputEnded(false), m_eEndedIn(End::BeforeRoot), m_bElementClosed(false),
-      m_eEnd(End::NoRoot)
+      m_eEnd(End::NoRoot), m_bRefusedLevel(false), m_bEndedCommentEarly(false), m_pSink(nullptr), m_nSinkLevel(0)
 {
 }
 
@@ -1107,7 +1107,11 @@ void CXML_Parser::GetTagName(COB_ByteStringC& prefix, COB_ByteStringC& name, boo
                 m_eReading = End::InDeclaration;
                 if (HaveByte() && m_pBuffer[m_dwIndex] == '-') {
                     m_eReading = End::InComment;
-                    SkipLiterals("-->");
+                    // The skip starts at the first of the opening dashes, so "<!-->" and "<!--->" end
+                    // here; the shortest comment that ends where its markup says is "<!---->".
+                    const OB_FILESIZE dashes = GetOffset();
+                    if (SkipLiterals("-->") && GetOffset() - dashes < 5)
+                        m_bEndedCommentEarly = true;
                 } else {
                     SkipDeclaration();
                 }
@@ -1162,6 +1166,8 @@ CXML_Element* CXML_Parser::ParseRoot(bool bSaveSpaceChars, bool bIgnoreCharRef, 
     m_bKeepCtrlWhiteSpace = bKeepCtrlWhiteSpace;
     m_nDepth = 0;
     m_bElementClosed = false;
+    m_bRefusedLevel = false;
+    m_bEndedCommentEarly = false;
     CXML_Element* root = ParseElement(nullptr, false);
     if (root && m_bElementClosed)
         m_eEnd = End::RootEnd;
@@ -1192,8 +1198,10 @@ private:
 CXML_Element* CXML_Parser::ParseElement(CXML_Element* /*parent: set when the child is added*/, bool bStartTag)
 {
     // The root is level 0: 512 levels are built, the next is refused.
-    if (m_nDepth > 511)
+    if (m_nDepth > 511) {
+        m_bRefusedLevel = true;
         return nullptr;
+    }
     const NestingLevel level(m_nDepth);
     if (!HaveByte())
         return nullptr;
@@ -1292,7 +1300,9 @@ void CXML_Parser::ParseAttributes(CXML_Element* element)
 
 void CXML_Parser::InsertContentSegment(bool bCDATA, const COB_WideStringC& text, CXML_Element* element)
 {
-    if (text.IsEmpty())
+    // A parse that hands its elements to a sink keeps no text: a long run of text or of refused tags
+    // between the elements would otherwise hold what the sink is there to spare.
+    if (text.IsEmpty() || m_pSink)
         return;
     CXML_Content* record = element->NewContent(text, bCDATA, m_pBlocks);
     if (record && !m_pScratch->children.Push(CXML_Element::Content, record))
@@ -1493,8 +1503,15 @@ bool CXML_Parser::ReadContent(CXML_Element* element)
         CXML_Element* child = ParseElement(element, true);
         m_eReading = End::InContent;
         if (child) {
-            if (!m_pScratch->children.Push(CXML_Element::Element, child))
+            // The child's level is the number of elements open around it.
+            if (m_pSink && m_nDepth >= m_nSinkLevel) {
+                if (m_nDepth == m_nSinkLevel)
+                    m_pSink->TakeElement(child);
+                else
+                    DeleteElement(child);
+            } else if (!m_pScratch->children.Push(CXML_Element::Element, child)) {
                 DeleteElement(child);
+            }
             SkipWhiteSpaces(true);
         }
     }

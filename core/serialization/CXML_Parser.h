@@ -29,6 +29,18 @@ inline bool g_OBCRT_XML_IsHexChar(uint8_t c) { return (g_OBCRT_XML_ByteTypes[c] 
 // byte-order mark followed by "<", all within size bytes.
 bool CheckFirstNonEmptyChar(const uint8_t* data, size_t size);
 
+// Takes the elements of one level of a parse as each is read, instead of the tree: a caller that reads
+// a long list of elements holds one of them at a time, however long the document.
+class CXML_ElementSink
+{
+public:
+    virtual ~CXML_ElementSink() = default;
+    // An element of the sink's level, read through its end or as far as the input went, with its
+    // attributes. It is the sink's to free, as a root made with the parser's allocator is; what was
+    // inside it, elements and text, was not kept.
+    virtual void TakeElement(CXML_Element* element) = 0;
+};
+
 // Tolerant recursive-descent reader that turns UTF-8 bytes into a CXML_Element tree. It skips what it
 // does not understand and reports no position, only whether it read the root through its end (GetEnd);
 // see CXML_Element::Parse for the entry points.
@@ -76,6 +88,23 @@ public:
     // Where ParseRoot stopped; whether a document is whole is this answer, so that nobody else has
     // to follow the parser's reading of markup to tell.
     End GetEnd() const { return m_eEnd; }
+    // Where the tolerant reading of ParseRoot parted from what the markup says, so that a caller who
+    // must have the document as it was sent can tell: a start tag past the 512 levels built, read as
+    // text of the level above (whose end tags then close the levels above early), and a comment
+    // before the root whose text begins with ">" or "->", ended at its own opening dashes (what
+    // follows it is read as markup).
+    bool RefusedLevel() const { return m_bRefusedLevel; }
+    bool EndedCommentEarly() const { return m_bEndedCommentEarly; }
+
+    // From the next ParseRoot on, each element of level (the root's children are level 1) goes to sink
+    // once read, and the elements inside it are read but not kept: the tree holds the levels above it
+    // only, and no text at any level, so that what the parse holds at once follows the elements above
+    // the sink's level and the nesting, whatever the document's length. A null sink keeps the whole tree.
+    void SetElementSink(CXML_ElementSink* sink, int level)
+    {
+        m_pSink = sink;
+        m_nSinkLevel = level;
+    }
 
 private:
     bool Init(bool bOwnedStream);
@@ -145,6 +174,10 @@ private:
     End m_eEndedIn;
     bool m_bElementClosed;
     End m_eEnd;
+    bool m_bRefusedLevel;
+    bool m_bEndedCommentEarly;
+    CXML_ElementSink* m_pSink;
+    int m_nSinkLevel;
 };
 
 #endif

@@ -134,6 +134,7 @@ struct CountingAllocator
 {
     _IOB_Allocator table;
     long live = 0;
+    long peak = 0; // the most blocks live at once
     long total = 0;
     long failAfter = -1; // allocations allowed before every further one fails; -1: never fail
 
@@ -146,7 +147,7 @@ struct CountingAllocator
                 return nullptr;
             void* block = malloc(size ? size : 1);
             if (block) {
-                ++self->live;
+                self->peak = std::max(self->peak, ++self->live);
                 ++self->total;
             }
             return block;

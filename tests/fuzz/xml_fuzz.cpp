@@ -3,8 +3,8 @@
 // through a caller's reader in small blocks (block size also chosen by the first byte) must build
 // the same tree and report the same parsed size, and so must the memory form and the reader through a
 // grow-only pool; through a counting allocator every block must come back. Where the parser says it
-// stopped is the same in every form, and a root read through its end is read so exactly at its last
-// byte: the input cut one byte earlier is not.
+// stopped, and where it says its reading parted from the markup, is the same in every form, and a root
+// read through its end is read so exactly at its last byte: the input cut one byte earlier is not.
 
 #include "../core/XmlTestSupport.h"
 #include "COB_GrowOnlyPool.h"
@@ -17,16 +17,20 @@
 
 namespace {
 
-// Where the parser stops in the first size bytes, read in blocks of the given size.
-CXML_Parser::End EndOf(const std::string& bytes, size_t size, size_t block)
+// Where the parser stops in the first size bytes, read in blocks of the given size, and where its
+// reading parted from the markup (a refused level, a comment before the root ended early), in the
+// low bits.
+int EndOf(const std::string& bytes, size_t size, size_t block)
 {
     xmltest::BlockReader reader(bytes.substr(0, size), block);
     CXML_Parser parser(nullptr);
     if (!parser.Init(&reader))
-        return CXML_Parser::End::NoRoot;
+        return int(CXML_Parser::End::NoRoot) << 2;
     delete parser.ParseRoot(false, false, false);
-    return parser.GetEnd();
+    return int(parser.GetEnd()) << 2 | int(parser.RefusedLevel()) << 1 | int(parser.EndedCommentEarly());
 }
+
+const int kRootEnd = int(CXML_Parser::End::RootEnd) << 2;
 
 unsigned Walk(const CXML_Element* e)
 {
@@ -91,11 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (counting.live != 0)
         __builtin_trap();
 
-    const CXML_Parser::End end = EndOf(bytes, bytes.size(), bytes.size() + 1);
+    const int end = EndOf(bytes, bytes.size(), bytes.size() + 1);
     if (EndOf(bytes, bytes.size(), kBlocks[options & 7]) != end)
         __builtin_trap();
-    if (end == CXML_Parser::End::RootEnd &&
-        (!root || EndOf(bytes, size_t(parsed), 4096) != end || EndOf(bytes, size_t(parsed) - 1, 4096) == end))
+    if ((end >> 2) == (kRootEnd >> 2) &&
+        (!root || EndOf(bytes, size_t(parsed), 4096) != end || (EndOf(bytes, size_t(parsed) - 1, 4096) >> 2) == (kRootEnd >> 2)))
         __builtin_trap();
 
     if (!root)

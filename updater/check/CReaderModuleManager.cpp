@@ -176,6 +176,23 @@ void CReaderModuleManager::ReleaseModuleInfo()
     m_records.clear();
 }
 
+void CReaderModuleManager::DropJudgedModule(MODULEINFO *record)
+{
+    // The record the judgement made last is at the end of every list it can be
+    // in: the judgement of a long reply must not search them all once per module
+    // it drops.
+    const bool last = !m_vecReceived.isEmpty() && m_vecReceived.last() == record && !m_records.empty()
+                      && m_records.back().get() == record;
+    const bool listed = (!m_vecAvailable.isEmpty() && m_vecAvailable.last() == record)
+                        || (!m_vecSelected.isEmpty() && m_vecSelected.last() == record) || m_pCurDownload == record;
+    if (!last || listed) {
+        DestroyModule(record);
+        return;
+    }
+    m_vecReceived.removeLast();
+    m_records.pop_back();
+}
+
 void CReaderModuleManager::DestroyModule(MODULEINFO *record)
 {
     m_vecReceived.removeAll(record);
@@ -281,13 +298,24 @@ bool CReaderModuleManager::QueryModuleInfo(QProgressBar *progress, bool synchron
     m_pHttpDownload->setSizeLimit(kMaxReplyBytes);
     // A reply that ends before its document does is a failed transfer, however
     // whole its body looked to HTTP: judged, it would offer its first modules
-    // and silently drop the rest.
-    m_pHttpDownload->setWholeCheck([](const QString &path) {
-        const QString why = ReplyDocument::whyFileNotWhole(path);
-        return why.isEmpty() ? why
-                             : QStringLiteral("cut short: the reply ends before its XML document does (%1). Check "
-                                              "the network connection and try again.")
-                                   .arg(why);
+    // and silently drop the rest. So is one the parser does not read whole and as
+    // it was sent. The reading that finds the reply whole is the one its modules
+    // are then taken from: the bytes found whole are the bytes judged.
+    m_pReadReply.reset();
+    m_pHttpDownload->setWholeCheck([this](const QString &path) {
+        m_pReadReply = ReplyDocument::readFile(path);
+        m_strReadReplyPath = path;
+        // A file that cannot be read is the judgement's to report.
+        if (!m_pReadReply || m_pReadReply->verdict() == ReplyDocument::Verdict::Whole)
+            return QString();
+        const bool cut = m_pReadReply->verdict() == ReplyDocument::Verdict::CutShort;
+        const QString why = m_pReadReply->whyNotWhole();
+        m_pReadReply.reset();
+        if (cut)
+            return QStringLiteral("cut short: the reply ends before its XML document does (%1). Check the network "
+                                  "connection and try again.")
+                .arg(why);
+        return QStringLiteral("refused: the reply is no XML document the updater reads whole (%1)").arg(why);
     });
     CUP_Log::PrintLog(QStringLiteral("update_tmpfile.xml: ") + m_strReplyPath);
     // A query that cannot even start ends as a network failure, after the caller
@@ -362,16 +390,16 @@ bool CReaderModuleManager::OnPaserModuleInfo(QString path)
     m_queryResult.bHasAdminUpdate = false;
     ReleaseModuleInfo();
 
-    std::unique_ptr<CXML_Element> root;
-    if (!ReadReply(path, root)) {
+    std::unique_ptr<ReplyDocument> reply;
+    if (!ReadReply(path, reply)) {
         if (theApp)
             theApp->SetReplyParsed(false);
         return false;
     }
-    if (ReadReplyRoot(root.get()) && !JudgeReply(*root))
+    if (ReadReplyRoot(reply->root()) && !JudgeReply(*reply))
         return false; // stopped: nothing of the reply is kept
-    const bool parsed = root != nullptr;
-    root.reset();
+    const bool parsed = reply->root() != nullptr;
+    reply.reset();
 
     PruneAvailable();
     if (!CanExitThred() && theApp)
@@ -379,24 +407,28 @@ bool CReaderModuleManager::OnPaserModuleInfo(QString path)
     return parsed;
 }
 
-bool CReaderModuleManager::ReadReply(const QString &path, std::unique_ptr<CXML_Element> &root)
+bool CReaderModuleManager::ReadReply(const QString &path, std::unique_ptr<ReplyDocument> &reply)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug().noquote() << "Open Reply Xml File failed.";
-        return false;
+    // The downloaded reply was read once already, by the check that found it whole.
+    if (m_pReadReply && path == m_strReadReplyPath) {
+        reply = std::move(m_pReadReply);
+    } else {
+        m_pReadReply.reset();
+        // The bytes as they are: a text-mode reading would drop every CR, which XML
+        // takes as white space or character data anywhere.
+        reply = ReplyDocument::readFile(path);
+        if (!reply) {
+            qDebug().noquote() << "Open Reply Xml File failed.";
+            return false;
+        }
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    qDebug().noquote() << "inerfile: " << bytes;
-    if (bytes.isEmpty())
+    qDebug().noquote() << "inerfile: " << reply->bytes();
+    if (reply->bytes().isEmpty())
         return false;
-    // However it arrived, a document cut short offers nothing.
-    QString notWhole;
-    root = ReplyDocument::parse(bytes, &notWhole);
-    if (!notWhole.isEmpty()) {
-        root.reset();
-        CUP_Log::PrintLog(QStringLiteral("The update-check reply is not whole: %1").arg(notWhole));
+    // However it arrived, a document cut short, or one the parser did not read as
+    // it was sent, offers nothing.
+    if (reply->verdict() != ReplyDocument::Verdict::Whole) {
+        CUP_Log::PrintLog(QStringLiteral("The update-check reply is not whole: %1").arg(reply->whyNotWhole()));
         return false;
     }
     return true;
@@ -422,22 +454,20 @@ bool CReaderModuleManager::ReadReplyRoot(CXML_Element *root)
     return true;
 }
 
-bool CReaderModuleManager::JudgeReply(CXML_Element &root)
+bool CReaderModuleManager::JudgeReply(const ReplyDocument &reply)
 {
     InstalledComponents installed(*this);
-    const unsigned count = root.CountChildren();
-    for (unsigned i = 0; i < count; ++i) {
+    const bool internalUrl = theApp && theApp->IsInternalUrl();
+    const int count = reply.countModules();
+    for (int i = 0; i < count; ++i) {
         if (CanExitThred()) {
             ReleaseModuleInfo();
             return false;
         }
-        CXML_Element *child = root.GetElement(i);
-        if (!child)
-            continue;
         MODULEINFO *record = AddModule(m_strUpdaterType);
-        ParseModuleInfo(child, record);
+        ReadModuleInfo(reply, i, record, internalUrl);
         if (!JudgeModule(*record, installed.list))
-            DestroyModule(record);
+            DropJudgedModule(record);
     }
 
     if (m_bAutoUpgrade) {
@@ -509,8 +539,9 @@ bool CReaderModuleManager::IsToBeOffered(const MODULEINFO &record, bool current)
 
 void CReaderModuleManager::MarkForcedUpgrade(MODULEINFO &record, QVector<_UpdaterInfo *> &installed)
 {
-    const bool forced = CheckForcedUpgradeVersion(&record, installed);
-    if (!record.forcedUpgrade || !m_bAutoUpgrade || !forced)
+    // The version rule looks at every file of the installed copy: asked only when
+    // it can matter, not for each module of a long reply.
+    if (!record.forcedUpgrade || !m_bAutoUpgrade || !CheckForcedUpgradeVersion(&record, installed))
         return;
     OwnedRecords<_HasRejectForceUpdaterInfo> refused;
     ParseHasRejectForceUpdaterInfo(refused.list);
@@ -554,86 +585,103 @@ void CReaderModuleManager::ParseModuleInfo(CXML_Element *element, MODULEINFO *re
         COB_ByteString name;
         COB_WideString wideValue;
         element->GetAttrByIndex(i, space, name, wideValue);
-        const QByteArray key(name.c_str(), name.GetLength());
-        const QString value = Comm::ws2qs(wideValue);
-        const std::string text = value.toStdString();
+        StoreModuleAttr(record, QByteArray(name.c_str(), name.GetLength()), Comm::ws2qs(wideValue), internalUrl);
+    }
+}
 
-        if (key == "name") {
-            record->name = text;
-        } else if (key == "title") {
-            record->title = text;
-        } else if (key == "version") {
-            record->version = text;
-        } else if (key == "size") {
-            record->size = text;
-        } else if (key == "description") {
-            record->description = text;
-        } else if (key == "url") {
-            QString url = value;
-            if (internalUrl) {
-                qDebug().noquote() << "origin url:" << value;
-                qDebug().noquote() << "decode url:"
-                                   << QUrl::fromEncoded(value.toUtf8()).toString(QUrl::FullyEncoded);
-                // A package on a share is named by its path; a package on a web
-                // server stays a URL, or it could not be fetched at all.
-                const QUrl parsed(value, QUrl::TolerantMode);
-                const QString scheme = parsed.scheme().toLower();
-                if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-                    url = parsed.path(QUrl::FullyDecoded);
-            }
-            qDebug().noquote() << "CReaderModuleManager::ParseModuleInfo url:" << url;
-            record->url = url.toStdString();
-        } else if (key == "regkey") {
-            record->regkey = text;
-        } else if (key == "level") {
-            record->level = text;
-        } else if (key == "result") {
-            record->result = isTrue(value);
-        } else if (key == "module_type") {
-            record->module_type = text;
-        } else if (key == "plugin") {
-            record->plugin = isTrue(value);
-        } else if (key == "isnew") {
-            record->isnew = isTrue(value);
-        } else if (key == "iscommon") {
-            record->iscommon = isTrue(value);
-        } else if (key == "parent") {
-            record->parent = text;
-        } else if (key == "update_mode") {
-            bool ok = false;
-            const int mode = value.toInt(&ok, 10);
-            record->update_mode = ok ? mode : 0;
-        } else if (key == "isInternalService") {
-            record->isInternalService = text;
-        } else if (key == "CorvidPDFStandard") {
-            record->hasCorvidPDFStandard = "TRUE";
-            record->CorvidPDFStandard = text;
-        } else if (key == "forcedUpgrade") {
-            if (isTrue(value))
-                record->forcedUpgrade = true;
-        } else if (key == "SilentInstall") {
-            if (isTrue(value))
-                record->SilentInstall = true;
-        } else if (key == "releaseDate") {
-            record->releaseDate = text;
-        } else if (key == "autoCheck") {
-            if (isTrue(value))
-                record->autoCheck = true;
-        } else if (key == "pushUpdateTip") {
-            if (isTrue(value))
-                record->pushUpdateTip = true;
-        } else if (key == "md5") {
-            record->md5 = text;
-        } else if (key == "upgTipBtn") {
-            record->upgTipBtn = text;
-        } else if (key == "upgTipTitle") {
-            record->upgTipTitle = text;
-        } else if (key == "upgTipContent") {
-            record->upgTipContent = text;
-        } else if (key == "is_push") {
-            if (isTrue(value) || value == QLatin1String("1"))
-                record->is_push = true;
+void CReaderModuleManager::ReadModuleInfo(const ReplyDocument &reply, int module, MODULEINFO *record,
+                                          bool internalUrl)
+{
+    record->SilentInstall = false;
+    record->bMajorUpgrade = false;
+    const int count = reply.countAttrs(module);
+    for (int i = 0; i < count && !CanExitThred(); ++i) {
+        const COB_ByteStringC name = reply.attrName(module, i);
+        StoreModuleAttr(record, QByteArray::fromRawData(name.GetCStr(), name.GetLength()),
+                        Comm::ws2qs(COB_WideString(reply.attrValue(module, i))), internalUrl);
+    }
+}
+
+void CReaderModuleManager::StoreModuleAttr(MODULEINFO *record, const QByteArray &key, const QString &value,
+                                           bool internalUrl)
+{
+    const std::string text = value.toStdString();
+
+    if (key == "name") {
+        record->name = text;
+    } else if (key == "title") {
+        record->title = text;
+    } else if (key == "version") {
+        record->version = text;
+    } else if (key == "size") {
+        record->size = text;
+    } else if (key == "description") {
+        record->description = text;
+    } else if (key == "url") {
+        QString url = value;
+        if (internalUrl) {
+            qDebug().noquote() << "origin url:" << value;
+            qDebug().noquote() << "decode url:"
+                               << QUrl::fromEncoded(value.toUtf8()).toString(QUrl::FullyEncoded);
+            // A package on a share is named by its path; a package on a web
+            // server stays a URL, or it could not be fetched at all.
+            const QUrl parsed(value, QUrl::TolerantMode);
+            const QString scheme = parsed.scheme().toLower();
+            if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+                url = parsed.path(QUrl::FullyDecoded);
         }
+        qDebug().noquote() << "CReaderModuleManager::ParseModuleInfo url:" << url;
+        record->url = url.toStdString();
+    } else if (key == "regkey") {
+        record->regkey = text;
+    } else if (key == "level") {
+        record->level = text;
+    } else if (key == "result") {
+        record->result = isTrue(value);
+    } else if (key == "module_type") {
+        record->module_type = text;
+    } else if (key == "plugin") {
+        record->plugin = isTrue(value);
+    } else if (key == "isnew") {
+        record->isnew = isTrue(value);
+    } else if (key == "iscommon") {
+        record->iscommon = isTrue(value);
+    } else if (key == "parent") {
+        record->parent = text;
+    } else if (key == "update_mode") {
+        bool ok = false;
+        const int mode = value.toInt(&ok, 10);
+        record->update_mode = ok ? mode : 0;
+    } else if (key == "isInternalService") {
+        record->isInternalService = text;
+    } else if (key == "CorvidPDFStandard") {
+        record->hasCorvidPDFStandard = "TRUE";
+        record->CorvidPDFStandard = text;
+    } else if (key == "forcedUpgrade") {
+        if (isTrue(value))
+            record->forcedUpgrade = true;
+    } else if (key == "SilentInstall") {
+        if (isTrue(value))
+            record->SilentInstall = true;
+    } else if (key == "releaseDate") {
+        record->releaseDate = text;
+    } else if (key == "autoCheck") {
+        if (isTrue(value))
+            record->autoCheck = true;
+    } else if (key == "pushUpdateTip") {
+        if (isTrue(value))
+            record->pushUpdateTip = true;
+    } else if (key == "md5") {
+        record->md5 = text;
+    } else if (key == "upgTipBtn") {
+        record->upgTipBtn = text;
+    } else if (key == "upgTipTitle") {
+        record->upgTipTitle = text;
+    } else if (key == "upgTipContent") {
+        record->upgTipContent = text;
+    } else if (key == "is_push") {
+        if (isTrue(value) || value == QLatin1String("1"))
+            record->is_push = true;
     }
 }
 

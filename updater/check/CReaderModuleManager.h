@@ -13,6 +13,7 @@ class CXML_Element;
 class DownloadWindow;
 class QHttpDownLoadS;
 class QProgressBar;
+class ReplyDocument;
 
 // The update check: asks the update service which modules apply to this reader,
 // judges each against the installed components and the user's earlier choices,
@@ -124,12 +125,18 @@ private:
     void DestroyModule(MODULEINFO *record);
 
     // The steps of OnPaserModuleInfo. ReadReply: false when the file gives no
-    // bytes; the root stays null when they do not parse. ReadReplyRoot: the root's
-    // own attributes; false when the modules are not to be judged. JudgeReply:
-    // false when a stop request ended it (every record then gone).
-    bool ReadReply(const QString &path, std::unique_ptr<CXML_Element> &root);
+    // bytes or they hold no whole document. ReadReplyRoot: the root's own
+    // attributes; false when the modules are not to be judged. JudgeReply: false
+    // when a stop request ended it (every record then gone).
+    bool ReadReply(const QString &path, std::unique_ptr<ReplyDocument> &reply);
     bool ReadReplyRoot(CXML_Element *root);
-    bool JudgeReply(CXML_Element &root);
+    bool JudgeReply(const ReplyDocument &reply);
+    // ParseModuleInfo for a module of the reply as it was read, and its rule for
+    // one attribute.
+    void ReadModuleInfo(const ReplyDocument &reply, int module, MODULEINFO *record, bool internalUrl);
+    void StoreModuleAttr(MODULEINFO *record, const QByteArray &key, const QString &value, bool internalUrl);
+    // DestroyModule for the record the judgement made last and did not offer.
+    void DropJudgedModule(MODULEINFO *record);
     // One module: true when it is offered (then in the available list); the
     // caller destroys a record that is not.
     bool JudgeModule(MODULEINFO &record, QVector<_UpdaterInfo *> &installed);
@@ -148,6 +155,10 @@ private:
     QString m_strReplyPath;
     QString m_strReaderPath;
     QHttpDownLoadS *m_pHttpDownload = nullptr;
+    // The reading that found the downloaded reply whole, and its file: the
+    // judgement takes its modules from it instead of reading the file again.
+    std::unique_ptr<ReplyDocument> m_pReadReply;
+    QString m_strReadReplyPath;
     bool m_bExitThread = false;
     int m_nLanguage = 0;
     int m_nCountry = 0;

@@ -1,5 +1,6 @@
 #include "ReplyDocument.h"
 
+#include "CXML_AttrMap.h"
 #include "CXML_Element.h"
 #include "CXML_Parser.h"
 
@@ -15,14 +16,14 @@ QString endsInside(const char *what)
     return QStringLiteral("it ends inside %1").arg(QLatin1String(what));
 }
 
-QString why(CXML_Parser::End end, const CXML_Element *root)
+// Why a parse that stopped short of the root's end is not whole.
+QString whyCut(CXML_Parser::End end, const CXML_Element *root)
 {
     using End = CXML_Parser::End;
     switch (end) {
     case End::RootEnd:
-        return QString();
     case End::NoRoot:
-        return QStringLiteral("it has no root element: an end tag or a tag that cannot be read comes first");
+        break;
     case End::BeforeRoot:
         return QStringLiteral("it ends before its root element");
     case End::InTag:
@@ -48,30 +49,187 @@ QString why(CXML_Parser::End end, const CXML_Element *root)
     return QStringLiteral("its root element <%1> is never closed").arg(QString::fromUtf8(name.c_str(), qMin(name.GetLength(), kMaxLoggedName)));
 }
 
+// The white space the parser passes over before the first tag.
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// XML's white space, the only bytes that may stand beside the markup after the root.
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// True when rest is a proper beginning of whole (the bytes stop before it is complete).
+bool beginsOnly(const QByteArray &rest, const QByteArray &whole)
+{
+    return rest.size() < whole.size() && whole.startsWith(rest);
+}
+
 } // namespace
 
-std::unique_ptr<CXML_Element> ReplyDocument::parse(const QByteArray &bytes, QString *whyNotWhole)
+// Takes each module as the parser finishes it: its attributes are kept, the element goes.
+class ReplyDocument::ModuleSink : public CXML_ElementSink
 {
-    whyNotWhole->clear();
-    CXML_Parser parser(nullptr);
-    if (!parser.Init(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())))
-        return nullptr;
-    std::unique_ptr<CXML_Element> root(parser.ParseRoot(false, false, false));
-    *whyNotWhole = why(parser.GetEnd(), root.get());
-    return root;
+public:
+    explicit ModuleSink(ReplyDocument &reply) : m_reply(reply) {}
+
+    void TakeElement(CXML_Element *element) override
+    {
+        const std::unique_ptr<CXML_Element> owned(element);
+        const CXML_AttrMap &attrs = element->GetAttrMap();
+        for (int i = 0; i < attrs.GetSize(); ++i) {
+            const CXML_AttrItem &item = attrs.GetAt(i);
+            const COB_ByteStringC name(item.m_AttrName);
+            const COB_WideStringC value(item.m_Value);
+            m_reply.m_attrs.push_back(
+                {int(m_reply.m_names.size()), name.GetLength(), int(m_reply.m_values.size()), value.GetLength()});
+            m_reply.m_names.insert(m_reply.m_names.end(), name.GetCStr(), name.GetCStr() + name.GetLength());
+            m_reply.m_values.insert(m_reply.m_values.end(), value.GetPtr(), value.GetPtr() + value.GetLength());
+        }
+        m_reply.m_moduleStart.push_back(int(m_reply.m_attrs.size()));
+    }
+
+private:
+    ReplyDocument &m_reply;
+};
+
+ReplyDocument::ReplyDocument(QByteArray bytes) : m_bytes(std::move(bytes))
+{
+    read();
+    if (m_verdict == Verdict::Whole)
+        return;
+    // Nothing of a reply that is not whole is judged.
+    m_root.reset();
+    m_attrs = {};
+    m_moduleStart = {0};
+    m_names = {};
+    m_values = {};
 }
 
-QString ReplyDocument::whyNotWhole(const QByteArray &bytes)
-{
-    QString why;
-    parse(bytes, &why);
-    return why;
-}
+ReplyDocument::~ReplyDocument() = default;
 
-QString ReplyDocument::whyFileNotWhole(const QString &path)
+std::unique_ptr<ReplyDocument> ReplyDocument::readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return whyNotWhole(file.readAll());
+        return nullptr;
+    return std::make_unique<ReplyDocument>(file.readAll());
+}
+
+COB_ByteStringC ReplyDocument::attrName(int module, int index) const
+{
+    const Attr &attr = m_attrs[size_t(m_moduleStart[module] + index)];
+    return COB_ByteStringC(m_names.data() + attr.nameAt, attr.nameLength);
+}
+
+COB_WideStringC ReplyDocument::attrValue(int module, int index) const
+{
+    const Attr &attr = m_attrs[size_t(m_moduleStart[module] + index)];
+    return COB_WideStringC(m_values.data() + attr.valueAt, attr.valueLength);
+}
+
+void ReplyDocument::read()
+{
+    CXML_Parser parser(nullptr);
+    if (!parser.Init(reinterpret_cast<const uint8_t *>(m_bytes.constData()), size_t(m_bytes.size()))) {
+        judgeWhatComesFirst();
+        return;
+    }
+    // Sized for the most the bytes can hold: capacity never written to costs no
+    // memory, and the runs are never copied as they grow.
+    const size_t size = size_t(m_bytes.size());
+    m_names.reserve(size);
+    m_values.reserve(size);
+    m_attrs.reserve(size / 4);
+    m_moduleStart.reserve(size / 4 + 1);
+    ModuleSink sink(*this);
+    parser.SetElementSink(&sink, 1);
+    m_root.reset(parser.ParseRoot(false, false, false));
+    if (parser.RefusedLevel()) {
+        m_why = QStringLiteral("it nests elements deeper than the 512 levels the updater reads");
+        return;
+    }
+    if (parser.EndedCommentEarly()) {
+        m_why = QStringLiteral("a comment before its root element begins with \">\" or \"->\", which the updater "
+                               "reads as the comment's end");
+        return;
+    }
+    const CXML_Parser::End end = parser.GetEnd();
+    if (end == CXML_Parser::End::NoRoot) {
+        m_why = QStringLiteral("it has no root element: an end tag or a tag that cannot be read comes first");
+        return;
+    }
+    if (end != CXML_Parser::End::RootEnd) {
+        m_verdict = Verdict::CutShort;
+        m_why = whyCut(end, m_root.get());
+        return;
+    }
+    judgeWhatFollowsTheRoot(size_t(parser.GetOffset()));
+}
+
+// The parser takes only ASCII white space, then "<" or a byte-order mark directly
+// before it. What it refuses is either the beginning of a document cut before its
+// first tag or no document it reads at all.
+void ReplyDocument::judgeWhatComesFirst()
+{
+    int at = 0;
+    while (at < m_bytes.size() && isAsciiSpace(m_bytes[at]))
+        ++at;
+    QByteArray rest = m_bytes.mid(at);
+    for (const QByteArray &mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+        if (beginsOnly(rest, mark))
+            rest.clear();
+        else if (rest.startsWith(mark))
+            rest.remove(0, mark.size());
+        else
+            continue;
+        int markup = 0;
+        while (markup < rest.size() && isAsciiSpace(rest[markup]))
+            ++markup;
+        if (markup > 0 && markup < rest.size() && rest[markup] == '<') {
+            m_why = QStringLiteral("white space stands between its byte-order mark and its first tag, which the "
+                                   "updater does not read");
+            return;
+        }
+        rest = rest.mid(markup);
+        break;
+    }
+    if (rest.isEmpty()) {
+        m_verdict = Verdict::CutShort;
+        m_why = QStringLiteral("it ends before its root element");
+        return;
+    }
+    m_why = QStringLiteral("it does not start with XML markup");
+}
+
+// The parser never reads past the root. After it a document holds only white
+// space, comments and processing instructions (or a beginning of one, cut); markup
+// or text there is the document going on where the parser saw the root closed.
+void ReplyDocument::judgeWhatFollowsTheRoot(size_t rootEnd)
+{
+    const char *bytes = m_bytes.constData();
+    size_t at = rootEnd;
+    const size_t size = size_t(m_bytes.size());
+    while (at < size) {
+        if (isXmlSpace(bytes[at])) {
+            ++at;
+            continue;
+        }
+        const QByteArray rest = QByteArray::fromRawData(bytes + at, int(size - at));
+        const char *close = rest.startsWith("<!--") ? "-->" : rest.startsWith("<?") ? "?>" : nullptr;
+        if (close) {
+            const int found = rest.indexOf(close, close[0] == '-' ? 4 : 2);
+            if (found < 0)
+                break;
+            at += size_t(found) + qstrlen(close);
+            continue;
+        }
+        if (beginsOnly(rest, "<!--") || beginsOnly(rest, "<?"))
+            break;
+        m_why = QStringLiteral("its root element ends before the document does: more follows it at byte %1").arg(at);
+        return;
+    }
+    m_verdict = Verdict::Whole;
 }

@@ -1,36 +1,93 @@
 #pragma once
 
+#include "COB_ByteStringC.h"
+#include "COB_WideStringC.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CXML_Element;
 
-// Whether an update-check reply holds its XML document whole. The XML parser is
-// tolerant: it builds what it can of a document that is cut short, so a reply
-// that lost its end (a connection closed early, a chunked body whose framing
-// broke, which Qt ends without an error) would be judged as if it were the
-// service's whole answer, offering its first modules and silently dropping the
-// rest.
+// The update-check reply, read once: whether it holds its XML document whole, its
+// root element's attributes, and each module's (each child element of the root).
+// The bytes judged are the bytes read, so no second reading can see another list.
 //
-// The parser itself decides: a reply is whole when it read the root element
-// through its end. No second reading of the markup stands beside it, so the
-// verdict cannot differ from the parser's on any document (a DOCTYPE's internal
-// subset, with its comments, quotes and brackets, is passed over as the parser
-// passes over it). What follows the root is never read, by the parser either.
+// The XML parser is tolerant: it builds what it can of a document that is cut
+// short, so a reply that lost its end (a connection closed early, a chunked body
+// whose framing broke, which Qt ends without an error) would be judged as if it
+// were the service's whole answer, offering its first modules and silently
+// dropping the rest. Nor does it read every document as its markup says: it
+// takes no white space between a byte-order mark and the root, ends a comment
+// before the root whose text begins with ">" or "->" at its own opening dashes,
+// reads a tag past its 512 levels as text (whose end tags then close the root
+// early), and never looks past the root. Where it did not read the root whole
+// and as sent, the reply is not whole: the parser itself says where it stopped
+// and where its reading parted from the markup; what follows the root must be
+// nothing but white space, comments and processing instructions.
+//
+// Only the root and the modules' attributes are kept, never the tree: the
+// reading costs memory in proportion to those, whatever the reply's markup.
 class ReplyDocument
 {
 public:
-    // The reply's root element, parsed as the update check reads it (null when
-    // there is none). *whyNotWhole is empty when the bytes hold a whole document,
-    // or no XML document at all (they do not start with markup: an error page in
-    // plain text, the caller's to refuse); otherwise why the document is not
-    // whole, in words for the log.
-    static std::unique_ptr<CXML_Element> parse(const QByteArray &bytes, QString *whyNotWhole);
-    // Only the verdict of parse.
-    static QString whyNotWhole(const QByteArray &bytes);
-    // The same for a file; empty when the file cannot be read (the reader of the
-    // reply says so itself).
-    static QString whyFileNotWhole(const QString &path);
+    enum class Verdict
+    {
+        Whole,
+        // The bytes end before the document does: trying again may help.
+        CutShort,
+        // The bytes hold no document the parser reads whole and as sent.
+        Unreadable,
+    };
+
+    explicit ReplyDocument(QByteArray bytes);
+    ~ReplyDocument();
+    ReplyDocument(const ReplyDocument &) = delete;
+    ReplyDocument &operator=(const ReplyDocument &) = delete;
+
+    // A file's bytes as they are on disk; null when the file cannot be opened.
+    static std::unique_ptr<ReplyDocument> readFile(const QString &path);
+
+    Verdict verdict() const { return m_verdict; }
+    // Why the reply is not whole, in words for the log; empty when it is.
+    QString whyNotWhole() const { return m_why; }
+    const QByteArray &bytes() const { return m_bytes; }
+
+    // The root element with its attributes (null when none was read); its child
+    // elements are not in it but below.
+    CXML_Element *root() const { return m_root.get(); }
+    // The root's child elements in document order, each by its attributes: the
+    // local name and the value as the parser read them.
+    int countModules() const { return int(m_moduleStart.size()) - 1; }
+    int countAttrs(int module) const { return m_moduleStart[module + 1] - m_moduleStart[module]; }
+    COB_ByteStringC attrName(int module, int index) const;
+    COB_WideStringC attrValue(int module, int index) const;
+
+private:
+    class ModuleSink;
+
+    void read();
+    void judgeWhatComesFirst();
+    void judgeWhatFollowsTheRoot(size_t rootEnd);
+
+    QByteArray m_bytes;
+    Verdict m_verdict = Verdict::Unreadable;
+    QString m_why;
+    std::unique_ptr<CXML_Element> m_root;
+    // Every module's attributes one after another: the offsets of names and
+    // values in the two runs, and where each module's attributes start (one
+    // entry more than there are modules).
+    struct Attr
+    {
+        int nameAt;
+        int nameLength;
+        int valueAt;
+        int valueLength;
+    };
+    std::vector<Attr> m_attrs;
+    std::vector<int> m_moduleStart{0};
+    std::vector<char> m_names;
+    std::vector<wchar_t> m_values;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstring>
 #include <dirent.h>
@@ -311,6 +312,135 @@ TEST(CXML_Parser, NestingLimit)
     delete root;
 }
 
+// Where the tolerant reading parts from what the markup says is told, whatever blocks the input comes in:
+// a start tag past the 512 levels built, and a comment before the root whose text begins with ">" or "->",
+// which the skip from its first dash ends at its own opening.
+TEST(CXML_Parser, WhereTheReadingPartsFromTheMarkup)
+{
+    std::string deepest; // an empty element one level past the deepest the parser builds
+    for (int i = 0; i < 512; ++i)
+        deepest += "<e>";
+    deepest += "<x a='1'/>";
+    for (int i = 0; i < 512; ++i)
+        deepest += "</e>";
+    const struct
+    {
+        std::string xml;
+        bool refusedLevel;
+        bool endedCommentEarly;
+    } cases[] = {
+        {Nested(512), false, false},
+        {Nested(513), true, false},
+        {deepest, true, false},
+        {"<!--> <x/> --><r/>", false, true},
+        {"<?xml version='1.0'?><!---> <x/> --><r/>", false, true},
+        {"<!--->", false, true},
+        {"<!----><r/>", false, false},
+        {"<!-- > --><!-- -> --><r/>", false, false},
+        // Inside the root and inside a DOCTYPE's subset such comments are read as written.
+        {"<r><!--> <x/> --></r>", false, false},
+        {"<!DOCTYPE r [<!-->--><!--->-->]><r/>", false, false},
+    };
+    for (const auto& c : cases) {
+        for (size_t block : {size_t(1), size_t(2), size_t(3), c.xml.size()}) {
+            BlockReader reader(c.xml, block);
+            CXML_Parser parser(nullptr);
+            ASSERT_TRUE(parser.Init(&reader));
+            delete parser.ParseRoot(false, false, false);
+            const std::string what = c.xml.substr(0, 40) + ", block " + std::to_string(block);
+            EXPECT_EQ(parser.RefusedLevel(), c.refusedLevel) << what;
+            EXPECT_EQ(parser.EndedCommentEarly(), c.endedCommentEarly) << what;
+        }
+    }
+}
+
+// Keeps what a sink is handed, as the tree would show it, and frees it as its parser's allocator must.
+struct DumpingSink : CXML_ElementSink
+{
+    _IOB_Allocator* allocator = nullptr;
+    std::string taken;
+    void TakeElement(CXML_Element* element) override
+    {
+        taken += Dump(element) + ";";
+        if (allocator)
+            xmltest::DestroyTree(element, allocator);
+        else
+            delete element;
+    }
+};
+
+// A sink takes the elements of its level once each is read, in document order, with their attributes
+// (one cut short too); what lies inside them and every text is read but not kept, and the tree keeps the
+// elements above that level.
+TEST(CXML_Parser, AnElementSinkTakesOneLevel)
+{
+    const std::string xml = "<r a='1'>text<m n='1'><c/>inner</m> <m n='2'/><![CDATA[x]]>"
+                            "<g><m n='deep'><c/></m>t</g><!-- c --><m n='3'";
+    const struct
+    {
+        int level;
+        std::string root;
+        std::string taken;
+    } cases[] = {
+        {1, "r[a=1]", "m[n=1];m[n=2];g;m[n=3];"},
+        {2, "r[a=1]{m[n=1],m[n=2],g,m[n=3]}", "c;m[n=deep];"},
+        {3, "r[a=1]{m[n=1]{c},m[n=2],g{m[n=deep]},m[n=3]}", "c;"},
+        {4, "r[a=1]{m[n=1]{c},m[n=2],g{m[n=deep]{c}},m[n=3]}", ""},
+    };
+    for (const auto& c : cases) {
+        for (size_t block : {size_t(1), size_t(7), xml.size()}) {
+            BlockReader reader(xml, block);
+            CXML_Parser parser(nullptr);
+            DumpingSink sink;
+            parser.SetElementSink(&sink, c.level);
+            ASSERT_TRUE(parser.Init(&reader));
+            CXML_Element* root = parser.ParseRoot(false, false, false);
+            EXPECT_EQ(Dump(root), c.root) << "level " << c.level << ", block " << block;
+            EXPECT_EQ(sink.taken, c.taken) << "level " << c.level << ", block " << block;
+            EXPECT_EQ(static_cast<int>(parser.GetEnd()), static_cast<int>(CXML_Parser::End::InStartTag));
+            delete root;
+        }
+    }
+}
+
+// With a sink, what a parse holds at once follows the levels above the sink and the nesting, never the
+// length of the document: a hundred times the elements, the text or the refused tags hold no more blocks.
+TEST(CXML_Parser, AnElementSinkHoldsNoMoreForALongerDocument)
+{
+    const auto peakOf = [](const std::string& xml) {
+        xmltest::CountingAllocator counting;
+        CXML_Parser parser(counting.get());
+        DumpingSink sink;
+        sink.allocator = counting.get();
+        parser.SetElementSink(&sink, 1);
+        EXPECT_TRUE(parser.Init(reinterpret_cast<const uint8_t*>(xml.data()), xml.size()));
+        xmltest::DestroyTree(parser.ParseRoot(false, false, false), counting.get());
+        return counting.peak;
+    };
+    const auto repeated = [](const std::string& unit, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += unit;
+        return out;
+    };
+    const struct
+    {
+        const char* what;
+        std::string unit;
+        int times;
+    } cases[] = {
+        {"elements", "<m n='1'><c a='b'/>text</m>", 10},
+        {"text between them", "text<m/>", 10},
+        {"nesting within the levels built", Nested(500), 2},
+        {"tags past them", "<e>", 1000},
+    };
+    for (const auto& c : cases) {
+        const long small = peakOf("<r>" + repeated(c.unit, c.times));
+        const long large = peakOf("<r>" + repeated(c.unit, c.times * 100));
+        EXPECT_LE(large, small + 8) << c.what << ": " << small;
+    }
+}
+
 TEST(CXML_Parser, ParsedSize)
 {
     struct
@@ -334,25 +464,40 @@ TEST(CXML_Parser, ParsedSize)
     EXPECT_EQ(untouched, -7);
 }
 
-// A named-lookup table keeps storing linear: 100,000 attributes, with repeats resolved as for few.
+// A named-lookup table keeps storing linear: 100,000 attributes on one tag, with repeats resolved as for
+// few, cost about what the same 100,000 attributes cost one to a tag (less, in fact). A store that
+// compared each name with every earlier one would cost hundreds of times as much (minutes).
 TEST(CXML_Parser, ManyAttributesParseInLinearTime)
 {
     const int count = 100000;
     std::string xml = "<a";
-    for (int i = 0; i < count; ++i)
-        xml += " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    std::string oneToATag = "<a>";
+    for (int i = 0; i < count; ++i) {
+        const std::string attr = " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        xml += attr;
+        oneToATag += "<b" + attr + "/>";
+    }
     xml += " p:n5='prefixed' n7='seven' q:n9='q' n9='nine' n5='five'/>";
-    // The thread's own CPU time: a loaded machine stretches the wall clock, not this.
-    const auto cpuSeconds = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    oneToATag += "</a>";
+    // The thread's own CPU time, the least of three parses: a loaded machine stretches the wall clock
+    // and now and then a single parse, not the best of three.
+    const auto cpuSeconds = [](const std::string& document) {
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            timespec start{}, end{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+            delete CXML_Element::Parse(document.data(), document.size());
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+            best = std::min(best, double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9);
+        }
+        return best;
     };
-    const double start = cpuSeconds();
+    const double onOneTag = cpuSeconds(xml);
+    const double spread = cpuSeconds(oneToATag);
+    EXPECT_LT(onOneTag, spread * 8) << onOneTag << " s against " << spread << " s";
+
     CXML_Element* root = CXML_Element::Parse(xml.data(), xml.size());
-    const double seconds = cpuSeconds() - start;
     ASSERT_NE(root, nullptr);
-    EXPECT_LT(seconds, 10.0); // about 0.1 s (0.6 s with the sanitizers); a quadratic store takes minutes
     EXPECT_EQ(root->CountAttrs(), count + 2);
     EXPECT_EQ(std::wstring(root->GetAttrValue("n5").c_str()), L"five");
     EXPECT_EQ(std::wstring(root->GetAttrValue("p:n5").c_str()), L"prefixed");

@@ -187,10 +187,15 @@ TEST_F(ModuleQueryTest, OutcomeSignals)
     EXPECT_EQ(boxText, QStringLiteral("Cannot connect to the server. Please check your network connection."));
     closer.stop();
 
-    // A reply that cannot be read ends as a network failure.
+    // A reply that holds no XML document is a failed check like a cut one: the
+    // warning box, then the error signal.
+    boxText.clear();
+    closer.start(20);
     server.setFile(QLatin1String(kGeneralPath), "502 Bad Gateway");
-    EXPECT_EQ(runQuery(), QStringLiteral("network"));
+    EXPECT_EQ(runQuery(), QStringLiteral("error"));
+    EXPECT_EQ(boxText, QStringLiteral("Cannot connect to the server. Please check your network connection."));
     EXPECT_FALSE(theApp->IsReplyParsed());
+    closer.stop();
 
     // A reply that offers nothing is a finished check.
     server.setFile(QLatin1String(kGeneralPath), "<addons/>");
@@ -243,10 +248,11 @@ TEST_F(ModuleQueryTest, AnOversizedReplyIsAFailedCheck)
 }
 
 // A reply whose document ends early (the connection closed before its end, or a
-// chunked body whose framing broke, which Qt ends without an error) is a failed
-// check like a failed transfer: the warning box, the error signal, its reason in
-// the log, nothing offered and no reply file. The same reply whole is judged.
-TEST_F(ModuleQueryTest, AReplyCutShortIsAFailedCheck)
+// chunked body whose framing broke, which Qt ends without an error), or one the
+// parser does not read whole and as it was sent, is a failed check like a failed
+// transfer: the warning box, the error signal, its reason in the log, nothing
+// offered and no reply file. The same reply whole is judged, read once as it came.
+TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
 {
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
     CUP_Log::CreateLog();
@@ -257,6 +263,7 @@ TEST_F(ModuleQueryTest, AReplyCutShortIsAFailedCheck)
                               "module_type=\"basic\" result=\"true\" url=\"https://h.example/Comments.ozip\"/>\n";
     const QByteArray whole = modulecheck::replyOffering(first + second);
     const int cut = whole.indexOf(second);
+    const int rootAt = whole.indexOf("<addons>");
     TestHttpServer::Response closed;
     closed.body = whole;
     closed.sendContentLength = false;
@@ -269,21 +276,55 @@ TEST_F(ModuleQueryTest, AReplyCutShortIsAFailedCheck)
     insideAnElement.dropAtByte = cut + 40;
     // A DOCTYPE whose internal subset holds an older form of the list, end tag included.
     const QByteArray subset = "<!DOCTYPE addons [ <!-- old form: <list> ... </list> --> ]>\n";
-    const QByteArray withSubset = whole.left(whole.indexOf("<addons>")) + subset + whole.mid(whole.indexOf("<addons>"));
+    const QByteArray withSubset = whole.left(rootAt) + subset + whole.mid(rootAt);
     TestHttpServer::Response subsetClosed = closed;
     subsetClosed.body = withSubset;
     subsetClosed.dropAtByte = withSubset.indexOf(second);
+    // Cut before its first tag, inside its byte-order mark or the white space after it.
+    TestHttpServer::Response beforeTheFirstTag = closed;
+    beforeTheFirstTag.body = "\xEF\xBB\xBF\n\n" + whole.mid(rootAt);
+    TestHttpServer::Response insideTheMark = beforeTheFirstTag;
+    insideTheMark.dropAtByte = 2;
+    beforeTheFirstTag.dropAtByte = 4;
+    // Whole as sent, and misread by the parser.
+    TestHttpServer::Response markThenSpace;
+    markThenSpace.body = "\xEF\xBB\xBF\n" + whole.mid(rootAt);
+    TestHttpServer::Response commentOpeningWithGreater;
+    commentOpeningWithGreater.body = "<!--> <addons/> -->\n" + whole.mid(rootAt);
+    TestHttpServer::Response tooDeep;
+    tooDeep.body = modulecheck::replyOffering(first + QByteArray("<x>").repeated(600) + QByteArray("</x>").repeated(600)
+                                              + second);
+    TestHttpServer::Response closedEarly;
+    closedEarly.body = modulecheck::replyOffering(first.left(first.size() - 3) + "></y></addon>\n" + second);
+    const QString cutShort = QStringLiteral("cut short: the reply ends before its XML document does (%1)");
+    const QString misread = QStringLiteral("refused: the reply is no XML document the updater reads whole (%1)");
     const struct
     {
         const char *name;
         TestHttpServer::Response response;
-        const char *why;
+        QString logged;
     } cases[] = {
-        {"closed without a length after the first module", closed, "its root element <addons> is never closed"},
-        {"chunk framing broken after the first module", brokenChunks, "its root element <addons> is never closed"},
-        {"closed inside an element", insideAnElement, "it ends inside an attribute value"},
+        {"closed without a length after the first module", closed,
+         cutShort.arg(QLatin1String("its root element <addons> is never closed"))},
+        {"chunk framing broken after the first module", brokenChunks,
+         cutShort.arg(QLatin1String("its root element <addons> is never closed"))},
+        {"closed inside an element", insideAnElement, cutShort.arg(QLatin1String("it ends inside an attribute value"))},
         {"closed after the first module behind a DOCTYPE subset", subsetClosed,
-         "its root element <addons> is never closed"},
+         cutShort.arg(QLatin1String("its root element <addons> is never closed"))},
+        {"closed inside its byte-order mark", insideTheMark, cutShort.arg(QLatin1String("it ends before its root element"))},
+        {"closed in the white space before its first tag", beforeTheFirstTag,
+         cutShort.arg(QLatin1String("it ends before its root element"))},
+        {"a byte-order mark, then white space", markThenSpace,
+         misread.arg(QLatin1String("white space stands between its byte-order mark and its first tag, which the updater "
+                                   "does not read"))},
+        {"a comment before the root opening with \">\"", commentOpeningWithGreater,
+         misread.arg(QLatin1String("a comment before its root element begins with \">\" or \"->\", which the updater "
+                                   "reads as the comment's end"))},
+        {"nesting past the parser's levels", tooDeep,
+         misread.arg(QLatin1String("it nests elements deeper than the 512 levels the updater reads"))},
+        {"a stray end tag closing the root before the second module", closedEarly,
+         misread.arg(QStringLiteral("its root element ends before the document does: more follows it at byte %1")
+                         .arg(closedEarly.body.indexOf("<addon name=\"Comments\"")))},
     };
     ModalAnswerer answerer;
     const QString replyFile = sandbox.dataRoot() + QStringLiteral("updater/update_tmpfile.xml");
@@ -300,18 +341,20 @@ TEST_F(ModuleQueryTest, AReplyCutShortIsAFailedCheck)
         EXPECT_TRUE(log.contains(QStringLiteral("Download failed: update_tmpfile.xml from %1")
                                      .arg(server.urlString(QLatin1String(kGeneralPath)))))
             << log.toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("cut short: the reply ends before its XML document does (%1)")
-                                     .arg(QLatin1String(c.why))))
-            << log.toStdString();
+        EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
     }
 
     // Read from a file, however it came there, a cut document offers nothing either.
     EXPECT_FALSE(judge(whole.left(cut)));
     EXPECT_EQ(manager->CountAvailableModule(), 0);
 
-    // Whole, with or without a subset whose comment holds "a > <b", it is judged.
-    for (const QByteArray &reply : {whole, whole.left(whole.indexOf("<addons>")) + "<!DOCTYPE addons [ <!-- a > <b --> ]>\n"
-                                               + whole.mid(whole.indexOf("<addons>"))}) {
+    // Whole, it is judged: also with a subset whose comment holds "a > <b", and with
+    // lone CRs where XML takes them (an instruction between the modules, a comment
+    // of the subset), which a second reading in text mode would drop.
+    const QByteArray crs = whole.left(cut) + "  <?note ?\r> </addons> ?>\n" + whole.mid(cut);
+    for (const QByteArray &reply :
+         {whole, whole.left(rootAt) + "<!DOCTYPE addons [ <!-- a > <b --> ]>\n" + whole.mid(rootAt), crs,
+          whole.left(rootAt) + "<!DOCTYPE addons [ <!-- -\r-> <addons> --> ]>\n" + whole.mid(rootAt)}) {
         SCOPED_TRACE(reply.toStdString());
         server.setFile(QLatin1String(kGeneralPath), reply);
         answerer.boxTexts.clear();
@@ -320,6 +363,8 @@ TEST_F(ModuleQueryTest, AReplyCutShortIsAFailedCheck)
         EXPECT_EQ(offered(), (QStringList{QStringLiteral("Stamps"), QStringLiteral("Comments")}));
         EXPECT_TRUE(QFileInfo::exists(replyFile));
     }
+    EXPECT_TRUE(judge(crs));
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("Stamps"), QStringLiteral("Comments")}));
 }
 
 // A query given up before its answer (the check timed out or was cancelled, and

@@ -1,15 +1,33 @@
-// Whether an update-check reply holds its whole document: a reply cut short
-// must never pass for the service's whole answer.
+// The update-check reply read once: whether it holds its whole document as the
+// parser read it, and its modules. A reply cut short, or one the parser did not
+// read as it was sent, must never pass for the service's whole answer.
 
 #include "ReplyDocument.h"
 
+#include "COB_MemoryMgr.h"
 #include "CXML_Element.h"
-#include "CXML_Parser.h"
 #include "Sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
+
+using Verdict = ReplyDocument::Verdict;
+
+const char *nameOf(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Whole:
+        return "whole";
+    case Verdict::CutShort:
+        return "cut short";
+    case Verdict::Unreadable:
+        return "unreadable";
+    }
+    return "?";
+}
 
 const QByteArray kWhole = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<!-- the service's answer -->\n"
@@ -19,146 +37,241 @@ const QByteArray kWhole = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "  <?pi </addons> ?>\n"
                           "</addons>\n";
 
-TEST(ReplyDocumentTest, WholeDocumentsAndWhatIsNoDocument)
+// The names of the modules a whole reply holds, in order.
+QStringList moduleNames(const ReplyDocument &reply)
 {
-    const struct
-    {
-        const char *what;
-        QByteArray bytes;
-    } cases[] = {
-        {"a whole reply", kWhole},
-        {"an empty root", "<addons/>"},
-        {"a root without children", "\xEF\xBB\xBF  <addons></addons>"},
-        // The parser never reads past the root either.
-        {"bytes after the root", "<addons></addons><half"},
-        // No document at all: the parser's to refuse as an unreadable reply.
-        {"nothing", ""},
-        {"white space", " \n\t"},
-        {"a plain-text error", "502 Bad Gateway"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ReplyDocument::whyNotWhole(c.bytes).toStdString(), "");
+    QStringList names;
+    for (int m = 0; m < reply.countModules(); ++m) {
+        for (int a = 0; a < reply.countAttrs(m); ++a) {
+            if (reply.attrName(m, a) == COB_ByteStringC("name")) {
+                const COB_WideStringC value = reply.attrValue(m, a);
+                names << QString::fromWCharArray(value.GetPtr(), value.GetLength());
+            }
+        }
     }
+    return names;
 }
 
-TEST(ReplyDocumentTest, EveryCutOfAWholeReplyIsNamed)
+TEST(ReplyDocumentTest, AWholeReplyIsReadWithItsRootAndModules)
 {
-    // Every cut before the root's end tag is over leaves the document unfinished.
-    const int rootEnd = kWhole.lastIndexOf("</addons>");
-    for (int size = 1; size <= rootEnd + 8; ++size) {
-        SCOPED_TRACE(size);
-        EXPECT_FALSE(ReplyDocument::whyNotWhole(kWhole.left(size)).isEmpty()) << kWhole.left(size).toStdString();
-    }
-    EXPECT_TRUE(ReplyDocument::whyNotWhole(kWhole.left(rootEnd + 9)).isEmpty());
+    const ReplyDocument reply(kWhole);
+    EXPECT_EQ(nameOf(reply.verdict()), std::string("whole")) << reply.whyNotWhole().toStdString();
+    EXPECT_TRUE(reply.whyNotWhole().isEmpty());
+    EXPECT_EQ(reply.bytes(), kWhole);
+    ASSERT_NE(reply.root(), nullptr);
+    EXPECT_EQ(std::wstring(reply.root()->GetAttrValue("scheduleTime").c_str()), L"2");
+    EXPECT_EQ(moduleNames(reply), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    // Attributes in document order, by local name, values with their references resolved.
+    ASSERT_EQ(reply.countAttrs(0), 3);
+    EXPECT_EQ(reply.attrName(0, 2), COB_ByteStringC("url"));
+    EXPECT_EQ(std::wstring(COB_WideString(reply.attrValue(0, 2)).c_str()), L"http://h/A.ozip?x=1&y=2");
+    EXPECT_EQ(reply.countAttrs(1), 1);
 
-    const struct
-    {
-        QByteArray bytes;
-        const char *why;
-    } cases[] = {
-        {"<addons>\n  <addon name=\"A\"/>\n", "its root element <addons> is never closed"},
-        {"<addons>\n  <addon name=\"A\" title=\"A > B", "it ends inside an attribute value"},
-        {"<addons>\n  <addon name=\"A\"", "it ends inside a start tag"},
-        {"<addons>\n  <!-- a comment", "it ends inside a comment"},
-        {"<addons><a><![CDATA[text", "it ends inside a CDATA section"},
-        {"<?xml version=\"1.0\"", "it ends inside a processing instruction"},
-        {"<?xml version=\"1.0\"?>\n", "it ends before its root element"},
-        {"<addons><a></a></addo", "it ends inside an end tag"},
-        {"<addons><", "it ends inside a tag"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.bytes.toStdString());
-        EXPECT_EQ(ReplyDocument::whyNotWhole(c.bytes).toStdString(), c.why);
-    }
+    const ReplyDocument prefixed("<r><m p:name=\"P\" n=\"\" name=\"Q\" name=\"R\"/><m/>text<m a='1'><m name='deep'/></m></r>");
+    ASSERT_EQ(prefixed.verdict(), Verdict::Whole);
+    ASSERT_EQ(prefixed.countModules(), 3);
+    // The parser's own reading of a repeated name: the first item of the local name takes the last value.
+    EXPECT_EQ(prefixed.countAttrs(0), 2);
+    EXPECT_EQ(moduleNames(prefixed), QStringList{QStringLiteral("R")});
+    EXPECT_EQ(prefixed.countAttrs(1), 0);
+    EXPECT_EQ(prefixed.countAttrs(2), 1); // the child's attributes are not the module's
 }
 
-// The parser's own end, for the table below.
-bool parserReadTheRootThrough(const QByteArray &bytes)
-{
-    CXML_Parser parser(nullptr);
-    if (!parser.Init(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())))
-        return false;
-    delete parser.ParseRoot(false, false, false);
-    return parser.GetEnd() == CXML_Parser::End::RootEnd;
-}
-
-// Replies cut at every point, with DOCTYPEs whose internal subsets hold markup,
-// quotes and brackets: a cut is whole exactly from the root's end on, which is
-// where the parser reads the root through; every earlier cut says why not.
-TEST(ReplyDocumentTest, EveryCutAgreesWithTheParser)
+// Documents cut at every point. One that is whole is cut short before its root's
+// end and whole from there on; one the parser does not read as it was sent is cut
+// short until the parser meets what it misreads, and never whole after that.
+TEST(ReplyDocumentTest, EveryCutIsJudged)
 {
     const QByteArray modules = "  <addon name=\"A\" url=\"http://h/A.ozip\"/>\n"
                                "  <addon name=\"B\" url=\"http://h/B.ozip\"></addon>\n";
-    const QByteArray after = "\n<!-- after the root, never read -->\n";
+    const QByteArray root = "<addons>\n" + modules + "</addons>";
+    const QByteArray after = "\n<!-- after the root --> <?pi ?>\n";
+    const QByteArray deep = QByteArray("<a>").repeated(511);
+    const QByteArray deeper = "<addons>\n  <addon name=\"A\"/>\n" + deep + "<a>" + QByteArray("</a>").repeated(512)
+                              + "\n  <addon name=\"B\"/>\n</addons>";
     const struct
     {
         const char *what;
-        QByteArray prolog;
-        QByteArray root;
+        QByteArray document;
+        // The first cut the parser misreads (INT_MAX: none).
+        int misreadFrom;
     } cases[] = {
-        {"no DOCTYPE", "<?xml version=\"1.0\"?>\n", "<addons>\n" + modules + "</addons>"},
+        {"no DOCTYPE", "<?xml version=\"1.0\"?>\n" + root + after, INT_MAX},
         {"a subset whose comment holds an old form of the list",
-         "<!DOCTYPE addons [\n  <!-- old form: <list> <addon/> </list> -->\n]>\n",
-         "<addons>\n" + modules + "</addons>"},
-        {"a subset whose comment holds \"a > <b\"", "<!DOCTYPE addons [ <!-- a > <b --> ]>\n",
-         "<addons>\n" + modules + "</addons>"},
+         "<!DOCTYPE addons [\n  <!-- old form: <list> <addon/> </list> -->\n]>\n" + root + after, INT_MAX},
         {"a subset with quoted brackets, an instruction and nested brackets",
          "<!DOCTYPE addons [\n  <!ENTITY e \"]> </addons>\">\n  <!ATTLIST addon name CDATA '>'>\n"
-         "  <?pi ]> ?>\n  <![IGNORE[ <!ELEMENT x ANY> ]]>\n]>\n",
-         "<addons>\n" + modules + "</addons>"},
-        {"a DOCTYPE without a subset", "<!DOCTYPE addons PUBLIC \"-//x//DTD y//EN\" \"http://x/y.dtd\">\n",
-         "<addons>\n" + modules + "</addons>"},
-        {"an empty root after an empty subset", "<!DOCTYPE addons []>", "<addons/>"},
+         "  <?pi ]> ?>\n  <![IGNORE[ <!ELEMENT x ANY> ]]>\n]>\n" + root + after,
+         INT_MAX},
+        {"a DOCTYPE without a subset", "<!DOCTYPE addons PUBLIC \"-//x//DTD y//EN\" \"http://x/y.dtd\">\n" + root + after,
+         INT_MAX},
+        {"a byte-order mark right before the root", "\xEF\xBB\xBF" + root + after, INT_MAX},
+        // XML takes a lone CR wherever white space or character data may stand.
+        {"a lone CR in an instruction between the modules",
+         "<addons>\n  <addon name=\"A\"/>\n  <?note ?\r> </addons> ?>\n  <addon name=\"B\"/>\n</addons>" + after, INT_MAX},
+        {"a lone CR in a comment",
+         "<addons>\n  <addon name=\"A\"/>\n  <!-- -\r-> </addons> -->\n  <addon name=\"B\"/>\n</addons>" + after, INT_MAX},
+        {"a lone CR in a CDATA section",
+         "<addons>\n  <addon name=\"A\"><![CDATA[ ]]\r> </addons> ]]></addon>\n  <addon name=\"B\"/>\n</addons>" + after,
+         INT_MAX},
+        {"lone CRs between attributes and tags",
+         "<addons\r>\r<addon\rname=\"A\"\rurl=\"u\"\r/>\r<addon name=\"B\"\r/></addons\r>\r", INT_MAX},
+        {"a lone CR in a comment of the subset", "<!DOCTYPE addons [ <!-- -\r-> ]> <addons> --> ]>\n" + root + after,
+         INT_MAX},
+        // What the parser misreads.
+        {"a byte-order mark, then white space", "\xEF\xBB\xBF\n" + root, 5},
+        {"a comment before the root opening with \">\"", "<!--> <addons/> -->\n" + root, 5},
+        {"a comment before the root opening with \"->\"", "<!---> <addons/> -->\n" + root, 6},
+        {"nesting past the parser's 512 levels", deeper, deeper.indexOf(deep) + deep.size() + 2},
+        // Whole until the end tag after the root begins to show.
+        {"a root that ends before the document", "<addons><addon name=\"A\"/></addons>\n<addon name=\"B\"/>", 37},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray document = c.prolog + c.root + after;
-        const int rootEnd = c.prolog.size() + c.root.size();
-        for (int size = 1; size <= document.size(); ++size) {
-            const QByteArray cut = document.left(size);
-            const QString why = ReplyDocument::whyNotWhole(cut);
-            EXPECT_EQ(why.isEmpty(), size >= rootEnd) << size << ": " << cut.toStdString();
-            EXPECT_EQ(why.isEmpty(), parserReadTheRootThrough(cut)) << size << ": " << cut.toStdString();
+        const int rootEnd = c.document.indexOf('>', c.document.lastIndexOf("</addons")) + 1;
+        for (int size = 0; size <= c.document.size(); ++size) {
+            const ReplyDocument cut(c.document.left(size));
+            const Verdict expected = size >= c.misreadFrom ? Verdict::Unreadable
+                                     : size >= rootEnd     ? Verdict::Whole
+                                                           : Verdict::CutShort;
+            ASSERT_EQ(nameOf(cut.verdict()), std::string(nameOf(expected)))
+                << size << ": " << c.document.left(size).toStdString() << " (" << cut.whyNotWhole().toStdString() << ")";
+            EXPECT_EQ(cut.whyNotWhole().isEmpty(), expected == Verdict::Whole) << size;
+            if (expected != Verdict::Whole)
+                EXPECT_EQ(cut.countModules(), 0) << size;
         }
-        // Whole, it is read with every module.
-        QString why;
-        const std::unique_ptr<CXML_Element> root = ReplyDocument::parse(document, &why);
-        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
-        ASSERT_NE(root, nullptr);
-        EXPECT_EQ(root->CountChildren(), c.root.count("<addon ") ? 2u : 0u);
-    }
-
-    const QByteArray withSubset = "<!DOCTYPE addons [ <!-- old form: <list> ... </list> --> ]>\n<addons>\n" + modules;
-    const struct
-    {
-        QByteArray bytes;
-        const char *why;
-    } named[] = {
-        {withSubset.left(withSubset.indexOf("  <addon name=\"B\"")), "its root element <addons> is never closed"},
-        {withSubset.left(withSubset.indexOf("<list>")), "it ends inside a declaration"},
-        {"</addons><addons></addons>",
-         "it has no root element: an end tag or a tag that cannot be read comes first"},
-        {"<?xml version=\"1.0\"?><!-- c --></addons>",
-         "it has no root element: an end tag or a tag that cannot be read comes first"},
-    };
-    for (const auto &c : named) {
-        SCOPED_TRACE(c.bytes.toStdString());
-        QString why;
-        ReplyDocument::parse(c.bytes, &why);
-        EXPECT_EQ(why.toStdString(), c.why);
+        if (c.misreadFrom == INT_MAX)
+            EXPECT_EQ(moduleNames(ReplyDocument(c.document)), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     }
 }
 
-TEST(ReplyDocumentTest, FilesAreReadWhole)
+TEST(ReplyDocumentTest, WhyAReplyIsNotWhole)
+{
+    const struct
+    {
+        QByteArray bytes;
+        Verdict verdict;
+        const char *why;
+    } cases[] = {
+        {"<addons>\n  <addon name=\"A\"/>\n", Verdict::CutShort, "its root element <addons> is never closed"},
+        {"<addons>\n  <addon name=\"A\" title=\"A > B", Verdict::CutShort, "it ends inside an attribute value"},
+        {"<addons>\n  <addon name=\"A\"", Verdict::CutShort, "it ends inside a start tag"},
+        {"<addons>\n  <!-- a comment", Verdict::CutShort, "it ends inside a comment"},
+        {"<addons><a><![CDATA[text", Verdict::CutShort, "it ends inside a CDATA section"},
+        {"<?xml version=\"1.0\"", Verdict::CutShort, "it ends inside a processing instruction"},
+        {"<?xml version=\"1.0\"?>\n", Verdict::CutShort, "it ends before its root element"},
+        {"<addons><a></a></addo", Verdict::CutShort, "it ends inside an end tag"},
+        {"<addons><", Verdict::CutShort, "it ends inside a tag"},
+        {"<!DOCTYPE addons [ <!-- <list> ", Verdict::CutShort, "it ends inside a declaration"},
+        // Cut before the first tag, whatever the bytes there.
+        {"", Verdict::CutShort, "it ends before its root element"},
+        {" \n\t", Verdict::CutShort, "it ends before its root element"},
+        {"\xEF\xBB", Verdict::CutShort, "it ends before its root element"},
+        {"\n\xEF\xBB\xBF \r\n", Verdict::CutShort, "it ends before its root element"},
+        {"502 Bad Gateway", Verdict::Unreadable, "it does not start with XML markup"},
+        {"\xEF\xBB\xBF\r\n<addons/>", Verdict::Unreadable,
+         "white space stands between its byte-order mark and its first tag, which the updater does not read"},
+        {"</addons><addons></addons>", Verdict::Unreadable,
+         "it has no root element: an end tag or a tag that cannot be read comes first"},
+        {"<?xml version=\"1.0\"?><!-- c --></addons>", Verdict::Unreadable,
+         "it has no root element: an end tag or a tag that cannot be read comes first"},
+        {"<!--><addons/>--><addons/>", Verdict::Unreadable,
+         "a comment before its root element begins with \">\" or \"->\", which the updater reads as the comment's end"},
+        {"<addons>" + QByteArray("<a>").repeated(512) + QByteArray("</a>").repeated(512) + "</addons>",
+         Verdict::Unreadable, "it nests elements deeper than the 512 levels the updater reads"},
+        {"<addons></addons><half", Verdict::Unreadable,
+         "its root element ends before the document does: more follows it at byte 17"},
+        {"<addons><a></b></c><a/></addons>", Verdict::Unreadable,
+         "its root element ends before the document does: more follows it at byte 19"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const ReplyDocument reply(c.bytes);
+        EXPECT_EQ(nameOf(reply.verdict()), std::string(nameOf(c.verdict)));
+        EXPECT_EQ(reply.whyNotWhole().toStdString(), c.why);
+        EXPECT_EQ(reply.root(), nullptr);
+    }
+}
+
+TEST(ReplyDocumentTest, FilesAreReadAsTheyAreOnDisk)
 {
     Sandbox sandbox;
     const QString path = sandbox.base() + QStringLiteral("/reply.xml");
-    ASSERT_TRUE(sandbox.writeFile(path, kWhole));
-    EXPECT_TRUE(ReplyDocument::whyFileNotWhole(path).isEmpty());
-    ASSERT_TRUE(sandbox.writeFile(path, kWhole.left(kWhole.size() - 4)));
-    EXPECT_EQ(ReplyDocument::whyFileNotWhole(path).toStdString(), "it ends inside an end tag");
-    EXPECT_TRUE(ReplyDocument::whyFileNotWhole(path + QStringLiteral(".missing")).isEmpty());
+    // A CR in an instruction is the instruction's: a text-mode reading would end it early.
+    const QByteArray crs = "<addons>\r\n<addon name=\"A\"/><?x ?\r> <addon name=\"lost\"/> ?><addon name=\"B\"/></addons>";
+    ASSERT_TRUE(sandbox.writeFile(path, crs));
+    const std::unique_ptr<ReplyDocument> reply = ReplyDocument::readFile(path);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->bytes(), crs);
+    EXPECT_EQ(moduleNames(*reply), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(ReplyDocument::readFile(path + QStringLiteral(".missing")), nullptr);
+}
+
+// The library's allocations that are live at once while a reply is read, counted
+// through the default manager's observer.
+struct LiveBlocks
+{
+    static inline long live = 0;
+    static inline long peak = 0;
+
+    LiveBlocks()
+    {
+        live = peak = 0;
+        hooks.OnAlloc = [](COB_MemoryMgr *, void *block, size_t, uint32_t) { grow(block); };
+        hooks.OnAllocDebug = [](COB_MemoryMgr *, void *block, size_t, uint32_t, const char *, int) { grow(block); };
+        hooks.OnRealloc = [](COB_MemoryMgr *, void *old, void *block, size_t, uint32_t) {
+            if (!old)
+                grow(block);
+        };
+        hooks.OnReallocDebug = [](COB_MemoryMgr *, void *old, void *block, size_t, uint32_t, const char *, int) {
+            if (!old)
+                grow(block);
+        };
+        hooks.OnFree = [](COB_MemoryMgr *, void *block, uint32_t) {
+            if (block)
+                --live;
+        };
+        hooks.OnTag = [](COB_MemoryMgr *, const char *, void *) {};
+        OBMEM_UseDebugger(OBMEM_GetDefaultMgr(), &hooks);
+    }
+    ~LiveBlocks() { OBMEM_UseDebugger(OBMEM_GetDefaultMgr(), nullptr); }
+    static void grow(void *block)
+    {
+        if (block)
+            peak = std::max(peak, ++live);
+    }
+
+    _OBMEM_DebuggerHooks hooks{};
+};
+
+// What the reading holds at once follows the modules it keeps, never the markup:
+// a reply of many or deeply nested elements costs no more than a small one.
+TEST(ReplyDocumentTest, TheReadingHoldsNoTree)
+{
+    const auto peakOf = [](const QByteArray &bytes) {
+        LiveBlocks blocks;
+        const ReplyDocument reply(bytes);
+        EXPECT_NE(reply.verdict(), Verdict::CutShort);
+        return LiveBlocks::peak;
+    };
+    const QByteArray chain = QByteArray("<a>").repeated(500) + QByteArray("</a>").repeated(500);
+    const QByteArray flat = "<m name=\"x\"><a/><a/><a/></m>";
+    const struct
+    {
+        const char *what;
+        QByteArray unit;
+        int times;
+    } cases[] = {
+        {"chains within the parser's depth", chain, 2},
+        {"nesting past it", "<a>", 2000},
+        {"flat elements", flat, 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const long small = peakOf("<r>" + c.unit.repeated(c.times) + "</r>");
+        const long large = peakOf("<r>" + c.unit.repeated(c.times * 100) + "</r>");
+        EXPECT_LT(large, small * 2 + 100) << small;
+    }
 }
 
 } // namespace

@@ -140,17 +140,19 @@ TEST_F(UpdateCheckingTest, SilentServerEndsByTheTimeOut)
     EXPECT_EQ(checker.checkState(), -1);
 }
 
+// A reply that holds no XML document is a failed check as a cut one is: the
+// warning, and no reply file left.
 TEST_F(UpdateCheckingTest, UnreadableReplyIsNotAFinishedCheck)
 {
     server.setFile(QStringLiteral("/addons/get_addons.php"), QByteArray("\x1f\x8b\x08 binary garbage"));
     UpdateChecking checker(QStringLiteral("Update List"));
     checker.setModuleManager(manager.get());
     checker.startUpdateCheck();
-    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1 && boxes == 1; }, 20000));
     EXPECT_EQ(checker.checkState(), -1);
-    EXPECT_EQ(boxes, 0);
     EXPECT_EQ(manager->CountAvailableModule(), 0);
     EXPECT_FALSE(g_debugLines.contains(QStringLiteral("检查完成")));
+    EXPECT_FALSE(QFileInfo::exists(sandbox.dataRoot() + QStringLiteral("updater/update_tmpfile.xml")));
 }
 
 TEST_F(UpdateCheckingTest, NothingStartsWithoutAManager)

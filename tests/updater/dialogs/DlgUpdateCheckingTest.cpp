@@ -145,7 +145,8 @@ TEST_F(UpdateCheck, EachOutcomeOfTheRunTellsTheReaderOneWord)
         {"only silent installs",
          [&] { serve(replyOffering(addon("Fonts", "SilentInstall=\"true\" autoCheck=\"true\""))); },
          "update finished", true, {}, false},
-        {"unreadable reply", [&] { serve("502 Bad Gateway"); }, "errornetwork", true, {}, false},
+        // A reply that holds no XML document is a failed download, as a cut one is.
+        {"unreadable reply", [&] { serve("502 Bad Gateway"); }, "errornetwork", true, {kCannotConnect}, false},
         // A refused connection is both a network error and a failed reply download.
         {"network error", [&] { service.setResponse(kReplyPath, dropped); }, "errornetwork", true, {kCannotConnect},
          false},

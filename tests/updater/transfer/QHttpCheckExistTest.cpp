@@ -45,42 +45,52 @@ TEST_F(Probe, OnlyAShortBodyWithTheCodeMeansMissing)
     }
 }
 
+// A silent server cannot hold the probe: it gives up after its no-response wait,
+// a third of a second here, and not before it. Every other wait stays ten minutes
+// long, so only that wait can have ended it within the minute allowed.
 TEST_F(Probe, SilentServerCannotHoldIt)
 {
-    sandbox.setEnv("ORBEL_UPDATER_WAITS", "TransferNoResponse=300");
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", "TransferNoResponse=300,TransferStall=600000");
     TestHttpServer::Response silent;
     silent.headerDelayMs = -1;
     server.setResponse(QStringLiteral("/silent"), silent);
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(notFound(QStringLiteral("/silent")));
-    EXPECT_LT(timer.elapsed(), 5000);
+    // Qt's coarse timers may fire up to 5% early.
+    EXPECT_GE(timer.elapsed(), 285);
+    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 // The answer is in the first bytes: a body without a length that goes on, or
-// that trickles them, cannot hold the probe either. Only the stall wait, which
-// the trickle must run out, is shortened.
+// that trickles them, cannot hold the probe either. Neither wait can end these
+// within the minute allowed (ten minutes each), except the stall wait that the
+// trickle, two minutes long, must run out.
 TEST_F(Probe, EndlessOrTricklingBodiesCannotHoldIt)
 {
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", "TransferNoResponse=600000,TransferStall=600000");
     TestHttpServer::Response endless;
     endless.generatedBytes = TestHttpServer::kEndless;
     endless.sendContentLength = false;
     TestHttpServer::Response trickle;
     trickle.body = "{\"code\":1000003}" + QByteArray(100, ' ');
     trickle.sendContentLength = false;
-    trickle.bytesPerSecond = 5;
+    trickle.bytesPerSecond = 1;
     server.setResponse(QStringLiteral("/endless"), endless);
     server.setResponse(QStringLiteral("/trickle"), trickle);
 
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(notFound(QStringLiteral("/endless")));
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_LT(timer.elapsed(), 60000);
+    // What the server could push before the probe let go, not the endless rest.
+    EXPECT_LT(server.bodyBytesSent(), 64 << 20);
 
-    sandbox.setEnv("ORBEL_UPDATER_WAITS", "TransferStall=500");
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", "TransferNoResponse=600000,TransferStall=500");
     timer.restart();
     notFound(QStringLiteral("/trickle"));
-    EXPECT_LT(timer.elapsed(), 10000) << "the trickle takes 23 s";
+    EXPECT_GE(timer.elapsed(), 475);
+    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 } // namespace

@@ -1,0 +1,189 @@
+// Time and peak memory of the update check's reply, from the query to its outcome.
+//
+// Serves generated replies just under the 8 MB cap from the project's test server and
+// runs the whole check on each (transfer, the judgement of whether the reply is whole,
+// the reading of its modules and their judgement) in a fresh process, three times, and
+// prints the median wall time and the median growth of the peak resident size over the
+// process's size before the query:
+//   nested        one chain of elements nested far past the reader's 512 levels
+//   nested-within chains 510 levels deep, one after another (a whole reply)
+//   flat          two million empty elements
+//   honest        20,000 modules written as the service writes them
+//   offered       as many small modules as fit, each offered
+//   alternating   as many, every other one offered
+// Targets: every case within 2 s and 200 MB.
+//
+//   cmake --build build --target reply_bench && build/bench/reply_bench [case ...]
+
+#include "CReaderModuleManager.h"
+#include "CSetup_CommandLine.h"
+#include "Sandbox.h"
+#include "TestHttpServer.h"
+#include "UpdaterApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const int kCap = 8 * 1024 * 1024;
+const int kRounds = 3;
+const char *const kCases[] = {"nested", "nested-within", "flat", "honest", "offered", "alternating"};
+
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+QByteArray replyOf(const QByteArray &name)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<addons>\n";
+    const QByteArray tail = "</addons>\n";
+    const int room = kCap - head.size() - tail.size() - 64;
+    QByteArray body;
+    body.reserve(room);
+    if (name == "nested") {
+        const int levels = room / 7;
+        body += QByteArray("<a>").repeated(levels);
+        body += QByteArray("</a>").repeated(levels);
+    } else if (name == "nested-within") {
+        const QByteArray chain = QByteArray("<a>").repeated(510) + QByteArray("</a>").repeated(510);
+        while (body.size() + chain.size() <= room)
+            body += chain;
+    } else if (name == "flat") {
+        body += QByteArray("<a/>").repeated(room / 4);
+    } else if (name == "honest") {
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            body += "  <addon name=\"Component" + n + "\" title=\"Component " + n
+                    + "\" version=\"2.1.1.0\" size=\"2048000B\" module_type=\"basic\" result=\"true\" "
+                      "releaseDate=\"2026-11-30\" md5=\"0f1e2d3c4b5a69788796a5b4c3d2e1f0\" "
+                      "description=\"Component " + n + " of the reader\" "
+                      "url=\"https://dl.orbel-software.example/addons/Component" + n + "_2.1.1.0.ozip\"/>\n";
+        }
+    } else if (name == "offered") {
+        for (int i = 0; body.size() < room - 40; ++i)
+            body += "<a name=\"" + QByteArray::number(i) + "\" result=\"true\"/>";
+    } else if (name == "alternating") {
+        for (int i = 0; body.size() < room - 40; ++i)
+            body += "<a name=\"" + QByteArray::number(i) + "\" result=\"true\"/><a/>";
+    }
+    return head + body + tail;
+}
+
+// One case in this process: prints "<outcome> <ms> <peak growth KiB> <offered> <bytes>".
+int runCase(const QByteArray &name)
+{
+    Sandbox sandbox;
+    TestHttpServer server;
+    const QByteArray reply = replyOf(name);
+    server.setFile(QStringLiteral("/addons/get_addons.php"), reply);
+    sandbox.setEnv("ORBEL_UPDATER_SERVICE_URL", server.urlString(QString()).toUtf8());
+    const QString readerPath = sandbox.readerBundle() + QStringLiteral("/Contents/MacOS");
+    QDir().mkpath(readerPath);
+    CSetup_CommandLine commandLine;
+    commandLine.ProcessCmdLine(JoinCommandArgumentsForParse(
+        {QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("Update List"), QStringLiteral("-version"),
+         QStringLiteral("12.0.1.1234"), QStringLiteral("-readerpath"), readerPath}));
+    UpdaterApp app(&commandLine);
+    theApp = &app;
+    CReaderModuleManager manager(QStringLiteral("Update List"));
+
+    // Whatever the set-up took, the peak counts from here.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 before = statusKb("VmRSS:");
+
+    QString outcome = QStringLiteral("none");
+    QEventLoop loop;
+    QObject::connect(&manager, &CReaderModuleManager::sQueryModuleInfoFinish, &loop, [&] {
+        outcome = QStringLiteral("finish");
+        loop.quit();
+    });
+    QObject::connect(&manager, &CReaderModuleManager::sErrorFinish, &loop, [&] {
+        outcome = QStringLiteral("error");
+        loop.quit();
+    });
+    QObject::connect(&manager, &CReaderModuleManager::sErrorNetwork, &loop, [&] {
+        outcome = QStringLiteral("network");
+        loop.quit();
+    });
+    // The failed check's warning box is closed as soon as it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    closer.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    if (!manager.QueryModuleInfo(nullptr, false))
+        loop.exec();
+    const qint64 ms = clock.elapsed();
+    std::printf("%s %lld %lld %d %d\n", qPrintable(outcome), static_cast<long long>(ms),
+                static_cast<long long>(statusKb("VmHWM:") - before), manager.CountAvailableModule(), reply.size());
+    theApp = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--case") == 0)
+        return runCase(argv[2]);
+
+    QList<QByteArray> names;
+    for (int i = 1; i < argc; ++i)
+        names << argv[i];
+    if (names.isEmpty())
+        for (const char *name : kCases)
+            names << name;
+    std::printf("%-14s %8s %9s %8s %10s %s\n", "case", "ms", "peak MB", "offered", "bytes", "outcome");
+    for (const QByteArray &name : names) {
+        std::vector<qint64> times, peaks;
+        QString outcome, offered, bytes;
+        for (int round = 0; round < kRounds; ++round) {
+            QProcess child;
+            child.setStandardErrorFile(QProcess::nullDevice());
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--case"), QString::fromLatin1(name)});
+            child.waitForFinished(-1);
+            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            if (fields.size() < 5) {
+                std::printf("%-14s failed\n", name.constData());
+                break;
+            }
+            outcome = QString::fromLatin1(fields[0]);
+            times.push_back(fields[1].toLongLong());
+            peaks.push_back(fields[2].toLongLong());
+            offered = QString::fromLatin1(fields[3]);
+            bytes = QString::fromLatin1(fields[4]);
+        }
+        if (times.size() != kRounds)
+            continue;
+        std::sort(times.begin(), times.end());
+        std::sort(peaks.begin(), peaks.end());
+        std::printf("%-14s %8lld %9.1f %8s %10s %s\n", name.constData(), static_cast<long long>(times[1]),
+                    peaks[1] / 1024.0, qPrintable(offered), qPrintable(bytes), qPrintable(outcome));
+    }
+    return 0;
+}
