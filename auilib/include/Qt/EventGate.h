@@ -53,10 +53,37 @@ public:
         Hold &operator=(const Hold &) = delete;
     };
 
+    // One event's delivery to several direct subscribers, made whole: until
+    // the last of them is called, what their handlers raise waits, as under
+    // a Hold, and it goes out once the event has reached every subscriber, in
+    // the order it was raised. So a subscriber after one that changed the
+    // control hears of the event first and of the change after it, and its
+    // last report of each kind is the control's state. The last subscriber's
+    // own events go out at once, after what the others raised, as a single
+    // subscriber's do. A modal run a handler starts is a round of the event
+    // loop of its own: what is raised there goes out there (after what
+    // already waited), or the run could never be ended by a handler.
+    class Delivery
+    {
+    public:
+        Delivery();
+        ~Delivery();
+        Delivery(const Delivery &) = delete;
+        Delivery &operator=(const Delivery &) = delete;
+        // The last subscriber is next.
+        void Last();
+
+    private:
+        bool m_waiting = true;
+    };
+
     // Whether events are being held now.
     static bool Holding();
-    // Whether a delivery asked for now runs at once: nothing is held and no
-    // older delivery waits.
+    // Whether what is raised now waits for a delivery to reach the rest of
+    // its subscribers.
+    static bool DeliveryWaits();
+    // Whether a delivery asked for now runs at once: nothing is held, no
+    // older delivery waits and no Delivery is reaching its subscribers.
     static bool AtOnce();
     // Runs `delivery` now when AtOnce, else queues it behind what waits: until
     // the last hold ends, or, with no hold left (a delivery raised from a
@@ -117,6 +144,8 @@ private:
     static void end();
     // Delivers from the front of the queue while no hold is left.
     static void drain();
+    // No hold, and no Delivery under way in this round of the event loop.
+    static bool open();
     static void holdUntilEventLoop();
     // Ends the hold holdUntilEventLoop began, if it is still open.
     static void endLoopHold();

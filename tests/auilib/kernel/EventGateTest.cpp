@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using AUILib::BaseImplQt;
@@ -167,6 +169,106 @@ TEST(EventGate, ACallFromAHandlerDeliversItsOwnEventsBeforeItReturns)
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "nested", "raised without a hold",
                                               "unheld call returned", "nested call returned"}));
     EXPECT_EQ(EventGate::Waiting(), 0);
+}
+
+// Several subscribers of one event: a handler before a subscriber's turn may
+// move the row, remove it or release the control. Each is told the row where
+// it is when its turn comes, or nothing once it or the control is gone;
+// delivered at once or after a hold alike.
+TEST(EventGate, EachSubscriberIsToldTheRowWhereItIsWhenItsTurnComes)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(QStandardItemModel &, std::unique_ptr<Probe> &)> act;
+        std::vector<int> told;
+    } cases[] = {
+        {"a row inserted above", [](QStandardItemModel &model, auto &) { model.insertRow(0, new QStandardItem); },
+         {3}},
+        {"the row removed", [](QStandardItemModel &model, auto &) { model.removeRow(2); }, {}},
+        {"the control released", [](QStandardItemModel &, std::unique_ptr<Probe> &probe) { probe.reset(); }, {}},
+    };
+    for (const bool held : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (held ? ", held" : ", at once"));
+            QWidget widget;
+            auto probe = std::make_unique<Probe>(&widget);
+            QStandardItemModel *model = rows(&widget, 4);
+            std::vector<int> second;
+            std::vector<int> third;
+            probe->OnRow.Subscribe([&, acted = false](int) mutable {
+                if (!std::exchange(acted, true))
+                    c.act(*model, probe);
+            });
+            probe->OnRow.Subscribe([&](int row) { second.push_back(row); });
+            probe->OnRow.Subscribe([&](int row) { third.push_back(row); });
+            {
+                std::unique_ptr<EventGate::Hold> hold(held ? new EventGate::Hold : nullptr);
+                probe->Impl().Fire(&Probe::OnRow, RowRef(model->index(2, 0)));
+            }
+            EXPECT_EQ(second, c.told);
+            EXPECT_EQ(third, c.told);
+        }
+    }
+}
+
+// What a handler raises waits until the event it was handed has reached every
+// subscriber, and then goes out in the order raised: the first handler's call
+// returns before the others hear of anything. The last subscriber's own
+// events go out at once, after those the others raised.
+TEST(EventGate, WhatAHandlerRaisesWaitsUntilTheEventReachedEverySubscriber)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    std::vector<std::string> seen;
+    for (const std::string subscriber : {"1 ", "2 ", "3 "}) {
+        probe.OnNote.Subscribe([&, subscriber](const std::string &note) {
+            seen.push_back(subscriber + note);
+            if (note != "outer" || subscriber == "2 ")
+                return;
+            const std::string raised = subscriber == "1 " ? "from the first" : "from the last";
+            probe.Impl().Fire(&Probe::OnNote, raised);
+            seen.push_back(subscriber + "returned");
+        });
+    }
+    probe.Impl().Fire(&Probe::OnNote, std::string("outer"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 returned", "2 outer", "3 outer", "1 from the first",
+                                              "2 from the first", "3 from the first", "1 from the last",
+                                              "2 from the last", "3 from the last", "3 returned"}));
+    EXPECT_EQ(EventGate::Waiting(), 0);
+}
+
+// A handler with subscribers after it runs a modal loop: what is raised in
+// that loop goes out there, so that a handler can end the run.
+TEST(EventGate, AModalRunFromAHandlerDeliversWhatItRaises)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    std::vector<std::string> seen;
+    QEventLoop *running = nullptr;
+    bool endedByAHandler = false;
+    probe.OnNote.Subscribe([&](const std::string &note) {
+        seen.push_back("1 " + note);
+        if (note == "outer") {
+            QEventLoop run;
+            running = &run;
+            QTimer::singleShot(0, &run, [&] { probe.Impl().Fire(&Probe::OnNote, std::string("in the run")); });
+            // Only a hang reaches this.
+            QTimer::singleShot(60000, &run, [&] { run.quit(); });
+            run.exec();
+            running = nullptr;
+        }
+    });
+    probe.OnNote.Subscribe([&](const std::string &note) {
+        seen.push_back("2 " + note);
+        if (note == "in the run" && running) {
+            endedByAHandler = true;
+            running->quit();
+        }
+    });
+    probe.Impl().Fire(&Probe::OnNote, std::string("outer"));
+    EXPECT_TRUE(endedByAHandler);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 in the run", "2 in the run", "2 outer"}));
 }
 
 // Every held event's handler raises one of its own under a hold: all come out
