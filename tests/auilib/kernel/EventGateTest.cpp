@@ -342,6 +342,44 @@ TEST(EventGate, DeliveringHeldEventsCostsTheSamePerEventAtAnyCount)
     EXPECT_LT(many, 2.5 * few) << "per event: " << few << " ns of 5,000 held, " << many << " ns of 40,000";
 }
 
+// Telling several subscribers asks again by identity before each, which
+// costs nothing in the number of rows: per event, the rows of a model of
+// 16,000 cost about what those of a model of 1,000 do. Timed in stretches of
+// deliveries, the median stretch compared, as above.
+TEST(EventGate, TellingSeveralSubscribersCostsTheSamePerEventAtAnyCount)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    constexpr int stretch = 250;
+    std::vector<double> stretches;
+    QElapsedTimer timer;
+    int delivered = 0;
+    probe.OnRow.Subscribe([](int) {});
+    probe.OnRow.Subscribe([&](int) {
+        if (++delivered % stretch == 0) {
+            stretches.push_back(static_cast<double>(timer.nsecsElapsed()) / stretch);
+            timer.restart();
+        }
+    });
+    // Each row of the model reported `rounds` times over.
+    const auto nanosecondsPerEvent = [&](int count, int rounds) {
+        QStandardItemModel *model = rows(&widget, count);
+        stretches.clear();
+        for (int round = 0; round < rounds; ++round) {
+            delivered = 0;
+            timer.start();
+            for (int row = 0; row < count; ++row)
+                probe.Impl().Fire(&Probe::OnRow, RowRef(model->index(row, 0)));
+        }
+        delete model;
+        std::nth_element(stretches.begin(), stretches.begin() + stretches.size() / 2, stretches.end());
+        return stretches[stretches.size() / 2];
+    };
+    const double few = nanosecondsPerEvent(1000, 16);
+    const double many = nanosecondsPerEvent(16000, 1);
+    EXPECT_LT(many, 2.5 * few) << "per event: " << few << " ns among 1,000 rows, " << many << " ns among 16,000";
+}
+
 // An event nobody has subscribed to when it is raised is not kept: a fill
 // that raises one for every row costs nothing while nobody listens.
 TEST(EventGate, AnEventWithoutSubscribersIsNotKept)
