@@ -4,6 +4,7 @@
 // each is told the truth when its turn comes.
 
 #include "ComboBox.h"
+#include "ComboBoxFS.h"
 #include "ListBox.h"
 #include "ListBoxQt.h"
 #include "TabView.h"
@@ -12,6 +13,7 @@
 #include "TreeViewQt.h"
 #include "VirtTreeItem.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStandardItem>
@@ -292,6 +294,25 @@ const Sequence kSequences[] = {
          return Subscribers::Outcome{*told, rowAndText(combo.GetCurSel(), combo.GetItemText(combo.GetCurSel()))};
      },
      {"1:b", "2:c"}},
+    {"folder combo box: SetCurSel, the first handler selects another row",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         ComboBoxFS combo;
+         combo.Create(&window);
+         for (const wchar_t *path : {L"/nowhere/a", L"/nowhere/b", L"/nowhere/c"})
+             combo.AddSearchFolderItem(path, ComboBoxFS::ItemTypePickedFolder, 1, path, path);
+         const auto pathOf = [&](int row) {
+             ComboBoxFS::FSData data;
+             combo.GetSearchFolderItem(data, row);
+             return std::to_string(row) + ":" + QString::fromStdWString(data.folderPath).toStdString();
+         };
+         auto told = f.subscribe(combo.OnSelectionChanged, later, [&] { combo.SetCurSel(2); }, pathOf);
+         combo.SetCurSel(1);
+         f.deliverPosted();
+         const int current = static_cast<QComboBox *>(combo.GetPlatformHandle())->currentIndex();
+         return Subscribers::Outcome{*told, pathOf(current)};
+     },
+     {"1:/nowhere/b", "2:/nowhere/c"}},
     {"tree: SelectItem, the first handler removes the item",
      [](Subscribers &f, const Layout &later) {
          QWidget window;
