@@ -86,8 +86,9 @@ public:
     // older delivery waits and no Delivery is reaching its subscribers.
     static bool AtOnce();
     // Runs `delivery` now when AtOnce, else queues it behind what waits: until
-    // the last hold ends, or, with no hold left (a delivery raised from a
-    // handler while older ones wait), delivered after them before this returns.
+    // the last hold ends or the Delivery under way has reached its
+    // subscribers, or, with neither left (a delivery raised from a handler
+    // while older ones wait), delivered after them before this returns.
     // Each queued delivery costs O(1). A control asks through
     // BaseImplQt::WhenWhole, which also asks whether it is still there.
     static void Deliver(std::function<void()> delivery);
@@ -142,7 +143,7 @@ private:
     friend class ModelWatch;
     static void begin();
     static void end();
-    // Delivers from the front of the queue while no hold is left.
+    // Delivers from the front of the queue while it is open.
     static void drain();
     // No hold, and no Delivery under way in this round of the event loop.
     static bool open();
