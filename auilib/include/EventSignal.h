@@ -192,6 +192,17 @@ public:
             }
         }
 
+        // Calls each direct subscriber with `args`, for a run of firings that
+        // asks nothing again between subscribers: only where there is one at
+        // most (BaseImplQt::FireRun). A run costs this loop alone per firing.
+        void Emit(Args... args) const
+        {
+            for (const EntryPtr &entry : m_entries) {
+                if (!entry->removed.load(std::memory_order_relaxed) && entry->handler)
+                    guarded([&] { entry->handler(args...); });
+            }
+        }
+
     private:
         friend class EventSignal;
         std::vector<EntryPtr> m_entries;

@@ -274,10 +274,7 @@ public:
         // is Fire's: whether the caller may go on.
         bool Emit(Args... args) const
         {
-            m_taken.Each([&](const auto &handler, bool) {
-                handler(args...);
-                return true;
-            });
+            m_taken.Emit(args...);
             return Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_changes) || m_impl.IsLive();
         }
 

@@ -60,9 +60,9 @@ public:
     // control hears of the event first and of the change after it, and its
     // last report of each kind is the control's state. The last subscriber's
     // own events go out at once, after what the others raised, as a single
-    // subscriber's do. A modal run a handler starts is a round of the event
-    // loop of its own: what is raised there goes out there (after what
-    // already waited), or the run could never be ended by a handler.
+    // subscriber's do. A modal run a handler starts is an event loop of its
+    // own: what waited goes out in its first round and what is raised there
+    // at once, or the run could never be ended by a handler.
     class Delivery
     {
     public:
@@ -147,6 +147,11 @@ private:
     static void drain();
     // No hold, and no Delivery under way in this round of the event loop.
     static bool open();
+    // What waits for a Delivery goes out in a modal run one of its handlers
+    // starts, raised there or not: the run's first round delivers it, as
+    // what the run raises would. Posted, so a round of the same loop as the
+    // Delivery's finds it still waiting, and a later one nothing left.
+    static void postDrain();
     static void holdUntilEventLoop();
     // Ends the hold holdUntilEventLoop began, if it is still open.
     static void endLoopHold();

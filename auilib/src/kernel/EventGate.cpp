@@ -42,6 +42,8 @@ struct GateState
     // For each Delivery reaching its subscribers, innermost last: the round
     // of the event loop it began in.
     std::vector<int> deliveries;
+    // A round of the event loop is asked to deliver what waits (postDrain).
+    bool drainPosted = false;
 };
 
 GateState &state()
@@ -186,6 +188,25 @@ void EventGate::Deliver(std::function<void()> delivery)
     // them, still before the call that raised it returns.
     if (open())
         drain();
+    else if (deliveryWaits(gate))
+        postDrain();
+}
+
+void EventGate::postDrain()
+{
+    GateState &gate = state();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (gate.drainPosted || !application)
+        return;
+    gate.drainPosted = true;
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+            state().drainPosted = false;
+            if (open())
+                drain();
+        },
+        Qt::QueuedConnection);
 }
 
 void EventGate::Arrives(bool fromAPass)

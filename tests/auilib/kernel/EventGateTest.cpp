@@ -238,37 +238,45 @@ TEST(EventGate, WhatAHandlerRaisesWaitsUntilTheEventReachedEverySubscriber)
     EXPECT_EQ(EventGate::Waiting(), 0);
 }
 
-// A handler with subscribers after it runs a modal loop: what is raised in
-// that loop goes out there, so that a handler can end the run.
+// A handler with subscribers after it runs a modal loop: what waits for them
+// goes out in that loop, whether raised before it or in it, so that a handler
+// can end the run.
 TEST(EventGate, AModalRunFromAHandlerDeliversWhatItRaises)
 {
-    QWidget widget;
-    Probe probe(&widget);
-    std::vector<std::string> seen;
-    QEventLoop *running = nullptr;
-    bool endedByAHandler = false;
-    probe.OnNote.Subscribe([&](const std::string &note) {
-        seen.push_back("1 " + note);
-        if (note == "outer") {
+    for (const bool inTheRun : {false, true}) {
+        SCOPED_TRACE(inTheRun ? "raised in the run" : "raised before the run");
+        QWidget widget;
+        Probe probe(&widget);
+        const std::string raised = inTheRun ? "in the run" : "before the run";
+        std::vector<std::string> seen;
+        QEventLoop *running = nullptr;
+        bool endedByAHandler = false;
+        probe.OnNote.Subscribe([&](const std::string &note) {
+            seen.push_back("1 " + note);
+            if (note != "outer")
+                return;
             QEventLoop run;
             running = &run;
-            QTimer::singleShot(0, &run, [&] { probe.Impl().Fire(&Probe::OnNote, std::string("in the run")); });
+            if (inTheRun)
+                QTimer::singleShot(0, &run, [&] { probe.Impl().Fire(&Probe::OnNote, raised); });
+            else
+                probe.Impl().Fire(&Probe::OnNote, raised);
             // Only a hang reaches this.
             QTimer::singleShot(60000, &run, [&] { run.quit(); });
             run.exec();
             running = nullptr;
-        }
-    });
-    probe.OnNote.Subscribe([&](const std::string &note) {
-        seen.push_back("2 " + note);
-        if (note == "in the run" && running) {
-            endedByAHandler = true;
-            running->quit();
-        }
-    });
-    probe.Impl().Fire(&Probe::OnNote, std::string("outer"));
-    EXPECT_TRUE(endedByAHandler);
-    EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 in the run", "2 in the run", "2 outer"}));
+        });
+        probe.OnNote.Subscribe([&](const std::string &note) {
+            seen.push_back("2 " + note);
+            if (note == raised && running) {
+                endedByAHandler = true;
+                running->quit();
+            }
+        });
+        probe.Impl().Fire(&Probe::OnNote, std::string("outer"));
+        EXPECT_TRUE(endedByAHandler);
+        EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 " + raised, "2 " + raised, "2 outer"}));
+    }
 }
 
 // Every held event's handler raises one of its own under a hold: all come out
