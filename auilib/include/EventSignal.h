@@ -123,49 +123,18 @@ public:
 
     void Emit(Args... args)
     {
-        EmitWith(
-            [](const Handler &handler, const std::decay_t<Args> &...values) -> std::function<void()> {
-                // Copies of the arguments as they are now; the handler may run
-                // long after the caller's values changed.
-                return [handler, copies = std::make_tuple(values...)]() mutable { std::apply(handler, copies); };
-            },
-            std::forward<Args>(args)...);
-    }
-
-    // As Emit, but the call posted for a bound subscriber is
-    // `later(handler, args...)`, made at the firing: the toolkit's controls
-    // make one that asks again, when it runs, for what their event names by
-    // identity (BaseImplQt::Fire). Direct subscribers get `args` now.
-    template <class Later>
-    void EmitWith(Later &&later, Args... args)
-    {
-        if (m_blocked.load())
-            return;
-        std::vector<EntryPtr> entries;
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            entries.assign(m_entries.begin(), m_entries.end());
-        }
-        // From here on nothing of `this` is touched: a handler may destroy it.
-        // Bound subscribers are posted to first: what the event names is taken
-        // before a direct handler can change it, and an event a direct handler
+        const Taken taken = Take();
+        // Bound subscribers are posted to first: an event a direct handler
         // raises is posted after this one, in the order the two were raised.
-        // A bound subscriber removed before its call runs is not called.
-        for (const EntryPtr &entry : entries) {
-            if (entry->kind != Bound || entry->removed.load() || !entry->handler)
-                continue;
-            guarded([&] {
-                detail::PostBoundHandler(entry->receiverImpl, [entry, call = later(entry->handler, args...)] {
-                    if (!entry->removed.load())
-                        call();
-                });
-            });
-        }
-        for (const EntryPtr &entry : entries) {
-            if (entry->kind != Direct || entry->removed.load() || !entry->handler)
-                continue;
-            guarded([&] { entry->handler(args...); });
-        }
+        taken.Post([&](const Handler &handler) -> std::function<void()> {
+            // Copies of the arguments as they are now; the handler may run
+            // long after the caller's values changed.
+            return [handler, copies = std::make_tuple(args...)]() mutable { std::apply(handler, copies); };
+        });
+        taken.Each([&](const Handler &handler, bool) {
+            handler(args...);
+            return true;
+        });
     }
 
 private:
@@ -173,16 +142,59 @@ private:
     using EntryPtr = std::shared_ptr<Entry>;
 
 public:
-    // The direct subscribers as they are now, for many firings in a row
-    // (BaseImplQt::FireRun): right while detail::EventChanges stays where it
-    // was when they were taken.
+    // The subscribers as they are now, for one firing or many in a row
+    // (BaseImplQt::Fire and FireRun, which ask again before each direct
+    // subscriber what the event names). A subscriber removed since it was
+    // taken is skipped.
     class Taken
     {
     public:
-        // Whether every subscriber is direct: a bound one is posted to, which
-        // only EmitWith does.
-        bool AllDirect() const { return m_allDirect; }
-        // As EmitWith, for direct subscribers only.
+        // Whether every subscriber is direct: a bound one is posted to.
+        bool AllDirect() const { return m_bound == 0; }
+        // How many direct subscribers with a handler were taken.
+        std::size_t DirectCount() const { return m_direct; }
+        // Posts `later(handler)` to each bound subscriber, in order. The call
+        // runs only while its subscriber is still on the list then.
+        template <class Later>
+        void Post(Later &&later) const
+        {
+            if (m_bound == 0)
+                return;
+            for (const EntryPtr &entry : m_entries) {
+                if (entry->kind != Bound || entry->removed.load() || !entry->handler)
+                    continue;
+                guarded([&] {
+                    detail::PostBoundHandler(entry->receiverImpl, [entry, call = later(entry->handler)] {
+                        if (!entry->removed.load())
+                            call();
+                    });
+                });
+            }
+        }
+        // Calls `call(handler, last)` for each direct subscriber, in order;
+        // `last` says that no direct subscriber taken comes after it. The walk
+        // ends where `call` answers false. A handler that throws is logged,
+        // and the walk goes on.
+        template <class Call>
+        void Each(Call &&call) const
+        {
+            std::size_t left = m_direct;
+            for (const EntryPtr &entry : m_entries) {
+                if (entry->kind != Direct || !entry->handler)
+                    continue;
+                --left;
+                if (entry->removed.load(std::memory_order_relaxed))
+                    continue;
+                bool goOn = true;
+                guarded([&] { goOn = call(entry->handler, left == 0); });
+                if (!goOn)
+                    return;
+            }
+        }
+
+        // Calls each direct subscriber with `args`, for a run of firings that
+        // asks nothing again between subscribers: only where there is one at
+        // most (BaseImplQt::FireRun). A run costs this loop alone per firing.
         void Emit(Args... args) const
         {
             for (const EntryPtr &entry : m_entries) {
@@ -194,7 +206,8 @@ public:
     private:
         friend class EventSignal;
         std::vector<EntryPtr> m_entries;
-        bool m_allDirect = true;
+        std::size_t m_direct = 0;
+        std::size_t m_bound = 0;
     };
     // Nobody while the list is blocked.
     Taken Take() const
@@ -204,8 +217,12 @@ public:
             return taken;
         std::lock_guard<std::mutex> lock(m_lock);
         taken.m_entries.assign(m_entries.begin(), m_entries.end());
-        for (const EntryPtr &entry : m_entries)
-            taken.m_allDirect = taken.m_allDirect && entry->kind == Direct;
+        for (const EntryPtr &entry : m_entries) {
+            if (entry->kind == Bound)
+                ++taken.m_bound;
+            else if (entry->handler)
+                ++taken.m_direct;
+        }
         return taken;
     }
 

@@ -155,6 +155,12 @@ public:
     //   read as it is then: an item is named by an ItemRef (its current row,
     //   or the model's object for it), a control by a ControlRef, never by a
     //   plain pointer or a row number kept from before.
+    // - A delivery is whole across the subscribers: before each direct one
+    //   the same is asked again (a handler before it may have moved or
+    //   removed the item, or released the control), and what a handler
+    //   raises waits until the event has reached them all
+    //   (EventGate::Delivery). So every subscriber, not only the first, ends
+    //   where the control is.
     // - A bound subscriber's handler, posted to its receiver, is asked the
     //   same again when it runs: it runs only while this control can deliver
     //   and the items it names are there, read as they are then.
@@ -187,6 +193,24 @@ public:
                                             std::forward<Values>(values))...)]() mutable {
             emitNow<T>(event, held, std::index_sequence_for<Values...>{});
         });
+    }
+
+    // Fire for an event that tells of a change the caller is about to make
+    // (an item about to be removed): it goes out before the change also from
+    // a handler whose own event is still on its way to other subscribers,
+    // where what a handler raises otherwise waits for them, and would then
+    // name what is gone. Inside a change of Qt's it waits as any event.
+    template <class T, class... Args, class... Values>
+    bool FireBeforeChange(EventSignal<void(Args...)> T::*event, Values &&...values)
+    {
+        if (!EventGate::DeliveryWaits() || EventGate::Holding())
+            return Fire(event, std::forward<Values>(values)...);
+        static_assert(sizeof...(Args) == sizeof...(Values), "one value for each of the event's arguments");
+        static_assert((!std::is_pointer_v<std::decay_t<Values>> && ...),
+                      "an event names items and controls by identity (ItemRef, ControlRef), never by pointer");
+        const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
+        return emitNow<T>(event, std::forward_as_tuple(std::forward<Values>(values)...),
+                          std::index_sequence_for<Values...>{});
     }
 
     // Whether Fire of the event would reach anyone: a caller asks before it
@@ -225,8 +249,9 @@ public:
     // (the control can deliver, nothing is held or waiting, who subscribed)
     // is asked at the first firing, and again only after a change that may
     // alter the answer (detail::EventChanges): one read per firing. Where the
-    // answer is no (events are held, a subscriber is bound), the caller
-    // fires that one through Fire, with the values Fire takes.
+    // answer is no (events are held, a subscriber is bound, or more than one
+    // is direct, each of which Fire asks again by identity), the caller fires
+    // that one through Fire, with the values Fire takes.
     template <class T, class... Args>
     class FireRun
     {
@@ -267,7 +292,9 @@ public:
             if (!owner)
                 return;
             m_taken = (owner->*m_event).Take();
-            m_fits = m_taken.AllDirect();
+            // One direct subscriber is told what the caller named, as it is
+            // now; a second would need it asked again after the first.
+            m_fits = m_taken.AllDirect() && m_taken.DirectCount() <= 1;
         }
 
         BaseImplQt &m_impl;
@@ -461,36 +488,80 @@ private:
                                 detail::ImplSlot<BaseImplQt, Slot, SlotArgs, KeepsAlive>{this, std::move(slot)});
     }
 
+    template <class V>
+    using ValueOf = detail::EventValue<std::decay_t<V>>;
+    template <class Tuple, std::size_t I>
+    using ValueAt = ValueOf<std::tuple_element_t<I, std::decay_t<Tuple>>>;
+
+    // Whether every item and control the event names is there now.
+    template <class Tuple, std::size_t... I>
+    static bool allThere(const Tuple &values, std::index_sequence<I...>)
+    {
+        return (ValueAt<Tuple, I>::IsThere(std::get<I>(values)) && ...);
+    }
+    // The event's values kept as a waiting event keeps them: items followed
+    // by identity through whatever runs before they are read.
+    template <class Tuple, std::size_t... I>
+    static auto kept(const Tuple &values, std::index_sequence<I...>)
+    {
+        return std::make_tuple(
+            ValueAt<Tuple, I>::Keep(std::decay_t<std::tuple_element_t<I, Tuple>>(std::get<I>(values)))...);
+    }
+
     template <class T, class Event, class Tuple, std::size_t... I>
     bool emitNow(Event event, Tuple &&values, std::index_sequence<I...> order)
     {
-        using Values = std::decay_t<Tuple>;
         if (!CanDeliver())
             return false;
-        if (!(detail::EventValue<std::decay_t<std::tuple_element_t<I, Values>>>::IsThere(std::get<I>(values)) && ...))
+        if (!allThere(values, order))
             return true;
-        if (T *owner = OwnerAs<T>())
-            (owner->*event).EmitWith(
-                [self = this, &values, order](const auto &handler, auto &&...) {
-                    return self->askedAgain(handler, values, order);
-                },
-                detail::EventValue<std::decay_t<std::tuple_element_t<I, Values>>>::Get(std::get<I>(values))...);
+        T *owner = OwnerAs<T>();
+        if (!owner)
+            return IsLive();
+        const auto taken = (owner->*event).Take();
+        // Bound subscribers are posted to first: what the event names is
+        // taken before a direct handler can change it, and an event a direct
+        // handler raises is posted after this one.
+        taken.Post([&](const auto &handler) { return askedAgain(handler, values, order); });
+        if (taken.DirectCount() > 1) {
+            deliverToEach(taken, kept(values, order), order);
+        } else {
+            // Nothing ran since the values were asked for.
+            taken.Each([&](const auto &handler, bool) {
+                handler(ValueAt<Tuple, I>::Get(std::get<I>(values))...);
+                return true;
+            });
+        }
         return IsLive();
+    }
+
+    // The direct subscribers, several: each is told what the event names as
+    // it is when its turn comes, and nothing once the control or the item is
+    // gone; what their handlers raise waits until the last one is called.
+    template <class Taken, class Kept, std::size_t... I>
+    void deliverToEach(const Taken &taken, Kept held, std::index_sequence<I...> order)
+    {
+        EventGate::Delivery delivery;
+        taken.Each([&](const auto &handler, bool last) {
+            if (!CanDeliver() || !allThere(held, order))
+                return false;
+            if (last)
+                delivery.Last();
+            handler(ValueAt<Kept, I>::Get(std::get<I>(held))...);
+            return true;
+        });
     }
 
     // The call posted for a bound subscriber: it keeps what the event names
     // as a held event does, and asks for it again when it runs (the receiver
     // is asked by the posted event itself).
     template <class Handler, class Tuple, std::size_t... I>
-    std::function<void()> askedAgain(const Handler &handler, const Tuple &values, std::index_sequence<I...>)
+    std::function<void()> askedAgain(const Handler &handler, const Tuple &values, std::index_sequence<I...> order)
     {
-        auto kept = std::make_tuple(detail::EventValue<std::decay_t<std::tuple_element_t<I, Tuple>>>::Keep(
-            std::decay_t<std::tuple_element_t<I, Tuple>>(std::get<I>(values)))...);
-        return [weak = weak_from_this(), handler, kept = std::move(kept)]() mutable {
+        return [weak = weak_from_this(), handler, held = kept(values, order), order]() mutable {
             const std::shared_ptr<BaseImplQt> self = weak.lock();
-            if (self && self->CanDeliver() &&
-                (detail::EventValue<std::decay_t<std::tuple_element_t<I, Tuple>>>::IsThere(std::get<I>(kept)) && ...))
-                handler(detail::EventValue<std::decay_t<std::tuple_element_t<I, Tuple>>>::Get(std::get<I>(kept))...);
+            if (self && self->CanDeliver() && allThere(held, order))
+                handler(ValueAt<decltype(held), I>::Get(std::get<I>(held))...);
         };
     }
 

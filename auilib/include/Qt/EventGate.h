@@ -53,14 +53,42 @@ public:
         Hold &operator=(const Hold &) = delete;
     };
 
+    // One event's delivery to several direct subscribers, made whole: until
+    // the last of them is called, what their handlers raise waits, as under
+    // a Hold, and it goes out once the event has reached every subscriber, in
+    // the order it was raised. So a subscriber after one that changed the
+    // control hears of the event first and of the change after it, and its
+    // last report of each kind is the control's state. The last subscriber's
+    // own events go out at once, after what the others raised, as a single
+    // subscriber's do. A modal run a handler starts is an event loop of its
+    // own: what waited goes out in its first round and what is raised there
+    // at once, or the run could never be ended by a handler.
+    class Delivery
+    {
+    public:
+        Delivery();
+        ~Delivery();
+        Delivery(const Delivery &) = delete;
+        Delivery &operator=(const Delivery &) = delete;
+        // The last subscriber is next.
+        void Last();
+
+    private:
+        bool m_waiting = true;
+    };
+
     // Whether events are being held now.
     static bool Holding();
-    // Whether a delivery asked for now runs at once: nothing is held and no
-    // older delivery waits.
+    // Whether what is raised now waits for a delivery to reach the rest of
+    // its subscribers.
+    static bool DeliveryWaits();
+    // Whether a delivery asked for now runs at once: nothing is held, no
+    // older delivery waits and no Delivery is reaching its subscribers.
     static bool AtOnce();
     // Runs `delivery` now when AtOnce, else queues it behind what waits: until
-    // the last hold ends, or, with no hold left (a delivery raised from a
-    // handler while older ones wait), delivered after them before this returns.
+    // the last hold ends or the Delivery under way has reached its
+    // subscribers, or, with neither left (a delivery raised from a handler
+    // while older ones wait), delivered after them before this returns.
     // Each queued delivery costs O(1). A control asks through
     // BaseImplQt::WhenWhole, which also asks whether it is still there.
     static void Deliver(std::function<void()> delivery);
@@ -115,8 +143,15 @@ private:
     friend class ModelWatch;
     static void begin();
     static void end();
-    // Delivers from the front of the queue while no hold is left.
+    // Delivers from the front of the queue while it is open.
     static void drain();
+    // No hold, and no Delivery under way in this round of the event loop.
+    static bool open();
+    // What waits for a Delivery goes out in a modal run one of its handlers
+    // starts, raised there or not: the run's first round delivers it, as
+    // what the run raises would. Posted, so a round of the same loop as the
+    // Delivery's finds it still waiting, and a later one nothing left.
+    static void postDrain();
     static void holdUntilEventLoop();
     // Ends the hold holdUntilEventLoop began, if it is still open.
     static void endLoopHold();

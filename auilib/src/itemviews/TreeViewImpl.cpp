@@ -480,8 +480,9 @@ bool TreeView::impl::RemoveItem(QStandardItem *item)
     if (!removing) {
         const ItemRef<QStandardItem *> held = HoldItem(item);
         m_removing.push_back(held);
-        // Before anything changes, so not held.
-        const bool live = Fire(&TreeView::OnItemRemoving, ItemOf(item));
+        // Before anything changes, so not held, nor kept waiting for the
+        // subscribers of an event whose handler removes it.
+        const bool live = FireBeforeChange(&TreeView::OnItemRemoving, ItemOf(item));
         m_removing.erase(std::remove_if(m_removing.begin(), m_removing.end(),
                                         [&held](const ItemRef<QStandardItem *> &entry) {
                                             return !entry.IsThere() || entry.Index() == held.Index();
@@ -528,9 +529,10 @@ bool TreeView::impl::RemoveAllItems(bool withPictures)
     // A handler that clears the tree again, or switches the mode (which
     // clears it), clears it without a second event.
     if (!m_clearingRows) {
-        // Before anything changes, so not held.
+        // Before anything changes, so not held, nor kept waiting for the
+        // subscribers of an event whose handler clears the tree.
         m_clearingRows = true;
-        const bool live = Fire(&TreeView::OnAllItemsRemoving);
+        const bool live = FireBeforeChange(&TreeView::OnAllItemsRemoving);
         m_clearingRows = false;
         if (!live)
             return false;

@@ -758,12 +758,14 @@ bool TreeViewQt::MoveItems(std::vector<QStandardItem *> &items, QStandardItem *t
     if (moving.empty())
         return false;
     // Held across the Dropping handler, which may remove any of them, the
-    // target or every row.
+    // target or every row. It hears of the drop before the rows move, also
+    // when a handler of another event with subscribers still to reach moves
+    // them.
     std::vector<ItemRef<QStandardItem *>> held;
     for (QStandardItem *item : moving)
         held.push_back(d->HoldItem(item));
     const ItemRef<QStandardItem *> heldTarget = d->HoldItem(target);
-    if (!d->Fire(&TreeView::OnItemsDropping, d->ItemOf(target), d->ItemsOf(named), !asChild) || !d->Model() ||
+    if (!d->FireBeforeChange(&TreeView::OnItemsDropping, d->ItemOf(target), d->ItemsOf(named), !asChild) || !d->Model() ||
         !heldTarget.IsThere())
         return false;
     target = d->Held(heldTarget);

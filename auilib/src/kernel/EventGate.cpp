@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace AUILib {
 
@@ -38,6 +39,11 @@ struct GateState
     std::deque<std::function<void()>> queue;
     // The hold holdUntilEventLoop began, open until the event loop ends it.
     bool loopHold = false;
+    // For each Delivery reaching its subscribers, innermost last: the round
+    // of the event loop it began in.
+    std::vector<int> deliveries;
+    // A round of the event loop is asked to deliver what waits (postDrain).
+    bool drainPosted = false;
 };
 
 GateState &state()
@@ -59,6 +65,22 @@ int deliveriesUnderWay()
     return thread ? thread->scopeLevel : 0;
 }
 
+// How many event loops run one inside another on the GUI thread: a modal run
+// started from a handler is one more.
+int eventLoopsRunning()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return 0;
+    const QThreadData *thread = QObjectPrivate::get(application)->threadData.loadRelaxed();
+    return thread ? thread->loopLevel : 0;
+}
+
+bool deliveryWaits(const GateState &gate)
+{
+    return !gate.deliveries.empty() && gate.deliveries.back() >= eventLoopsRunning();
+}
+
 } // namespace
 
 EventGate::Hold::Hold()
@@ -69,6 +91,39 @@ EventGate::Hold::Hold()
 EventGate::Hold::~Hold()
 {
     EventGate::end();
+}
+
+EventGate::Delivery::Delivery()
+{
+    state().deliveries.push_back(eventLoopsRunning());
+}
+
+EventGate::Delivery::~Delivery()
+{
+    Last();
+    if (!state().queue.empty())
+        EventGate::drain();
+}
+
+void EventGate::Delivery::Last()
+{
+    if (!std::exchange(m_waiting, false))
+        return;
+    // Deliveries nest as the calls that make them do: this one is the innermost.
+    GateState &gate = state();
+    Q_ASSERT(!gate.deliveries.empty());
+    gate.deliveries.pop_back();
+}
+
+bool EventGate::DeliveryWaits()
+{
+    return deliveryWaits(state());
+}
+
+bool EventGate::open()
+{
+    const GateState &gate = state();
+    return gate.depth == 0 && !deliveryWaits(gate);
 }
 
 void EventGate::begin()
@@ -99,7 +154,7 @@ void EventGate::drain()
         explicit Draining(int &c) : count(++c) {}
         ~Draining() { --count; }
     } draining(gate.draining);
-    while (gate.depth == 0 && !gate.queue.empty()) {
+    while (open() && !gate.queue.empty()) {
         std::function<void()> running = std::move(gate.queue.front());
         gate.queue.pop_front();
         running();
@@ -116,14 +171,14 @@ bool EventGate::AtOnce()
 {
     settleLoopHold(0);
     const GateState &gate = state();
-    return gate.depth == 0 && gate.queue.empty();
+    return gate.depth == 0 && gate.queue.empty() && !deliveryWaits(gate);
 }
 
 void EventGate::Deliver(std::function<void()> delivery)
 {
     settleLoopHold(0);
     GateState &gate = state();
-    if (gate.depth == 0 && gate.queue.empty()) {
+    if (gate.depth == 0 && gate.queue.empty() && !deliveryWaits(gate)) {
         delivery();
         return;
     }
@@ -131,8 +186,27 @@ void EventGate::Deliver(std::function<void()> delivery)
     detail::NoteEventChange();
     // Raised outside any hold while older deliveries wait: delivered after
     // them, still before the call that raised it returns.
-    if (gate.depth == 0)
+    if (open())
         drain();
+    else if (deliveryWaits(gate))
+        postDrain();
+}
+
+void EventGate::postDrain()
+{
+    GateState &gate = state();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (gate.drainPosted || !application)
+        return;
+    gate.drainPosted = true;
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+            state().drainPosted = false;
+            if (open())
+                drain();
+        },
+        Qt::QueuedConnection);
 }
 
 void EventGate::Arrives(bool fromAPass)

@@ -366,8 +366,9 @@ TEST(ListBoxSelectionRun, AHandlerPartWayChangesWhatTheRestOfTheRunHears)
         {"AListBlockedHearsNoMore", [](Harness &h) { h.list->OnItemSelectionChanged.SetBlocked(true); },
          {"a0", "b0", "a1", "b1"}},
         {"AListReleasedHearsNoMore", [](Harness &h) { h.list.reset(); }, {"a0", "b0", "a1"}},
+        // b hears of row 1 after a moved it.
         {"ARowInsertedAboveMovesTheRowsStillToCome", [](Harness &h) { h.list->InsertItem(0, L"x"); },
-         {"a0", "b0", "a1", "b1", "a3", "b3", "a4", "b4"}},
+         {"a0", "b0", "a1", "b2", "a3", "b3", "a4", "b4"}},
         {"ABoundSubscriberHearsTheRestWhenItsTurnComes",
          [](Harness &h) {
              h.list->OnItemSelectionChanged.SubscribeBound(h.list.get(), [&h](int row) { h.note("l", row); });

@@ -1,16 +1,24 @@
 // Bound handlers (posted to their receiver, run later) of the toolkit's
 // controls: what the event names is asked for again when the handler runs, as
-// for a held event.
+// for a held event. And several subscribers of one event, direct and bound:
+// each is told the truth when its turn comes.
 
 #include "ComboBox.h"
+#include "ComboBoxFS.h"
 #include "ListBox.h"
+#include "ListBoxQt.h"
+#include "TabView.h"
 #include "TestControl.h"
 #include "TreeView.h"
 #include "TreeViewQt.h"
+#include "VirtTreeItem.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStandardItem>
+#include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -18,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -141,4 +150,298 @@ TEST_F(BoundHandlers, ADroppedItemRemovedBeforeTheHandlerRunsIsLeftOut)
     deliverPosted();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front(), std::vector<QStandardItem *>{b});
+}
+
+namespace {
+
+// How a subscriber after the first is added.
+enum class Kind { Direct, Bound };
+using Layout = std::vector<Kind>;
+// What each subscriber after the first was told, one list each, in words
+// read when it was told.
+using Told = std::vector<std::vector<std::string>>;
+
+// One event subscribed several times: first a direct handler that changes
+// the control on its first call only, then `later`, each telling what it is
+// handed through `describe`.
+struct Subscribers : BoundHandlers
+{
+    template <class... Args, class Act, class Describe>
+    std::shared_ptr<Told> subscribe(EventSignal<void(Args...)> &event, const Layout &later, Act act,
+                                    Describe describe)
+    {
+        auto told = std::make_shared<Told>(later.size());
+        event.Subscribe([act, acted = false](Args...) mutable {
+            if (!std::exchange(acted, true))
+                act();
+        });
+        for (std::size_t i = 0; i < later.size(); ++i) {
+            const auto tell = [told, i, describe](Args... args) { (*told)[i].push_back(describe(args...)); };
+            if (later[i] == Kind::Bound)
+                event.SubscribeBound(&receiver, tell);
+            else
+                event.Subscribe(tell);
+        }
+        return told;
+    }
+    // Each subscriber's last report, and the control's state afterwards.
+    struct Outcome
+    {
+        Told told;
+        std::string state;
+    };
+};
+
+std::string rowAndText(int row, const std::wstring &text)
+{
+    return std::to_string(row) + ":" + QString::fromStdWString(text).toStdString();
+}
+
+// An item handed to a handler, read only once it is found in the tree (a
+// freed one is not read): its text, or "gone".
+std::string itemText(TreeView &tree, QStandardItem *item)
+{
+    for (QStandardItem *top = tree.GetRootItem(); top; top = tree.NextSibling(top))
+        if (top == item)
+            return QString::fromStdWString(tree.GetItemText(item)).toStdString();
+    return "gone";
+}
+
+// A virtual node handed to a handler, read as callers read nodes once it is
+// found among the top-level ones: its text, row and level, or "gone".
+std::string nodeText(TreeView &tree, VirtTreeItem *node)
+{
+    VirtTreeItem *root = tree.RootItem();
+    for (int row = 0; root && row < tree.ChildCount(root); ++row)
+        if (tree.GetChildItem(root, row) == node)
+            return QString::fromStdWString(tree.GetItemText(node)).toStdString() + " row " +
+                   std::to_string(node->Row()) + " level " + std::to_string(node->Level());
+    return "gone";
+}
+
+struct Sequence
+{
+    const char *name;
+    std::function<Subscribers::Outcome(Subscribers &, const Layout &)> run;
+    // What every subscriber after the first is told, in order.
+    std::vector<std::string> told;
+};
+
+const Sequence kSequences[] = {
+    {"list box: SetSel, the first handler inserts a row above",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         ListBox list;
+         list.Create(&window);
+         for (const wchar_t *text : {L"a", L"b", L"c"})
+             list.AddItem(text);
+         auto told = f.subscribe(list.OnItemSelectionChanged, later, [&] { list.InsertItem(0, L"new"); },
+                                 [&](int row) { return rowAndText(row, list.GetItem(row)); });
+         list.SetSel(2);
+         f.deliverPosted();
+         const int selected = list.SelectedItemsIndexes().front();
+         return Subscribers::Outcome{*told, rowAndText(selected, list.GetItem(selected))};
+     },
+     {"3:c"}},
+    {"list box: a click from a to c, the first handler inserts a row above",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         ListBox list;
+         list.Create(&window);
+         auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
+         table->setGeometry(0, 0, 300, 200);
+         for (const wchar_t *text : {L"a", L"b", L"c"})
+             list.AddItem(text);
+         window.show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+         list.SetSel(0);
+         auto told = f.subscribe(list.OnItemSelectionChanged, later, [&] { list.InsertItem(0, L"new"); },
+                                 [&](int row) { return rowAndText(row, list.GetItem(row)); });
+         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           table->visualRect(table->model()->index(2, 0)).center());
+         f.deliverPosted();
+         const int selected = list.SelectedItemsIndexes().front();
+         return Subscribers::Outcome{*told, rowAndText(selected, list.GetItem(selected))};
+     },
+     // a left the selection first: the first handler acted on that report.
+     {"1:a", "3:c"}},
+    {"combo box: SetCurSel, the first handler inserts a row above",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         ComboBox combo;
+         combo.Create(&window);
+         for (const wchar_t *text : {L"a", L"b", L"c"})
+             combo.AddItem(text, any());
+         auto told = f.subscribe(combo.OnSelectionChanged, later, [&] { combo.InsertItem(0, L"new", any()); },
+                                 [&](int row) { return rowAndText(row, combo.GetItemText(row)); });
+         combo.SetCurSel(2);
+         f.deliverPosted();
+         return Subscribers::Outcome{*told, rowAndText(combo.GetCurSel(), combo.GetItemText(combo.GetCurSel()))};
+     },
+     // The row's move, then the selection: both name c where it is.
+     {"3:c", "3:c"}},
+    {"combo box: SetCurSel, the first handler selects another row",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         ComboBox combo;
+         combo.Create(&window);
+         for (const wchar_t *text : {L"a", L"b", L"c"})
+             combo.AddItem(text, any());
+         auto told = f.subscribe(combo.OnSelectionChanged, later, [&] { combo.SetCurSel(2); },
+                                 [&](int row) { return rowAndText(row, combo.GetItemText(row)); });
+         combo.SetCurSel(1);
+         f.deliverPosted();
+         return Subscribers::Outcome{*told, rowAndText(combo.GetCurSel(), combo.GetItemText(combo.GetCurSel()))};
+     },
+     {"1:b", "2:c"}},
+    {"folder combo box: SetCurSel, the first handler selects another row",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         ComboBoxFS combo;
+         combo.Create(&window);
+         for (const wchar_t *path : {L"/nowhere/a", L"/nowhere/b", L"/nowhere/c"})
+             combo.AddSearchFolderItem(path, ComboBoxFS::ItemTypePickedFolder, 1, path, path);
+         const auto pathOf = [&](int row) {
+             ComboBoxFS::FSData data;
+             combo.GetSearchFolderItem(data, row);
+             return std::to_string(row) + ":" + QString::fromStdWString(data.folderPath).toStdString();
+         };
+         auto told = f.subscribe(combo.OnSelectionChanged, later, [&] { combo.SetCurSel(2); }, pathOf);
+         combo.SetCurSel(1);
+         f.deliverPosted();
+         const int current = static_cast<QComboBox *>(combo.GetPlatformHandle())->currentIndex();
+         return Subscribers::Outcome{*told, pathOf(current)};
+     },
+     {"1:/nowhere/b", "2:/nowhere/c"}},
+    {"tree: SelectItem, the first handler removes the item",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         TreeView tree;
+         tree.Create(&window);
+         tree.AddItem(L"a", any());
+         QStandardItem *b = tree.AddItem(L"b", any());
+         auto told = f.subscribe(tree.OnSelectionChanged, later, [&] { tree.RemoveItem(b); },
+                                 [&](QStandardItem *item) { return itemText(tree, item); });
+         tree.SelectItem(b, true);
+         f.deliverPosted();
+         const std::list<QStandardItem *> selected = tree.SelectedItems();
+         return Subscribers::Outcome{*told, selected.size() == 1 ? itemText(tree, selected.front()) : "none"};
+     },
+     // The removal selects a.
+     {"a"}},
+    {"virtual tree: SetCurrentVirtualItem, the first handler removes every node",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         TreeView tree;
+         tree.Create(&window);
+         tree.SetVirtualMode(true);
+         std::wstring text = L"a";
+         tree.AddVirtualTreeItem(text, nullptr, any());
+         text = L"b";
+         VirtTreeItem *b = tree.AddVirtualTreeItem(text, nullptr, any());
+         tree.UpdateVirtualView();
+         auto told = f.subscribe(tree.OnVirtualSelectionChanged, later, [&] { tree.RemoveAllVirtualItems(); },
+                                 [&](VirtTreeItem *node) { return nodeText(tree, node); });
+         tree.SetCurrentVirtualItem(b);
+         f.deliverPosted();
+         VirtTreeItem *current = tree.CurrentVirtualItem();
+         return Subscribers::Outcome{*told, current ? nodeText(tree, current) : "none"};
+     },
+     {}},
+    {"tab view: SetCurrentIndex, the first handler selects another tab",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         TabView tabs;
+         tabs.Create(&window);
+         auto *widget = static_cast<QTabWidget *>(tabs.GetPlatformHandle());
+         for (const char *title : {"p0", "p1", "p2"})
+             widget->addTab(new QWidget, title);
+         auto told = f.subscribe(tabs.OnCurrentChanged, later, [&] { tabs.SetCurrentIndex(2); },
+                                 [](int index) { return std::to_string(index); });
+         tabs.SetCurrentIndex(1);
+         f.deliverPosted();
+         return Subscribers::Outcome{*told, std::to_string(tabs.GetCurrentIndex())};
+     },
+     {"1", "2"}},
+};
+
+} // namespace
+
+// Every subscriber after one that changed the control is told the truth: what
+// the event names where it is when its turn comes, nothing freed, and the
+// first handler's own events after the event it was handed. So its last
+// report is the control's state.
+TEST_F(Subscribers, EachEndsWhereTheControlIs)
+{
+    const struct
+    {
+        const char *name;
+        Layout later;
+    } layouts[] = {
+        {"two direct", {Kind::Direct}},
+        {"three: direct, then bound", {Kind::Direct, Kind::Bound}},
+        {"three: bound, then direct", {Kind::Bound, Kind::Direct}},
+    };
+    for (const Sequence &sequence : kSequences) {
+        for (const auto &layout : layouts) {
+            SCOPED_TRACE(std::string(sequence.name) + ", " + layout.name);
+            const Outcome outcome = sequence.run(*this, layout.later);
+            for (const std::vector<std::string> &told : outcome.told) {
+                EXPECT_EQ(told, sequence.told);
+                if (!told.empty())
+                    EXPECT_EQ(told.back(), outcome.state);
+            }
+        }
+    }
+}
+
+// A handler with subscribers after it removes or moves items: that they are
+// about to go or move is told before they do, while they are where they were,
+// although what a handler raises otherwise waits for the other subscribers.
+TEST_F(Subscribers, AChangeIsToldBeforeItIsMade)
+{
+    const struct
+    {
+        const char *name;
+        // Subscribes what tells of the change, in words read when it is told.
+        std::function<void(TreeView &, std::string &)> listen;
+        std::function<void(TreeView &, QStandardItem *)> change;
+        const char *told;
+    } cases[] = {
+        {"RemoveItem",
+         [](TreeView &tree, std::string &told) {
+             tree.OnItemRemoving.Subscribe([&](QStandardItem *item) { told = itemText(tree, item); });
+         },
+         [](TreeView &tree, QStandardItem *b) { tree.RemoveItem(b); }, "b"},
+        {"RemoveAllItems",
+         [](TreeView &tree, std::string &told) {
+             tree.OnAllItemsRemoving.Subscribe([&] { told = std::to_string(tree.Count()) + " items"; });
+         },
+         [](TreeView &tree, QStandardItem *) { tree.RemoveAllItems(true); }, "2 items"},
+        {"MoveItems",
+         [](TreeView &tree, std::string &told) {
+             tree.OnItemsDropping.Subscribe([&](QStandardItem *target, std::vector<QStandardItem *> &items, bool) {
+                 told = itemText(tree, items.front()) + " beside " + itemText(tree, target);
+             });
+         },
+         [](TreeView &tree, QStandardItem *b) {
+             std::vector<QStandardItem *> moving{b};
+             static_cast<TreeViewQt *>(tree.GetPlatformHandle())->MoveItems(moving, tree.GetRootItem(), true);
+         },
+         "b beside a"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        TreeView tree;
+        tree.Create(&window);
+        tree.AddItem(L"a", any());
+        QStandardItem *b = tree.AddItem(L"b", any());
+        std::string told;
+        c.listen(tree, told);
+        subscribe(tree.OnSelectionChanged, {Kind::Direct}, [&] { c.change(tree, b); },
+                  [&](QStandardItem *item) { return itemText(tree, item); });
+        tree.SelectItem(b, true);
+        EXPECT_EQ(told, c.told);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using AUILib::BaseImplQt;
@@ -169,6 +171,114 @@ TEST(EventGate, ACallFromAHandlerDeliversItsOwnEventsBeforeItReturns)
     EXPECT_EQ(EventGate::Waiting(), 0);
 }
 
+// Several subscribers of one event: a handler before a subscriber's turn may
+// move the row, remove it or release the control. Each is told the row where
+// it is when its turn comes, or nothing once it or the control is gone;
+// delivered at once or after a hold alike.
+TEST(EventGate, EachSubscriberIsToldTheRowWhereItIsWhenItsTurnComes)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(QStandardItemModel &, std::unique_ptr<Probe> &)> act;
+        std::vector<int> told;
+    } cases[] = {
+        {"a row inserted above", [](QStandardItemModel &model, auto &) { model.insertRow(0, new QStandardItem); },
+         {3}},
+        {"the row removed", [](QStandardItemModel &model, auto &) { model.removeRow(2); }, {}},
+        {"the control released", [](QStandardItemModel &, std::unique_ptr<Probe> &probe) { probe.reset(); }, {}},
+    };
+    for (const bool held : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (held ? ", held" : ", at once"));
+            QWidget widget;
+            auto probe = std::make_unique<Probe>(&widget);
+            QStandardItemModel *model = rows(&widget, 4);
+            std::vector<int> second;
+            std::vector<int> third;
+            probe->OnRow.Subscribe([&, acted = false](int) mutable {
+                if (!std::exchange(acted, true))
+                    c.act(*model, probe);
+            });
+            probe->OnRow.Subscribe([&](int row) { second.push_back(row); });
+            probe->OnRow.Subscribe([&](int row) { third.push_back(row); });
+            {
+                std::unique_ptr<EventGate::Hold> hold(held ? new EventGate::Hold : nullptr);
+                probe->Impl().Fire(&Probe::OnRow, RowRef(model->index(2, 0)));
+            }
+            EXPECT_EQ(second, c.told);
+            EXPECT_EQ(third, c.told);
+        }
+    }
+}
+
+// What a handler raises waits until the event it was handed has reached every
+// subscriber, and then goes out in the order raised: the first handler's call
+// returns before the others hear of anything. The last subscriber's own
+// events go out at once, after those the others raised.
+TEST(EventGate, WhatAHandlerRaisesWaitsUntilTheEventReachedEverySubscriber)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    std::vector<std::string> seen;
+    for (const std::string subscriber : {"1 ", "2 ", "3 "}) {
+        probe.OnNote.Subscribe([&, subscriber](const std::string &note) {
+            seen.push_back(subscriber + note);
+            if (note != "outer" || subscriber == "2 ")
+                return;
+            const std::string raised = subscriber == "1 " ? "from the first" : "from the last";
+            probe.Impl().Fire(&Probe::OnNote, raised);
+            seen.push_back(subscriber + "returned");
+        });
+    }
+    probe.Impl().Fire(&Probe::OnNote, std::string("outer"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 returned", "2 outer", "3 outer", "1 from the first",
+                                              "2 from the first", "3 from the first", "1 from the last",
+                                              "2 from the last", "3 from the last", "3 returned"}));
+    EXPECT_EQ(EventGate::Waiting(), 0);
+}
+
+// A handler with subscribers after it runs a modal loop: what waits for them
+// goes out in that loop, whether raised before it or in it, so that a handler
+// can end the run.
+TEST(EventGate, AModalRunFromAHandlerDeliversWhatItRaises)
+{
+    for (const bool inTheRun : {false, true}) {
+        SCOPED_TRACE(inTheRun ? "raised in the run" : "raised before the run");
+        QWidget widget;
+        Probe probe(&widget);
+        const std::string raised = inTheRun ? "in the run" : "before the run";
+        std::vector<std::string> seen;
+        QEventLoop *running = nullptr;
+        bool endedByAHandler = false;
+        probe.OnNote.Subscribe([&](const std::string &note) {
+            seen.push_back("1 " + note);
+            if (note != "outer")
+                return;
+            QEventLoop run;
+            running = &run;
+            if (inTheRun)
+                QTimer::singleShot(0, &run, [&] { probe.Impl().Fire(&Probe::OnNote, raised); });
+            else
+                probe.Impl().Fire(&Probe::OnNote, raised);
+            // Only a hang reaches this.
+            QTimer::singleShot(60000, &run, [&] { run.quit(); });
+            run.exec();
+            running = nullptr;
+        });
+        probe.OnNote.Subscribe([&](const std::string &note) {
+            seen.push_back("2 " + note);
+            if (note == raised && running) {
+                endedByAHandler = true;
+                running->quit();
+            }
+        });
+        probe.Impl().Fire(&Probe::OnNote, std::string("outer"));
+        EXPECT_TRUE(endedByAHandler);
+        EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 " + raised, "2 " + raised, "2 outer"}));
+    }
+}
+
 // Every held event's handler raises one of its own under a hold: all come out
 // in the order raised, and the deliveries do not go one level deeper per event.
 TEST(EventGate, HandlersThatEachHoldAgainDoNotDeepenTheDeliveries)
@@ -239,6 +349,44 @@ TEST(EventGate, DeliveringHeldEventsCostsTheSamePerEventAtAnyCount)
     const double many = nanosecondsPerEvent(40000, 1);
     EXPECT_EQ(EventGate::Waiting(), 0);
     EXPECT_LT(many, 2.5 * few) << "per event: " << few << " ns of 5,000 held, " << many << " ns of 40,000";
+}
+
+// Telling several subscribers asks again by identity before each, which
+// costs nothing in the number of rows: per event, the rows of a model of
+// 16,000 cost about what those of a model of 1,000 do. Timed in stretches of
+// deliveries, the median stretch compared, as above.
+TEST(EventGate, TellingSeveralSubscribersCostsTheSamePerEventAtAnyCount)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    constexpr int stretch = 250;
+    std::vector<double> stretches;
+    QElapsedTimer timer;
+    int delivered = 0;
+    probe.OnRow.Subscribe([](int) {});
+    probe.OnRow.Subscribe([&](int) {
+        if (++delivered % stretch == 0) {
+            stretches.push_back(static_cast<double>(timer.nsecsElapsed()) / stretch);
+            timer.restart();
+        }
+    });
+    // Each row of the model reported `rounds` times over.
+    const auto nanosecondsPerEvent = [&](int count, int rounds) {
+        QStandardItemModel *model = rows(&widget, count);
+        stretches.clear();
+        for (int round = 0; round < rounds; ++round) {
+            delivered = 0;
+            timer.start();
+            for (int row = 0; row < count; ++row)
+                probe.Impl().Fire(&Probe::OnRow, RowRef(model->index(row, 0)));
+        }
+        delete model;
+        std::nth_element(stretches.begin(), stretches.begin() + stretches.size() / 2, stretches.end());
+        return stretches[stretches.size() / 2];
+    };
+    const double few = nanosecondsPerEvent(1000, 16);
+    const double many = nanosecondsPerEvent(16000, 1);
+    EXPECT_LT(many, 2.5 * few) << "per event: " << few << " ns among 1,000 rows, " << many << " ns among 16,000";
 }
 
 // An event nobody has subscribed to when it is raised is not kept: a fill
