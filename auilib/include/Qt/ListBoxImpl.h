@@ -36,7 +36,9 @@ namespace AUILib {
 // end of an edit in them, their leaving the selection) is reported before
 // the hold begins, while the rows are still there. A change of the selection
 // is reported from what Qt says changed, row by row: it costs the rows it
-// changes, whatever else is selected.
+// changes, whatever else is selected. Every operation that changes the rows,
+// the cells, the columns, the selection or the sort asks Changeable() first:
+// the list's own sort function may be what calls it (SortFunctionCall.h).
 class ListBox::impl : public BaseImplQt
 {
 public:

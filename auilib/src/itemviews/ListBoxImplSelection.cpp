@@ -49,7 +49,7 @@ std::list<int> ListBox::impl::selectedRows() const
 void ListBox::impl::SetSel(int row, bool select, bool setCurrent)
 {
     ListBoxQt *table = Table();
-    if (!table || !table->item(row, 0))
+    if (!table || !table->item(row, 0) || !Changeable())
         return;
     const QModelIndex index = table->model()->index(row, 0);
     // The selection change is reported once the call is done: the handlers
@@ -71,7 +71,7 @@ void ListBox::impl::SetSel(int row, bool select, bool setCurrent)
 
 void ListBox::impl::ClearSel()
 {
-    if (!Table())
+    if (!Table() || !Changeable())
         return;
     // Begin and end stay a pair, whatever a handler makes of the mode.
     const bool extended = !m_singleSelection;
@@ -106,6 +106,8 @@ bool ListBox::impl::IsSingleSelection()
 
 void ListBox::impl::SetSingleSelection(bool single)
 {
+    if (!Changeable())
+        return;
     m_singleSelection = single;
     if (ListBoxQt *table = Table())
         table->setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
@@ -325,6 +327,9 @@ void ListBox::impl::checkWithSelection(const std::vector<ItemRef<int>> &left)
 
 void ListBox::impl::ShowSelection(bool show)
 {
+    // It ends an open edit, which sets the cell's text.
+    if (!Changeable())
+        return;
     if (m_delegate) {
         m_delegate->SetShowSelection(show);
         // The end of an open edit is reported: its handler may release the list.
