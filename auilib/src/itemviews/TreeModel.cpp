@@ -272,8 +272,8 @@ bool TreeModel::orderLevel(VirtTreeItem *item, bool recursive,
     if (order.isEmpty())
         return true;
     // Stable, as Qt's own sorts are: nodes the function finds equal keep
-    // their order, and a function that is not a strict ordering (a <= b, say)
-    // never leads the sort out of the level.
+    // their order, and a function that is no strict ordering but answers
+    // alike each time (a <= b, say) never leads the sort out of the level.
     order.detach();
     std::stable_sort(order.begin(), order.end(), compare);
     // Read through no node once the tree changed: it may be a freed one.
