@@ -3,7 +3,8 @@
 // other order each iteration), showing it for the first time, and scrolling through it once shown
 // with every visible row painted. Then the selection of 20,000 rows, told to a handler row by row
 // (the table's handler walks the rows Qt reports changed): selecting them one at a time, a Shift
-// range over all of them, and clearing them. Widgets run on the offscreen platform.
+// range over all of them, and clearing them. Last, rows deleted one at a time from among 8,000
+// separate selected ranges, none of them selected itself. Widgets run on the offscreen platform.
 //
 // Every case runs once untimed before any is timed: the first case timed would otherwise pay the
 // process's cold start (fonts, styles, the allocator's first pages). Then each runs kRepetitions
@@ -31,6 +32,9 @@ namespace {
 
 const int kRows = 100000;
 const int kSelectedRows = 20000;
+// Every other row selected: as many separate ranges as half the rows.
+const int kRangeRows = 16000;
+const int kDeletedRows = 200;
 
 const std::vector<std::wstring> &Texts()
 {
@@ -343,6 +347,65 @@ struct ClearSelection_QTableWidget : SelectionTable
     void Run() { table.clearSelection(); }
 };
 
+// Selects every other row of the view's kRangeRows, each a range of its own, in one change.
+void SelectEveryOtherRow(QAbstractItemView &view)
+{
+    QAbstractItemModel *model = view.model();
+    QItemSelection ranges;
+    for (int row = 0; row < kRangeRows; row += 2)
+        ranges.select(model->index(row, 0), model->index(row, 0));
+    view.selectionModel()->select(ranges, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// The rows deleted, bottom first so that each is still where it was: unselected rows spread
+// over the whole list.
+template <class Delete>
+void DeleteAmidRanges(Delete deleteRow)
+{
+    const int step = kRangeRows / kDeletedRows;
+    for (int i = kDeletedRows - 1; i >= 0; --i)
+        deleteRow(i * step + 1);
+}
+
+struct DeleteAmidRanges_ListBox
+{
+    static constexpr bool kResets = true;
+    DeleteAmidRanges_ListBox() { list.SetSingleSelection(false); }
+    void Reset()
+    {
+        list.Clear();
+        FillListBox(list, kRangeRows);
+        SelectEveryOtherRow(*static_cast<QAbstractItemView *>(list.GetPlatformHandle()));
+    }
+    void Run()
+    {
+        DeleteAmidRanges([this](int row) { list.DeleteItem(row); });
+    }
+    DeferredDeletes deletes;
+    AUILib::ListBox list;
+};
+
+struct DeleteAmidRanges_QTableWidget
+{
+    static constexpr bool kResets = true;
+    DeleteAmidRanges_QTableWidget()
+    {
+        table.setSelectionBehavior(QAbstractItemView::SelectRows);
+        table.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    void Reset()
+    {
+        table.setRowCount(0);
+        FillTable(table, kRangeRows);
+        SelectEveryOtherRow(table);
+    }
+    void Run()
+    {
+        DeleteAmidRanges([this](int row) { table.removeRow(row); });
+    }
+    QTableWidget table;
+};
+
 struct Step
 {
     const char *name;
@@ -358,9 +421,10 @@ struct Step
         Step{"BM_" #step "_QTableWidget", Timed<step##_QTableWidget>, Untimed<step##_QTableWidget>, repeated}
 
 const Step kSteps[] = {
-    ORBEL_BENCH_PAIR(Fill, true),        ORBEL_BENCH_PAIR(FillSort, true),   ORBEL_BENCH_PAIR(Sort, true),
-    ORBEL_BENCH_PAIR(FirstShow, true),   ORBEL_BENCH_PAIR(Scroll, true),     ORBEL_BENCH_PAIR(SelectEach, false),
-    ORBEL_BENCH_PAIR(SelectRange, true), ORBEL_BENCH_PAIR(ClearSelection, true),
+    ORBEL_BENCH_PAIR(Fill, true),           ORBEL_BENCH_PAIR(FillSort, true),    ORBEL_BENCH_PAIR(Sort, true),
+    ORBEL_BENCH_PAIR(FirstShow, true),      ORBEL_BENCH_PAIR(Scroll, true),      ORBEL_BENCH_PAIR(SelectEach, false),
+    ORBEL_BENCH_PAIR(SelectRange, true),    ORBEL_BENCH_PAIR(ClearSelection, true),
+    ORBEL_BENCH_PAIR(DeleteAmidRanges, true),
 };
 
 // Whether --benchmark_filter keeps the benchmark (a regular expression, or its negation after '-').
@@ -395,14 +459,15 @@ int main(int argc, char **argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printf("\nList box against QTableWidget, %d rows, selections of %d (list box / table, aim: at most 1.5)\n", kRows,
-           kSelectedRows);
+    printf("\nList box against QTableWidget, %d rows, selections of %d, %d deletions amid %d ranges (list box / "
+           "table, aim: at most 1.5)\n",
+           kRows, kSelectedRows, kDeletedRows, kRangeRows / 2);
     for (const char *step : {"FillSort", "Fill", "Sort", "FirstShow", "Scroll", "SelectEach", "SelectRange",
-                             "ClearSelection"}) {
+                             "ClearSelection", "DeleteAmidRanges"}) {
         const auto ratio =
             reporter.Ratio(std::string("BM_") + step + "_ListBox", std::string("BM_") + step + "_QTableWidget");
         if (ratio)
-            printf("  %-14s %6.2f\n", step, *ratio);
+            printf("  %-16s %6.2f\n", step, *ratio);
     }
     benchmark::Shutdown();
     return 0;

@@ -59,7 +59,15 @@ public:
     static constexpr int kMaxColumnsCount = 1000;
 
     // (this cell's text, its item data, the other cell's text, its item data):
-    // whether this cell sorts before the other one.
+    // whether this cell sorts before the other one. It is called in the middle
+    // of a sort (SortColumn; with sorting on, a row added or a cell changed; a
+    // click on the header), which holds every row it compares. While it runs,
+    // the list refuses every call that would change its rows or cells (rows
+    // added or deleted, texts, item data, pictures, checks, colours), its
+    // columns, its selection or its sorting: such a call changes nothing and
+    // gives its empty answer (-1, false). The function may read the list,
+    // change other controls, and release the list or its window (the widget
+    // goes once the sort is over).
     using SortFunction = std::function<bool(std::wstring, any, std::wstring, any)>;
 
     ListBox();
@@ -156,6 +164,7 @@ public:
     void SetAutomaticSearch(bool on);
     bool SortColumn(int column, bool caseSensitive = true);
     bool SortColumn(int column, SortMode mode, bool caseSensitive = true);
+    // The column's sort function (see SortFunction); an empty one is ignored.
     void SetColumnSortFunc(int column, const SortFunction &function);
     // 1 to kMaxColumnsCount columns (the rows are deleted); other counts change nothing.
     void SetColumnsCount(int count);

@@ -57,6 +57,19 @@ public:
 
     // (text, data, picture index; a negative index gives no picture)
     using ItemList = std::list<std::tuple<const std::wstring, any, int>>;
+    // A sort function: (this item's text, its data, the other's text, its
+    // data), or in the virtual mode the two nodes, whether the first sorts
+    // before the other. It is called in the middle of SortChildren or
+    // SortVirtChildren, which hold every item they compare. While it runs,
+    // the tree refuses every call that would change its items (adding,
+    // removing, texts, data, pictures, checks, editing), its selection, its
+    // current item, its expansion, its modes or its sorting: such a call
+    // changes nothing and gives its empty answer (null, false, -1, 0). The
+    // function may read the tree, change other controls, and release the
+    // tree or its window (the widget goes once the sort is over). Once it
+    // frees a virtual node or appends one to the tree itself, the sort hands
+    // it no node again and reorders nothing. Items it finds equal keep their
+    // order.
     using SortFunc = std::function<bool(std::wstring, any, std::wstring, any)>;
     using VirtSortFunc = std::function<bool(VirtTreeItem *, VirtTreeItem *)>;
     // (target, moved items, as a sibling of the target)

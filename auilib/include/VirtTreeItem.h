@@ -19,6 +19,8 @@ class TreeModel;
 // children; a node destroyed leaves the register). Each node carries a serial
 // number no other node of the process ever gets: the model names a node by
 // it, so a node made where a removed one lived is never taken for that one.
+// A sort function (TreeView::VirtSortFunc) that frees a node of the tree or
+// appends one ends its sort without reordering, and is handed no node again.
 class VirtTreeItem
 {
 public:

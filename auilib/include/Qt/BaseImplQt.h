@@ -6,6 +6,7 @@
 #include "EventSignal.h"
 #include "ItemRef.h"
 #include "OwnerRef.h"
+#include "SortFunctionCall.h"
 
 #include <QObject>
 #include <QPointer>
@@ -312,6 +313,11 @@ public:
     // Whether an event of the control may reach its handlers now: it lives,
     // and neither its widget nor a window holding it is being destroyed.
     bool CanDeliver() const { return IsLive() && !WidgetBeingDestroyed() && !WindowBeingDestroyed(); }
+    // Whether a call may change the control now: not while one of its sort
+    // functions runs, inside a sort that holds its rows (SortFunctionCall.h).
+    // A call that would change the rows, the selection or the sort asks
+    // first, and refused does nothing and gives its empty answer.
+    bool Changeable() const { return !SortFunctionCall::RunsFor(m_widget.data()); }
 
     // Called once the Designer form holding the control is built, its
     // properties set and its connections made: what the control needs of the

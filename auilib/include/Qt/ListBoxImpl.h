@@ -36,7 +36,9 @@ namespace AUILib {
 // end of an edit in them, their leaving the selection) is reported before
 // the hold begins, while the rows are still there. A change of the selection
 // is reported from what Qt says changed, row by row: it costs the rows it
-// changes, whatever else is selected.
+// changes, whatever else is selected. Every operation that changes the rows,
+// the cells, the columns, the selection or the sort asks Changeable() first:
+// the list's own sort function may be what calls it (SortFunctionCall.h).
 class ListBox::impl : public BaseImplQt
 {
 public:
@@ -190,8 +192,10 @@ private:
     // the end of the edit is reported before the rows go. False once the
     // list is gone.
     bool closeEditorInRows(int first, int last);
-    // Deselects rows first..last when any is selected (reported as any
-    // change of the selection). False once the list is gone.
+    // Deselects rows first..last when any is selected and someone hears of
+    // it (reported as any change of the selection); a few rows are asked one
+    // by one, never of a copy of the whole selection. False once the list is
+    // gone.
     bool deselectRows(int first, int last);
     // Before rows top..bottom are removed, and before the removal holds the
     // events: ends an edit in them and takes their selection away, both

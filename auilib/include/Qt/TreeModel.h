@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace AUILib {
 
@@ -107,7 +108,18 @@ private:
     // Inside a layout change: each persistent index to its node's row now,
     // invalid for a node gone.
     void followNodes();
-    void sortLevel(VirtTreeItem *item, bool recursive, const SortFunc &lessThan);
+    // A level's children in their new order, not yet written back.
+    struct SortedLevel
+    {
+        VirtTreeItem *parent;
+        QList<VirtTreeItem *> order;
+    };
+    // Puts the node's children (recursive: every level below too) in order
+    // in copies, leaving the tree as it is. False, and the levels unfinished,
+    // once `unchanged` says a node came or went meanwhile.
+    bool orderLevel(VirtTreeItem *item, bool recursive,
+                    const std::function<bool(VirtTreeItem *, VirtTreeItem *)> &compare,
+                    const std::function<bool()> &unchanged, std::vector<SortedLevel> &levels);
 
     // The live nodes below the root, by address (to check a caller's
     // pointer) and by serial (to read an index).
@@ -115,6 +127,9 @@ private:
     absl::flat_hash_map<std::uint64_t, VirtTreeItem *> m_bySerial;
     bool m_dropAll = false;
     std::uint64_t m_removals = 0;
+    // Nodes that joined the register: with m_removals, what tells a sort
+    // that the tree changed under it.
+    std::uint64_t m_arrivals = 0;
     // m_removals when the persistent indexes last followed their nodes.
     std::uint64_t m_removalsFollowed = 0;
     mutable const VirtTreeItem *m_lastFound = nullptr;

@@ -29,7 +29,10 @@ class VirtualTreeDelegate;
 
 // Drives the tree widget it makes, a TreeViewQt: placed by Create or a form,
 // the widget belongs to its Qt parent (and owns the models, delegates and
-// style); never placed, it goes with this implementation.
+// style); never placed, it goes with this implementation. Every operation
+// that changes the items, the selection, the current item, the expansion,
+// the modes or the sort asks Changeable() first: the tree's own sort function
+// may be what calls it (SortFunctionCall.h).
 class TreeView::impl : public BaseImplQt
 {
 public:

@@ -1,5 +1,6 @@
 #include "CustStandardItem.h"
 
+#include "SortFunctionCall.h"
 #include "TreeView.h"
 #include "TreeViewItemContext.h"
 
@@ -75,6 +76,9 @@ bool CustStandardItem::operator<(const QStandardItem &other) const
     const std::shared_ptr<const TreeSortFunc> lessThan = context->sortFunc;
     const int ownId = data(Qt::UserRole).toInt();
     const int otherId = other.data(Qt::UserRole).toInt();
+    // The caller's code, inside Qt's sort: its tree refuses changes until it
+    // returns (SortFunctionCall.h).
+    const SortFunctionCall running(model());
     return (*lessThan)(text().toStdWString(), context->itemData.Get(ownId), other.text().toStdWString(),
                     context->itemData.Get(otherId));
 }

@@ -1,5 +1,7 @@
 #include "CustomQTableWidgetItem.h"
 
+#include "SortFunctionCall.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVariant>
@@ -156,6 +158,10 @@ bool CustomQTableWidgetItem::textLess(const QTableWidgetItem &other, const QVari
             const any theirData = cell && cell->m_links
                                       ? cell->m_links->itemData.Get(other.data(Qt::UserRole).toInt(), column)
                                       : any(0L);
+            // The caller's code, inside Qt's sort: its list refuses changes
+            // until it returns (SortFunctionCall.h).
+            const QTableWidget *table = tableWidget();
+            const SortFunctionCall running(table ? table->model() : nullptr);
             return found->second(mine.toStdWString(), myData, theirs.toStdWString(), theirData);
         }
     }

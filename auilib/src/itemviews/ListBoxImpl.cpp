@@ -236,7 +236,7 @@ void ListBox::impl::restoreSorting(bool wasOn)
 int ListBox::impl::InsertItem(int row, const std::wstring &text, const any &data)
 {
     ListBoxQt *table = Table();
-    if (!table)
+    if (!table || !Changeable())
         return -1;
     if (row < 0 || row > table->rowCount())
         row = table->rowCount();
@@ -264,7 +264,7 @@ int ListBox::impl::InsertItem(int row, const std::wstring &text, const any &data
 int ListBox::impl::InsertItemEx(int row, std::list<std::wstring> &texts, const any &data)
 {
     ListBoxQt *table = Table();
-    if (!table)
+    if (!table || !Changeable())
         return -1;
     if (row < 0 || row > table->rowCount())
         row = table->rowCount();
@@ -298,7 +298,7 @@ int ListBox::impl::InsertItemEx(int row, std::list<std::wstring> &texts, const a
 int ListBox::impl::InsertRow(int row, std::list<std::wstring> &texts, const std::list<any> &datas)
 {
     ListBoxQt *table = Table();
-    if (!table || texts.empty())
+    if (!table || texts.empty() || !Changeable())
         return -1;
     NewRow placed;
     {
@@ -375,7 +375,7 @@ bool ListBox::impl::SetItemText(int row, int column, const std::wstring &text)
 {
     ListBoxQt *table = Table();
     QTableWidgetItem *cell = table ? table->item(row, column) : nullptr;
-    if (!cell)
+    if (!cell || !Changeable())
         return false;
     // A sorted table moves the row as the text changes.
     EventGate::Hold hold;
@@ -387,7 +387,7 @@ bool ListBox::impl::SetItemText(int row, int column, const std::wstring &text)
 
 bool ListBox::impl::SetItemTextEx(int row, std::list<std::wstring> &texts)
 {
-    if (!rowInRange(row))
+    if (!rowInRange(row) || !Changeable())
         return false;
     ListBoxQt *table = Table();
     // A sorted table moves the row as its texts change: it is followed.
@@ -430,7 +430,7 @@ void ListBox::impl::releaseRowData(int row)
 bool ListBox::impl::DeleteItem(int row)
 {
     ListBoxQt *table = Table();
-    if (!table || !table->item(row, 0))
+    if (!table || !table->item(row, 0) || !Changeable())
         return false;
     const bool hadSelection = table->selectionModel()->hasSelection();
     ItemRef<int> target = rowRef(row);
@@ -459,7 +459,7 @@ bool ListBox::impl::DeleteItem(int row)
 bool ListBox::impl::DeleteItems(int first, int count)
 {
     ListBoxQt *table = Table();
-    if (!table || !table->item(first, 0) || count < 1)
+    if (!table || !table->item(first, 0) || count < 1 || !Changeable())
         return false;
     count = std::min(count, table->rowCount() - first);
     // The rows named go, by identity: the handlers told before they go may
@@ -506,7 +506,7 @@ void ListBox::impl::removeRun(int first, int last)
 
 bool ListBox::impl::DeleteSelItems()
 {
-    if (!Table())
+    if (!Table() || !Changeable())
         return false;
     // Runs of consecutive rows, deleted from the last run to the first. Each
     // deletion reports the selection it takes away, and those handlers may
@@ -536,6 +536,8 @@ bool ListBox::impl::DeleteSelItems()
 
 void ListBox::impl::Clear()
 {
+    if (!Changeable())
+        return;
     // An open edit ends first, reported as the end of any edit; its handlers
     // may change the list.
     if (!closeEditorInRows(0, INT_MAX))
@@ -558,7 +560,7 @@ void ListBox::impl::Clear()
 void ListBox::impl::DisableSortingForRow(int row)
 {
     ListBoxQt *table = Table();
-    if (!table || row < m_pinnedRows || row >= table->rowCount())
+    if (!table || row < m_pinnedRows || row >= table->rowCount() || !Changeable())
         return;
     ItemRef<int> from = rowRef(row);
     from.Hold();
@@ -614,7 +616,7 @@ any ListBox::impl::GetItemDataEx(int row, int column)
 
 bool ListBox::impl::SetItemData(int row, const any &data)
 {
-    if (!rowInRange(row))
+    if (!rowInRange(row) || !Changeable())
         return false;
     ListBoxQt *table = Table();
     // Only the first cell carries the row's data: without it there is no
@@ -634,7 +636,7 @@ bool ListBox::impl::SetItemData(int row, const any &data)
 
 bool ListBox::impl::SetItemDataEx(int row, int column, const any &data)
 {
-    if (!rowInRange(row) || column < 0 || column >= m_columnCount)
+    if (!rowInRange(row) || column < 0 || column >= m_columnCount || !Changeable())
         return false;
     ListBoxQt *table = Table();
     QTableWidgetItem *first = table->item(row, 0);
@@ -659,7 +661,7 @@ bool ListBox::impl::SetItemDataEx(int row, int column, const any &data)
 
 bool ListBox::impl::RemoveItemData(int row)
 {
-    if (!rowInRange(row))
+    if (!rowInRange(row) || !Changeable())
         return false;
     ListBoxQt *table = Table();
     QTableWidgetItem *first = table->item(row, 0);
@@ -678,7 +680,7 @@ void ListBox::impl::SetCheck(int row, bool check, bool repaint)
 {
     ListBoxQt *table = Table();
     QTableWidgetItem *cell = table ? table->item(row, 0) : nullptr;
-    if (m_checkMode == NoCheck || !cell)
+    if (m_checkMode == NoCheck || !cell || !Changeable())
         return;
     // A sorted table moves the row as its check changes.
     EventGate::Hold hold;
@@ -727,7 +729,7 @@ bool ListBox::impl::IsSortingEnabled()
 void ListBox::impl::SortingEnable(bool on)
 {
     ListBoxQt *table = Table();
-    if (!table)
+    if (!table || !Changeable())
         return;
     EventGate::Hold hold;
     if (on && !table->isSortingEnabled())
@@ -738,7 +740,7 @@ void ListBox::impl::SortingEnable(bool on)
 bool ListBox::impl::SortColumn(int column, bool caseSensitive)
 {
     ListBoxQt *table = Table();
-    if (!table)
+    if (!table || !Changeable())
         return false;
     m_links->caseSensitive = caseSensitive;
     EventGate::Hold hold;
@@ -752,7 +754,7 @@ bool ListBox::impl::SortColumn(int column, bool caseSensitive)
 bool ListBox::impl::SortColumn(int column, SortMode mode, bool caseSensitive)
 {
     ListBoxQt *table = Table();
-    if (!table)
+    if (!table || !Changeable())
         return false;
     m_links->caseSensitive = caseSensitive;
     EventGate::Hold hold;
@@ -765,7 +767,8 @@ bool ListBox::impl::SortColumn(int column, SortMode mode, bool caseSensitive)
 
 void ListBox::impl::SetColumnSortFunc(int column, const SortFunction &function)
 {
-    if (function)
+    // Not from a sort function: the one running is held in the map.
+    if (function && Changeable())
         m_links->sortFunctions[column] = function;
 }
 

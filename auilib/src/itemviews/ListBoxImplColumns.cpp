@@ -25,7 +25,7 @@ void ListBox::impl::applyColumnNames()
 void ListBox::impl::SetColumnsCount(int count)
 {
     ListBoxQt *table = Table();
-    if (!table || count < 1 || count > kMaxColumnsCount || count == m_columnCount)
+    if (!table || count < 1 || count > kMaxColumnsCount || count == m_columnCount || !Changeable())
         return;
     // Clear may end an open edit, whose handlers may change the list.
     Clear();
@@ -68,7 +68,7 @@ void ListBox::impl::SetColumnsCount(int count)
 bool ListBox::impl::SetColumnName(int column, const std::wstring &name)
 {
     ListBoxQt *table = Table();
-    if (!table || column < 0 || column >= m_columnNames.size())
+    if (!table || column < 0 || column >= m_columnNames.size() || !Changeable())
         return false;
     if (!m_widthsInitialised && table->rowCount() == 0) {
         const int extent = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
@@ -192,7 +192,7 @@ ListBox::HeaderStyle ListBox::impl::GetHeaderPictureAlign(int column)
 void ListBox::impl::AddPictureEx(int row, int column, const std::wstring &path, int size)
 {
     ListBoxQt *table = Table();
-    if (!table)
+    if (!table || !Changeable())
         return;
     EventGate::Hold hold;
     table->setIconSize(SizeBound::Square(size));
@@ -208,7 +208,7 @@ void ListBox::impl::AddPictureEx(int row, int column, const unsigned char *bytes
 {
     ListBoxQt *table = Table();
     QTableWidgetItem *cell = table ? table->item(row, column) : nullptr;
-    if (!cell)
+    if (!cell || !Changeable())
         return;
     EventGate::Hold hold;
     if (bytes && length > 0) {
@@ -227,7 +227,7 @@ void ListBox::impl::AddPictureSysIconEx(int row, int column, const std::wstring 
     ListBoxQt *table = Table();
     QTableWidgetItem *cell = table ? table->item(row, column) : nullptr;
     const QString file = WideText::toQString(path);
-    if (!cell || !QFileInfo::exists(file))
+    if (!cell || !Changeable() || !QFileInfo::exists(file))
         return;
     EventGate::Hold hold;
     cell->setData(Qt::DecorationRole, FileSystemIcon(file));
@@ -273,7 +273,7 @@ void ListBox::impl::removeRowButtonColumn()
 void ListBox::impl::AddRowButton(const std::wstring &path)
 {
     ListBoxQt *table = Table();
-    if (!table)
+    if (!table || !Changeable())
         return;
     // A picture that does not load changes nothing: a button column keeps
     // its picture (without one it would be taken for a column of text).
@@ -291,7 +291,7 @@ void ListBox::impl::AddRowButton(const std::wstring &path)
 void ListBox::impl::AddRowButton(const unsigned char *bytes, int length, ImageTypes type)
 {
     ListBoxQt *table = Table();
-    if (!table)
+    if (!table || !Changeable())
         return;
     const bool had = !m_rowButtonImage.isNull();
     EventGate::Hold hold;
@@ -326,7 +326,7 @@ void ListBox::impl::SetTextColor(int rgb)
 void ListBox::impl::SetItemTextColor(int row, RGBColor color)
 {
     ListBoxQt *table = Table();
-    if (QTableWidgetItem *cell = table ? table->item(row, 0) : nullptr) {
+    if (QTableWidgetItem *cell = table && Changeable() ? table->item(row, 0) : nullptr) {
         EventGate::Hold hold;
         cell->setData(Qt::ForegroundRole, QBrush(QColor(QRgb(color) | 0xff000000U)));
     }

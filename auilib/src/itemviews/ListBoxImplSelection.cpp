@@ -15,19 +15,49 @@
 
 namespace AUILib {
 
+namespace {
+
+// Whether a cell of rows first..last is selected. Asked before every deletion,
+// of a selected row or not: a few rows are asked one by one, which reads the
+// ranges Qt keeps where they are. The selection as a whole (selection()) is a
+// copy of every range, which made each deletion cost the whole selection:
+// amid thousands of separate ranges, twice Qt's own removal of the row.
+bool anyRowSelected(const QItemSelectionModel &selection, int first, int last)
+{
+    constexpr int kRowsAskedOneByOne = 16;
+    if (last - first < kRowsAskedOneByOne) {
+        for (int row = first; row <= last; ++row) {
+            if (selection.rowIntersectsSelection(row, QModelIndex()))
+                return true;
+        }
+        return false;
+    }
+    // Many rows: one walk over the ranges, a cost Qt's removal of as many
+    // rows pays too.
+    for (const QItemSelectionRange &range : selection.selection()) {
+        if (range.top() <= last && range.bottom() >= first)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ListBox::impl::deselectRows(int first, int last)
 {
     ListBoxQt *table = Table();
     QItemSelectionModel *selection = table ? table->selectionModel() : nullptr;
     if (!selection)
         return false;
-    for (const QItemSelectionRange &range : selection->selection()) {
-        if (range.top() <= last && range.bottom() >= first) {
-            const QItemSelection rows(table->model()->index(first, 0),
-                                      table->model()->index(last, std::max(0, table->columnCount() - 1)));
-            selection->select(rows, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-            break;
-        }
+    // Taken out of the selection first only for someone to hear of it while
+    // the rows are there. Qt's removal takes them out too, unheard; a change
+    // of the selection of its own costs Qt a copy of every range.
+    const bool heard = Heard(&ListBox::OnItemSelectionChanged) || Heard(&ListBox::OnSelectionChanged) ||
+                       (m_checkMode == CheckWithSelection && !m_singleSelection);
+    if (heard && anyRowSelected(*selection, first, last)) {
+        const QItemSelection rows(table->model()->index(first, 0),
+                                  table->model()->index(last, std::max(0, table->columnCount() - 1)));
+        selection->select(rows, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     }
     return IsLive() && Table();
 }
@@ -49,7 +79,7 @@ std::list<int> ListBox::impl::selectedRows() const
 void ListBox::impl::SetSel(int row, bool select, bool setCurrent)
 {
     ListBoxQt *table = Table();
-    if (!table || !table->item(row, 0))
+    if (!table || !table->item(row, 0) || !Changeable())
         return;
     const QModelIndex index = table->model()->index(row, 0);
     // The selection change is reported once the call is done: the handlers
@@ -71,7 +101,7 @@ void ListBox::impl::SetSel(int row, bool select, bool setCurrent)
 
 void ListBox::impl::ClearSel()
 {
-    if (!Table())
+    if (!Table() || !Changeable())
         return;
     // Begin and end stay a pair, whatever a handler makes of the mode.
     const bool extended = !m_singleSelection;
@@ -106,6 +136,8 @@ bool ListBox::impl::IsSingleSelection()
 
 void ListBox::impl::SetSingleSelection(bool single)
 {
+    if (!Changeable())
+        return;
     m_singleSelection = single;
     if (ListBoxQt *table = Table())
         table->setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
@@ -325,6 +357,9 @@ void ListBox::impl::checkWithSelection(const std::vector<ItemRef<int>> &left)
 
 void ListBox::impl::ShowSelection(bool show)
 {
+    // It ends an open edit, which sets the cell's text.
+    if (!Changeable())
+        return;
     if (m_delegate) {
         m_delegate->SetShowSelection(show);
         // The end of an open edit is reported: its handler may release the list.

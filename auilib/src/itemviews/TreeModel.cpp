@@ -1,5 +1,6 @@
 #include "TreeModel.h"
 
+#include "SortFunctionCall.h"
 #include "TreePictureStore.h"
 #include "VirtTreeItem.h"
 
@@ -55,6 +56,7 @@ void TreeModel::enter(VirtTreeItem *node)
 {
     m_nodes.insert(node);
     m_bySerial.emplace(node->m_serial, node);
+    ++m_arrivals;
 }
 
 void TreeModel::leave(const VirtTreeItem *node)
@@ -231,26 +233,60 @@ void TreeModel::SortChildren(VirtTreeItem *item, bool recursive)
 {
     if (!item || !m_sortFunc)
         return;
+    // The sort function is the caller's: it may read the tree, and it holds
+    // the nodes it is handed, which it could free or give new children. So
+    // every level is put in order in a copy first, before the views hear of
+    // anything, and once a node has come or gone since the sort began no
+    // node is handed to the function again (it may be a freed one) and the
+    // order found is dropped: the tree stays as the function left it.
+    // Changes through the control are refused meanwhile (SortFunctionCall.h).
     const SortFunc lessThan = m_sortFunc;
+    const std::uint64_t removals = m_removals;
+    const std::uint64_t arrivals = m_arrivals;
+    const auto unchanged = [&] { return m_removals == removals && m_arrivals == arrivals; };
+    const auto compare = [&](VirtTreeItem *left, VirtTreeItem *right) {
+        if (!unchanged())
+            return false;
+        const SortFunctionCall running(this);
+        return lessThan(left, right);
+    };
+    std::vector<SortedLevel> levels;
+    if (!orderLevel(item, recursive, compare, unchanged, levels))
+        return;
     emit layoutAboutToBeChanged();
-    sortLevel(item, recursive, lessThan);
+    for (SortedLevel &level : levels) {
+        for (int row = 0; row < level.order.size(); ++row)
+            level.order.at(row)->SetRow(row);
+        level.parent->GetChildItems() = std::move(level.order);
+    }
     // Rows changed: each persistent index follows its node to its new row.
     followNodes();
     emit layoutChanged();
 }
 
-void TreeModel::sortLevel(VirtTreeItem *item, bool recursive, const SortFunc &lessThan)
+bool TreeModel::orderLevel(VirtTreeItem *item, bool recursive,
+                           const std::function<bool(VirtTreeItem *, VirtTreeItem *)> &compare,
+                           const std::function<bool()> &unchanged, std::vector<SortedLevel> &levels)
 {
-    QList<VirtTreeItem *> &children = item->GetChildItems();
-    if (children.isEmpty())
-        return;
-    children.detach();
-    std::sort(children.begin(), children.end(), lessThan);
-    for (int row = 0; row < children.size(); ++row)
-        children.at(row)->SetRow(row);
-    if (recursive)
-        for (VirtTreeItem *child : children)
-            sortLevel(child, true, lessThan);
+    QList<VirtTreeItem *> order = item->GetChildItems();
+    if (order.isEmpty())
+        return true;
+    // Stable, as Qt's own sorts are: nodes the function finds equal keep
+    // their order, and a function that is no strict ordering but answers
+    // alike each time (a <= b, say) never leads the sort out of the level.
+    order.detach();
+    std::stable_sort(order.begin(), order.end(), compare);
+    // Read through no node once the tree changed: it may be a freed one.
+    if (!unchanged())
+        return false;
+    if (recursive) {
+        for (VirtTreeItem *child : order) {
+            if (!orderLevel(child, true, compare, unchanged, levels))
+                return false;
+        }
+    }
+    levels.push_back(SortedLevel{item, std::move(order)});
+    return true;
 }
 
 void TreeModel::clear()

@@ -207,6 +207,8 @@ std::vector<QStandardItem *> TreeView::impl::AllItems() const
 
 void TreeView::impl::SetHeaderLabel(const std::wstring &text)
 {
+    if (!Changeable())
+        return;
     if (!Tree() || !Model())
         return;
     m_model->setHorizontalHeaderLabels({WideText::toQString(text)});
@@ -215,6 +217,8 @@ void TreeView::impl::SetHeaderLabel(const std::wstring &text)
 
 void TreeView::impl::SetHeaderVisible(bool visible)
 {
+    if (!Changeable())
+        return;
     TreeViewQt *tree = Tree();
     if (!tree || !Model())
         return;
@@ -261,6 +265,8 @@ bool TreeView::impl::refusesNewRoot() const
 
 QStandardItem *TreeView::impl::AddItem(const std::wstring &text, const any &data)
 {
+    if (!Changeable())
+        return nullptr;
     TreeViewQt *tree = Tree();
     if (!tree || !Model())
         return nullptr;
@@ -283,6 +289,8 @@ QStandardItem *TreeView::impl::AddItem(const std::wstring &text, const any &data
 QStandardItem *TreeView::impl::InsertItem(const std::wstring &text, QStandardItem *parent, QStandardItem *after,
                                           const any &data)
 {
+    if (!Changeable())
+        return nullptr;
     if (!Tree() || !Model() || parent == TreeView::FirstItemHandle || parent == TreeView::LastItemHandle)
         return nullptr;
     const bool toEnd = after == TreeView::RootItemHandle || after == TreeView::LastItemHandle;
@@ -321,6 +329,8 @@ QStandardItem *TreeView::impl::InsertItem(const std::wstring &text, QStandardIte
 
 QStandardItem *TreeView::impl::AddSubItem(const std::wstring &text, const any &data, QStandardItem *parent)
 {
+    if (!Changeable())
+        return nullptr;
     TreeViewQt *tree = Tree();
     if (!tree || !Model() || IsReserved(parent))
         return nullptr;
@@ -341,6 +351,8 @@ QStandardItem *TreeView::impl::AddSubItem(const std::wstring &text, const any &d
 int TreeView::impl::addBatch(TreeView::ItemList &items,
                              const std::function<QStandardItem *(const std::wstring &, const any &)> &add)
 {
+    if (!Changeable())
+        return 0;
     TreeViewQt *tree = Tree();
     if (!tree || !Model() || items.empty())
         return 0;
@@ -400,6 +412,8 @@ int TreeView::impl::Count()
 
 void TreeView::impl::SetCurrentItem(QStandardItem *item)
 {
+    if (!Changeable())
+        return;
     TreeViewQt *tree = Tree();
     if (!tree || !Model())
         return;
@@ -412,6 +426,8 @@ void TreeView::impl::SetCurrentItem(QStandardItem *item)
 
 void TreeView::impl::SelectItem(QStandardItem *item, bool select)
 {
+    if (!Changeable())
+        return;
     TreeViewQt *tree = Tree();
     if (!IsItem(item))
         return;
@@ -444,6 +460,8 @@ any TreeView::impl::GetItemData(QStandardItem *item)
 
 bool TreeView::impl::SetItemData(QStandardItem *item, const any &data)
 {
+    if (!Changeable())
+        return false;
     if (!IsItem(item) || data.empty())
         return false;
     m_items->itemData.Remove(item->data(Qt::UserRole).toInt());
@@ -453,6 +471,8 @@ bool TreeView::impl::SetItemData(QStandardItem *item, const any &data)
 
 bool TreeView::impl::RemoveItemData(QStandardItem *item)
 {
+    if (!Changeable())
+        return false;
     if (!IsItem(item))
         return false;
     const bool erased = m_items->itemData.Remove(item->data(Qt::UserRole).toInt());
@@ -471,6 +491,8 @@ void TreeView::impl::ForgetItem(QStandardItem *item)
 
 bool TreeView::impl::RemoveItem(QStandardItem *item)
 {
+    if (!Changeable())
+        return false;
     if (!IsItem(item))
         return false;
     // A handler that removes the item itself removes it without a second
@@ -524,6 +546,8 @@ void TreeView::impl::clearRows(bool withPictures)
 
 bool TreeView::impl::RemoveAllItems(bool withPictures)
 {
+    if (!Changeable())
+        return false;
     if (!Tree() || !Model())
         return false;
     // A handler that clears the tree again, or switches the mode (which
@@ -546,6 +570,8 @@ bool TreeView::impl::RemoveAllItems(bool withPictures)
 
 void TreeView::impl::SetExpanded(QStandardItem *item, bool expanded)
 {
+    if (!Changeable())
+        return;
     if (!IsItem(item))
         return;
     // A handler of the expansion may change the rows: not while Qt expands.
@@ -637,6 +663,8 @@ void TreeView::impl::setAllCheckable(bool checkable)
 
 void TreeView::impl::SetCheckMode(TreeView::CheckMode mode)
 {
+    if (!Changeable())
+        return;
     if (!Tree() || !Model())
         return;
     // The mode is whole before a handler of what it changed runs.
@@ -666,6 +694,8 @@ void TreeView::impl::SetUpdatesEnabled(bool enabled)
 
 void TreeView::impl::SetMultiSelection(bool on)
 {
+    if (!Changeable())
+        return;
     TreeViewQt *tree = Tree();
     if (!tree)
         return;
@@ -703,6 +733,8 @@ int TreeView::impl::ChildCount(QStandardItem *item, bool recursive)
 
 void TreeView::impl::DisableEditLabel(QStandardItem *item, bool disable)
 {
+    if (!Changeable())
+        return;
     if (IsItem(item))
         item->setEditable(!disable);
 }
@@ -714,6 +746,8 @@ bool TreeView::impl::IsDisabledEditLabel(QStandardItem *item)
 
 void TreeView::impl::SetVirtualMode(bool on)
 {
+    if (!Changeable())
+        return;
     // A handler of the clearing below that asks for a switch again is refused:
     // this switch is already under way.
     if (!Tree() || on == m_virtualMode || m_switchingMode)

@@ -365,6 +365,8 @@ void TreeView::impl::applyPicture(QStandardItem *item, int index)
 
 int TreeView::impl::AddPicture(QStandardItem *item, const unsigned char *data, int length, ImageTypes type, int size)
 {
+    if (!Changeable())
+        return -1;
     if (!data || type == ImageTypeNone || length <= 0 || (data[0] == 0 && type != ImageTypeICO))
         return -1;
     if (!Tree() || m_virtualMode || IsReserved(item) || (item && !IsItem(item)))
@@ -377,6 +379,8 @@ int TreeView::impl::AddPicture(QStandardItem *item, const unsigned char *data, i
 
 int TreeView::impl::AddPicture(QStandardItem *item, const std::wstring &path, int size)
 {
+    if (!Changeable())
+        return -1;
     if (!Tree() || m_virtualMode || IsReserved(item) || (item && !IsItem(item)))
         return -1;
     const int index = addPictureFile(path, size);
@@ -387,6 +391,8 @@ int TreeView::impl::AddPicture(QStandardItem *item, const std::wstring &path, in
 
 bool TreeView::impl::SetPicture(QStandardItem *item, int index)
 {
+    if (!Changeable())
+        return false;
     if (!IsItem(item) || index < 0 || !m_pictures)
         return false;
     applyPicture(item, index);

@@ -354,6 +354,8 @@ bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection
 
 void TreeView::impl::SetCheck(QStandardItem *item, bool checked)
 {
+    if (!Changeable())
+        return;
     if (IsItem(item))
         item->setData(checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
@@ -511,6 +513,8 @@ std::wstring TreeView::impl::GetItemText(QStandardItem *item)
 
 bool TreeView::impl::SetItemText(QStandardItem *item, const std::wstring &text)
 {
+    if (!Changeable())
+        return false;
     if (!IsItem(item))
         return false;
     // The text's handlers run once its height is set too.
@@ -552,6 +556,8 @@ void TreeView::impl::UpdateItemSizeHint(QStandardItem *item, bool clearHint)
 
 Edit *TreeView::impl::EditLabel(QStandardItem *item)
 {
+    if (!Changeable())
+        return nullptr;
     if (!IsItem(item) || !item->isEditable() || isOpeningEditor(item))
         return nullptr;
     const ItemRef<QStandardItem *> edited = HoldItem(item);
@@ -591,6 +597,8 @@ Edit *TreeView::impl::EditLabel(QStandardItem *item)
 
 void TreeView::impl::EndEditItem(bool commit)
 {
+    if (!Changeable())
+        return;
     TreeViewQt *tree = Tree();
     if (!tree || !m_itemDelegate)
         return;

@@ -7,6 +7,8 @@ namespace AUILib {
 
 bool TreeView::impl::SetSortFunc(const TreeView::SortFunc &function)
 {
+    if (!Changeable())
+        return false;
     if (!Tree() || m_virtualMode)
         return false;
     m_items->sortFunc = std::make_shared<const TreeView::SortFunc>(function);
@@ -15,6 +17,8 @@ bool TreeView::impl::SetSortFunc(const TreeView::SortFunc &function)
 
 bool TreeView::impl::SetSortFunc(const TreeView::VirtSortFunc &function)
 {
+    if (!Changeable())
+        return false;
     if (!Tree() || !VirtualModel())
         return false;
     m_treeModel->SetSortFunc(function);
@@ -23,6 +27,8 @@ bool TreeView::impl::SetSortFunc(const TreeView::VirtSortFunc &function)
 
 void TreeView::impl::SortChildren(QStandardItem *parent, bool recursive)
 {
+    if (!Changeable())
+        return;
     TreeViewQt *tree = Tree();
     if (!tree || !Model() || (parent && !IsReserved(parent) && !IsItem(parent)))
         return;
@@ -37,6 +43,8 @@ void TreeView::impl::SortChildren(QStandardItem *parent, bool recursive)
 
 void TreeView::impl::SortVirtChildren(VirtTreeItem *parent, bool recursive)
 {
+    if (!Changeable())
+        return;
     TreeViewQt *tree = Tree();
     if (!tree || !VirtualModel() || (parent && !isVirtualItem(parent)))
         return;

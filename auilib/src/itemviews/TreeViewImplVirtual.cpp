@@ -27,6 +27,8 @@ std::wstring TreeView::impl::GetItemText(VirtTreeItem *item)
 
 bool TreeView::impl::SetItemText(VirtTreeItem *item, const std::wstring &text)
 {
+    if (!Changeable())
+        return false;
     if (!isVirtualItem(item))
         return false;
     item->SetText(text);
@@ -48,6 +50,8 @@ any TreeView::impl::GetItemData(VirtTreeItem *item)
 
 bool TreeView::impl::SetItemData(VirtTreeItem *item, const any &data)
 {
+    if (!Changeable())
+        return false;
     if (!isVirtualItem(item) || data.empty())
         return false;
     item->SetData(data);
@@ -56,6 +60,8 @@ bool TreeView::impl::SetItemData(VirtTreeItem *item, const any &data)
 
 int TreeView::impl::AddPicture(VirtTreeItem *item, const unsigned char *data, int length, ImageTypes type, int size)
 {
+    if (!Changeable())
+        return -1;
     if (!data || type == ImageTypeNone || length <= 0 || (data[0] == 0 && type != ImageTypeICO) ||
         !isVirtualItem(item))
         return -1;
@@ -67,6 +73,8 @@ int TreeView::impl::AddPicture(VirtTreeItem *item, const unsigned char *data, in
 
 int TreeView::impl::AddPicture(VirtTreeItem *item, const std::wstring &path, int size)
 {
+    if (!Changeable())
+        return -1;
     if (!isVirtualItem(item))
         return -1;
     const int index = addPictureFile(path, size);
@@ -77,6 +85,8 @@ int TreeView::impl::AddPicture(VirtTreeItem *item, const std::wstring &path, int
 
 bool TreeView::impl::SetPicture(VirtTreeItem *item, int index)
 {
+    if (!Changeable())
+        return false;
     if (!isVirtualItem(item) || !m_pictures || index < 0)
         return false;
     item->SetIcon(index);
@@ -97,6 +107,8 @@ bool TreeView::impl::GetCheck(VirtTreeItem *item)
 
 void TreeView::impl::RemoveAllVirtualItems()
 {
+    if (!Changeable())
+        return;
     if (!Tree() || !VirtualModel())
         return;
     // The reset drops every held node (the current one too).
@@ -106,6 +118,8 @@ void TreeView::impl::RemoveAllVirtualItems()
 
 void TreeView::impl::SetExpanded(VirtTreeItem *item, bool expanded)
 {
+    if (!Changeable())
+        return;
     if (!isVirtualItem(item))
         return;
     // A handler of the expansion may build the tree anew: not while Qt expands.
@@ -120,6 +134,8 @@ bool TreeView::impl::IsExpanded(VirtTreeItem *item)
 
 VirtTreeItem *TreeView::impl::AddVirtualTreeItem(const std::wstring &text, VirtTreeItem *parent, const any &data)
 {
+    if (!Changeable())
+        return nullptr;
     if (!Tree() || text.empty() || !VirtualModel())
         return nullptr;
     if (!parent)
@@ -135,6 +151,8 @@ VirtTreeItem *TreeView::impl::AddVirtualTreeItem(const std::wstring &text, VirtT
 
 void TreeView::impl::UpdateVirtualView()
 {
+    if (!Changeable())
+        return;
     if (!Tree() || !VirtualModel())
         return;
     EventGate::Hold hold;
@@ -143,6 +161,8 @@ void TreeView::impl::UpdateVirtualView()
 
 void TreeView::impl::SetCurrentVirtualItem(VirtTreeItem *item)
 {
+    if (!Changeable())
+        return;
     TreeViewQt *tree = Tree();
     if (!tree || !VirtualModel())
         return;
@@ -189,6 +209,8 @@ int TreeView::impl::GetLevel(VirtTreeItem *item)
 
 void TreeView::impl::EnableVirtualItemCheckboxes(bool enable)
 {
+    if (!Changeable())
+        return;
     if (!Tree() || !VirtualModel())
         return;
     EventGate::Hold hold;
@@ -198,6 +220,8 @@ void TreeView::impl::EnableVirtualItemCheckboxes(bool enable)
 
 void TreeView::impl::SetCheck(VirtTreeItem *item, bool checked, bool withChildren)
 {
+    if (!Changeable())
+        return;
     if (!isVirtualItem(item) || m_treeModel->CheckMode() != 1)
         return;
     EventGate::Hold hold;
@@ -212,6 +236,8 @@ void TreeView::impl::SetCheck(VirtTreeItem *item, bool checked, bool withChildre
 
 void TreeView::impl::SetCheckAllVirtualItems(bool checked)
 {
+    if (!Changeable())
+        return;
     if (!Tree() || !VirtualModel())
         return;
     EventGate::Hold hold;

@@ -742,6 +742,106 @@ const ListCase kListCases[] = {
          EXPECT_EQ(h.list->Count(), 0);
      }},
 
+    // A sort function is called in the middle of Qt's sort, which holds every
+    // row it compares: what would change the list is refused until it returns,
+    // and the sort ends as if nothing had been asked.
+    {"SortFunctionClearsDuringSortColumn",
+     [](ListHarness &h) {
+         h.list->SetColumnSortFunc(0, [act = once([&h] { h.list->Clear(); })](std::wstring x, any, std::wstring y, any) {
+             act();
+             return x < y;
+         });
+     },
+     [](ListHarness &h) { h.result = h.list->SortColumn(0, ListBox::Descending); },
+     [](ListHarness &h) {
+         EXPECT_TRUE(h.result);
+         EXPECT_EQ(h.rows(), (Rows{L"c", L"b", L"a"}));
+     }},
+    {"SortFunctionClearsWhileAnAddedRowIsSorted",
+     [](ListHarness &h) {
+         h.list->SortingEnable(true);
+         h.list->SortColumn(0, ListBox::Ascending);
+         h.list->SetColumnSortFunc(0, [act = once([&h] { h.list->Clear(); })](std::wstring x, any, std::wstring y, any) {
+             act();
+             return x < y;
+         });
+     },
+     [](ListHarness &h) { h.result = h.list->AddItem(L"bb"); },
+     [](ListHarness &h) {
+         EXPECT_EQ(h.result, 2);
+         EXPECT_EQ(h.rows(), (Rows{L"a", L"b", L"bb", L"c"}));
+     }},
+    {"SortFunctionFindsEveryChangeOfItsListRefused",
+     [](ListHarness &h) {
+         h.list->SetSingleSelection(false);
+         h.list->SetCheckMode(ListBox::UserCheck);
+         h.list->SetSel(0);
+         auto other = std::make_shared<ListBox>();
+         h.list->SetColumnSortFunc(0, [&h, other, done = std::make_shared<bool>(false)](std::wstring x, any,
+                                                                                          std::wstring y, any) {
+             if (!std::exchange(*done, true)) {
+                 std::list<std::wstring> row = texts({L"x"});
+                 const bool refused =
+                     h.list->InsertItem(0, L"x") == -1 && h.list->AddItemEx(row) == -1 &&
+                     h.list->InsertRow(0, row, {}) == -1 && !h.list->DeleteItem(0) && !h.list->DeleteItems(0, 2) &&
+                     !h.list->DeleteSelItems() && !h.list->SetItemText(0, L"z") && !h.list->SetItemTextEx(0, row) &&
+                     !h.list->SetItemData(0, any(1)) && !h.list->SetItemDataEx(0, 0, any(1)) &&
+                     !h.list->RemoveItemData(0) && !h.list->SortColumn(0, ListBox::Ascending) &&
+                     !h.list->SetColumnName(0, L"name");
+                 h.log.push_back(refused ? "refused" : "changed");
+                 h.list->Clear();
+                 h.list->SetSel(1);
+                 h.list->ClearSel();
+                 h.list->SetCheck(0, true);
+                 h.list->SetItemTextColor(0, 0xff);
+                 h.list->DisableSortingForRow(0);
+                 h.list->SetColumnsCount(2);
+                 h.list->SetSingleSelection(true);
+                 h.list->SortingEnable(false);
+                 h.list->SetColumnSortFunc(0, [](std::wstring, any, std::wstring, any) { return false; });
+                 // Reading it is allowed, and so is changing another list.
+                 h.log.push_back(std::to_string(h.list->Count()) + " rows, " +
+                                 std::to_string(other->AddItem(L"o")) + " in the other");
+             }
+             return x < y;
+         });
+     },
+     [](ListHarness &h) { h.result = h.list->SortColumn(0, ListBox::Descending); },
+     [](ListHarness &h) {
+         EXPECT_EQ(h.log, (Log{"refused", "3 rows, 0 in the other"}));
+         EXPECT_EQ(h.rows(), (Rows{L"c", L"b", L"a"}));
+         EXPECT_EQ(h.list->SelectedItemsIndexes(), std::list<int>{2});
+         EXPECT_TRUE(h.list->CheckedItemsIndexes().empty());
+         EXPECT_EQ(h.list->GetColumnsCount(), 1);
+         EXPECT_FALSE(h.list->IsSingleSelection());
+         EXPECT_TRUE(h.list->IsSortingEnabled());
+         // The function the sort began with is the list's still.
+         h.list->SortColumn(0, ListBox::Ascending);
+         EXPECT_EQ(h.rows(), (Rows{L"a", L"b", L"c"}));
+     }},
+    // Qt's own sort, from a click on the header: the list's implementation
+    // is not held by any call of the list, and goes with the list.
+    {"SortFunctionReleasesTheListDuringAHeaderClick",
+     [](ListHarness &h) {
+         h.list->SetColumnName(0, L"name");
+         h.list->SortingEnable(true);
+         h.list->SetColumnSortFunc(0, [act = once([&h] { releaseList(h); })](std::wstring x, any, std::wstring y, any) {
+             act();
+             return x < y;
+         });
+         QCoreApplication::sendPostedEvents();
+     },
+     [](ListHarness &h) {
+         QHeaderView *header = h.table->horizontalHeader();
+         ASSERT_TRUE(header->isVisible());
+         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+         EXPECT_FALSE(h.list);
+         EXPECT_EQ(h.table->item(0, 0)->text(), "a");
+         EXPECT_EQ(h.table->item(2, 0)->text(), "c");
+     },
+     nullptr},
+
     // Every begin of the selection has its end, and what a handler sets
     // stays set when the call that fired it ends.
     {"ItemSelectionHandlerSwitchesToSingleSelectionDuringAPress",

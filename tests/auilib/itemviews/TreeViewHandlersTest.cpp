@@ -895,6 +895,126 @@ const Case kCases[] = {
          t.expectReleasedAndWidgetUsable();
          t.widget->model()->sort(0, Qt::DescendingOrder);
      }},
+    // A sort function is called in the middle of the sort, which holds every
+    // row it compares: what would change the tree is refused until it
+    // returns, and the sort ends as if nothing had been asked.
+    {"SortFunctionFindsEveryChangeOfItsTreeRefused",
+     [](HandlerTree &t) {
+         t.tree->SelectItem(t.b, true);
+         std::vector<std::string> seen;
+         bool done = false;
+         t.tree->SetSortFunc(TreeView::SortFunc([&](std::wstring x, any, std::wstring y, any) {
+             if (!std::exchange(done, true)) {
+                 const bool refused =
+                     !t.tree->RemoveAllItems(true) && !t.tree->RemoveItem(t.a) && !t.tree->AddItem(L"x", any()) &&
+                     !t.tree->InsertItem(L"x", nullptr, TreeView::FirstItemHandle, any()) &&
+                     !t.tree->AddSubItem(L"x", any(), t.a) && !t.tree->SetItemText(t.a, L"z") &&
+                     !t.tree->SetItemData(t.a, any(1)) && !t.tree->EditLabel(t.a1) &&
+                     !t.tree->SetSortFunc(TreeView::SortFunc([](std::wstring, any, std::wstring, any) { return false; }));
+                 seen.push_back(refused ? "refused" : "changed");
+                 t.tree->SortChildren(nullptr, true);
+                 t.tree->SelectItem(t.a, true);
+                 t.tree->SetExpanded(t.a, false);
+                 t.tree->SetCheckMode(TreeView::CheckModeCheckBoxes);
+                 t.tree->SetVirtualMode(true);
+                 // Reading it is allowed.
+                 seen.push_back(std::to_string(t.tree->Count()) + " items, " + (t.tree->IsSelectedItem(t.b) ? "b" : "-"));
+             }
+             return x > y;
+         }));
+         t.tree->SortChildren(TreeView::RootItemHandle, true);
+         EXPECT_EQ(seen, (std::vector<std::string>{"refused", "6 items, b"}));
+         EXPECT_FALSE(t.tree->IsVirtualModeEnabled());
+         EXPECT_EQ(t.tree->GetCheckMode(), TreeView::CheckModeNone);
+         EXPECT_EQ(t.tree->SelectedItems(), std::list<QStandardItem *>{t.b});
+         EXPECT_TRUE(t.tree->IsExpanded(t.a));
+         EXPECT_EQ(t.tree->GetRootItem(), t.b);
+         EXPECT_EQ(t.tree->GetFirstChild(t.a), t.a2);
+         EXPECT_EQ(t.tree->GetFirstChild(t.a1), t.a12);
+         t.expectEditable(t.a1);
+     }},
+    {"SortFunctionReleasesTheTree",
+     [](HandlerTree &t) {
+         bool done = false;
+         t.tree->SetSortFunc(TreeView::SortFunc([&](std::wstring x, any, std::wstring y, any) {
+             if (!std::exchange(done, true))
+                 t.tree.reset();
+             return x > y;
+         }));
+         t.tree->SortChildren(TreeView::RootItemHandle, true);
+         t.expectReleasedAndWidgetUsable();
+     }},
+    {"VirtualSortFunctionFindsEveryChangeOfItsTreeRefused",
+     [](HandlerTree &t) {
+         t.tree->SetVirtualMode(true);
+         std::vector<VirtTreeItem *> nodes;
+         for (const wchar_t *text : {L"c", L"a", L"b"}) {
+             std::wstring value(text);
+             nodes.push_back(t.tree->AddVirtualTreeItem(value, nullptr, any()));
+         }
+         t.tree->UpdateVirtualView();
+         t.tree->SetCurrentVirtualItem(nodes[0]);
+         std::vector<std::string> seen;
+         bool done = false;
+         t.tree->SetSortFunc(TreeView::VirtSortFunc([&](VirtTreeItem *x, VirtTreeItem *y) {
+             if (!std::exchange(done, true)) {
+                 std::wstring text = L"x";
+                 const bool refused = !t.tree->AddVirtualTreeItem(text, nullptr, any()) &&
+                                      !t.tree->SetItemText(nodes[0], L"z") && !t.tree->SetItemData(nodes[0], any(1)) &&
+                                      !t.tree->SetSortFunc(TreeView::VirtSortFunc());
+                 seen.push_back(refused ? "refused" : "changed");
+                 t.tree->RemoveAllVirtualItems();
+                 t.tree->SetCurrentVirtualItem(nodes[1]);
+                 t.tree->SortVirtChildren(t.tree->RootItem(), false);
+                 t.tree->SetVirtualMode(false);
+                 seen.push_back(std::to_string(t.tree->ChildCount(t.tree->RootItem())) + " nodes");
+             }
+             return x->GetText() < y->GetText();
+         }));
+         t.tree->SortVirtChildren(t.tree->RootItem(), false);
+         EXPECT_EQ(seen, (std::vector<std::string>{"refused", "3 nodes"}));
+         ASSERT_TRUE(t.tree->IsVirtualModeEnabled());
+         EXPECT_EQ(t.tree->CurrentVirtualItem(), nodes[0]);
+         for (int row = 0; row < 3; ++row)
+             EXPECT_EQ(t.tree->GetChildItem(t.tree->RootItem(), row), nodes[(row + 1) % 3]);
+         EXPECT_EQ(t.widget->model()->index(0, 0).data().toString(), "a");
+     }},
+    // The nodes are the caller's own: one freed from inside the sort is
+    // never handed to the function again, and the sort leaves the tree as
+    // the function left it.
+    {"VirtualSortFunctionFreesTheNodesItCompares",
+     [](HandlerTree &t) {
+         t.tree->SetVirtualMode(true);
+         for (int i = 0; i < 40; ++i) {
+             std::wstring text = std::to_wstring(i % 7);
+             VirtTreeItem *node = t.tree->AddVirtualTreeItem(text, nullptr, any());
+             text = L"child";
+             t.tree->AddVirtualTreeItem(text, node, any());
+         }
+         t.tree->UpdateVirtualView();
+         int calls = 0;
+         int callsAfter = -1;
+         t.tree->SetSortFunc(TreeView::VirtSortFunc([&](VirtTreeItem *x, VirtTreeItem *y) {
+             ++calls;
+             if (callsAfter >= 0)
+                 ++callsAfter;
+             const bool less = x->GetText() < y->GetText();
+             if (calls == 5) {
+                 t.tree->RootItem()->RemoveChilds();
+                 callsAfter = 0;
+             }
+             return less;
+         }));
+         t.tree->SortVirtChildren(t.tree->RootItem(), true);
+         EXPECT_EQ(callsAfter, 0);
+         t.tree->UpdateVirtualView();
+         EXPECT_EQ(t.tree->ChildCount(t.tree->RootItem()), 0);
+         EXPECT_EQ(t.widget->model()->rowCount(), 0);
+         std::wstring text = L"new";
+         EXPECT_NE(t.tree->AddVirtualTreeItem(text, nullptr, any()), nullptr);
+         t.tree->UpdateVirtualView();
+         t.widget->repaint();
+     }},
     {"PaintingVirtualPicturesAfterTheControlIsReleased",
      [](HandlerTree &t) {
          t.tree->SetVirtualMode(true);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,4 +149,28 @@ TEST(TreeViewSortTest, RowDragAndDropIsRefusedWithCheckBoxesAndKeepsAskedForDrop
 
     tree.SetVirtualMode(true);
     EXPECT_FALSE(tree.EnableRowsDragAndDrop(true));
+}
+
+// A function that is no strict ordering (<= instead of <) is a common slip: a
+// sort that trusted it would run past the ends of a level of equal nodes.
+TEST(TreeViewSortTest, AVirtualSortFunctionThatIsNoStrictOrderingSortsWithinTheLevel)
+{
+    TreeView tree;
+    tree.SetVirtualMode(true);
+    std::vector<VirtTreeItem *> nodes;
+    for (int i = 0; i < 64; ++i) {
+        std::wstring text = i < 48 ? L"same" : L"first";
+        nodes.push_back(tree.AddVirtualTreeItem(text, nullptr, any()));
+    }
+    tree.UpdateVirtualView();
+    ASSERT_TRUE(tree.SetSortFunc(
+        TreeView::VirtSortFunc([](VirtTreeItem *x, VirtTreeItem *y) { return x->GetText() <= y->GetText(); })));
+    tree.SortVirtChildren(tree.RootItem(), false);
+    std::vector<VirtTreeItem *> sorted;
+    for (int row = 0; row < tree.ChildCount(tree.RootItem()); ++row)
+        sorted.push_back(tree.GetChildItem(tree.RootItem(), row));
+    ASSERT_EQ(sorted.size(), nodes.size());
+    EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), nodes.begin()));
+    for (std::size_t row = 0; row < sorted.size(); ++row)
+        EXPECT_EQ(sorted[row]->GetText(), row < 16 ? L"first" : L"same") << row;
 }
