@@ -11,12 +11,27 @@
 //   honest        20,000 modules written as the service writes them
 //   offered       as many small modules as fit, each offered
 //   alternating   as many, every other one offered
-// Targets: every case within 2 s and 200 MB.
+//   offered-most  the most modules 8 MB can hold that are each offered (no name, no version)
+//   updaters      the most modules that each name themselves the reader's own ("updater"),
+//                 whose judgement logs two lines each, with the reader's debug log off
+//   updaters-logged  the same with the reader's debug log on
+//   addresses        one module giving its package's address as often as fits
+//   internal-addresses  the same against an administrator's service
+// and the most a reply may list (ReplyDocument::kMostModules), each module as long as 8 MB allows:
+//   offered-at-cap   each offered, its package's address as long as fits
+//   internal-at-cap  the same in a run against an administrator's update service, which
+//                    writes three debug lines for each address
+//   updaters-at-cap  each the reader's own in a newer version, offered
+//   updaters-at-cap-logged  the same with the reader's debug log on
+// Targets: every case within 2 s and 200 MB; a reply listing more than the most is refused.
 //
 //   cmake --build build --target reply_bench && build/bench/reply_bench [case ...]
 
 #include "CReaderModuleManager.h"
 #include "CSetup_CommandLine.h"
+#include "CUP_Log.h"
+#include "PlistSettings.h"
+#include "ReplyDocument.h"
 #include "Sandbox.h"
 #include "TestHttpServer.h"
 #include "UpdaterApp.h"
@@ -37,7 +52,10 @@ namespace {
 
 const int kCap = 8 * 1024 * 1024;
 const int kRounds = 3;
-const char *const kCases[] = {"nested", "nested-within", "flat", "honest", "offered", "alternating"};
+const char *const kCases[] = {
+    "nested",         "nested-within",   "flat",           "honest",          "offered",
+    "alternating",    "offered-most",    "updaters",       "updaters-logged", "addresses",
+    "internal-addresses", "offered-at-cap", "internal-at-cap", "updaters-at-cap", "updaters-at-cap-logged"};
 
 qint64 statusKb(const char *field)
 {
@@ -82,6 +100,25 @@ QByteArray replyOf(const QByteArray &name)
     } else if (name == "alternating") {
         for (int i = 0; body.size() < room - 40; ++i)
             body += "<a name=\"" + QByteArray::number(i) + "\" result=\"true\"/><a/>";
+    } else if (name == "offered-most") {
+        body += QByteArray("<a result=\"true\"/>").repeated(room / 18);
+    } else if (name == "updaters" || name == "updaters-logged") {
+        body += QByteArray("<a module_type=\"updater\"/>").repeated(room / 26);
+    } else if (name == "addresses" || name == "internal-addresses") {
+        body += "<a result=\"true\"" + QByteArray(" url=\"\"").repeated((room - 20) / 7) + "/>";
+    } else if (name == "offered-at-cap" || name == "internal-at-cap") {
+        const int each = room / ReplyDocument::kMostModules;
+        for (int i = 0; i < ReplyDocument::kMostModules; ++i) {
+            const QByteArray start = "<a name=\"" + QByteArray::number(i) + "\" result=\"true\" url=\"https://h/";
+            body += start + QByteArray(each - start.size() - 8, 'x') + ".ozip\"/>";
+        }
+    } else if (name == "updaters-at-cap" || name == "updaters-at-cap-logged") {
+        const int each = room / ReplyDocument::kMostModules;
+        for (int i = 0; i < ReplyDocument::kMostModules; ++i) {
+            const QByteArray start = "<a module_type=\"updater\" result=\"true\" version=\"99.0.0."
+                                     + QByteArray::number(i) + "\" description=\"";
+            body += start + QByteArray(each - start.size() - 3, 'x') + "\"/>";
+        }
     }
     return head + body + tail;
 }
@@ -96,12 +133,21 @@ int runCase(const QByteArray &name)
     sandbox.setEnv("ORBEL_UPDATER_SERVICE_URL", server.urlString(QString()).toUtf8());
     const QString readerPath = sandbox.readerBundle() + QStringLiteral("/Contents/MacOS");
     QDir().mkpath(readerPath);
+    if (name.endsWith("-logged")) {
+        auto store = PlistSettings::openStore(QStringLiteral("Orbel Software"), QStringLiteral("Orbel.PDF.Reader"));
+        store->setValue(QStringLiteral("Preferences/General/bDebugMode"), 1);
+        store->sync();
+    }
     CSetup_CommandLine commandLine;
-    commandLine.ProcessCmdLine(JoinCommandArgumentsForParse(
-        {QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("Update List"), QStringLiteral("-version"),
-         QStringLiteral("12.0.1.1234"), QStringLiteral("-readerpath"), readerPath}));
+    QStringList arguments{QStringLiteral("-updater"),    QStringLiteral("-type"),       QStringLiteral("Update List"),
+                          QStringLiteral("-version"),    QStringLiteral("12.0.1.1234"), QStringLiteral("-readerpath"),
+                          readerPath};
+    if (name.startsWith("internal-"))
+        arguments << QStringLiteral("-InternalUpdateURL") << server.urlString(QStringLiteral("/addons/get_addons.php"));
+    commandLine.ProcessCmdLine(JoinCommandArgumentsForParse(arguments));
     UpdaterApp app(&commandLine);
     theApp = &app;
+    CUP_Log::CreateLog();
     CReaderModuleManager manager(QStringLiteral("Update List"));
 
     // Whatever the set-up took, the peak counts from here.
@@ -158,7 +204,7 @@ int main(int argc, char **argv)
     if (names.isEmpty())
         for (const char *name : kCases)
             names << name;
-    std::printf("%-14s %8s %9s %8s %10s %s\n", "case", "ms", "peak MB", "offered", "bytes", "outcome");
+    std::printf("%-23s %8s %9s %8s %10s %s\n", "case", "ms", "peak MB", "offered", "bytes", "outcome");
     for (const QByteArray &name : names) {
         std::vector<qint64> times, peaks;
         QString outcome, offered, bytes;
@@ -169,7 +215,7 @@ int main(int argc, char **argv)
             child.waitForFinished(-1);
             const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
             if (fields.size() < 5) {
-                std::printf("%-14s failed\n", name.constData());
+                std::printf("%-23s failed\n", name.constData());
                 break;
             }
             outcome = QString::fromLatin1(fields[0]);
@@ -182,7 +228,7 @@ int main(int argc, char **argv)
             continue;
         std::sort(times.begin(), times.end());
         std::sort(peaks.begin(), peaks.end());
-        std::printf("%-14s %8lld %9.1f %8s %10s %s\n", name.constData(), static_cast<long long>(times[1]),
+        std::printf("%-23s %8lld %9.1f %8s %10s %s\n", name.constData(), static_cast<long long>(times[1]),
                     peaks[1] / 1024.0, qPrintable(offered), qPrintable(bytes), qPrintable(outcome));
     }
     return 0;

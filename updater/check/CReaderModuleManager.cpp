@@ -14,6 +14,7 @@
 #include "QHttpDownLoadS.h"
 #include "ReplyDocument.h"
 #include "ServiceEndpoints.h"
+#include "SettingsReading.h"
 #include "UpdaterApp.h"
 
 #include <QApplication>
@@ -93,6 +94,14 @@ struct OwnedRecords
 
 // Real replies are kilobytes; a larger one is refused before it costs memory.
 const qint64 kMaxReplyBytes = 8 * 1024 * 1024;
+
+// The most of the reply the debug output repeats.
+const int kLoggedReplyBytes = 64 * 1024;
+
+// How many of a reply's modules of the reader's own type are judged with their
+// two log lines. A reply names that module once or twice; one naming it a hundred
+// thousand times would write as many lines, each opening the settings and the log.
+const int kLoggedUpdaterModules = 10;
 
 } // namespace
 
@@ -308,13 +317,15 @@ bool CReaderModuleManager::QueryModuleInfo(QProgressBar *progress, bool synchron
         // A file that cannot be read is the judgement's to report.
         if (!m_pReadReply || m_pReadReply->verdict() == ReplyDocument::Verdict::Whole)
             return QString();
-        const bool cut = m_pReadReply->verdict() == ReplyDocument::Verdict::CutShort;
+        const ReplyDocument::Verdict verdict = m_pReadReply->verdict();
         const QString why = m_pReadReply->whyNotWhole();
         m_pReadReply.reset();
-        if (cut)
+        if (verdict == ReplyDocument::Verdict::CutShort)
             return QStringLiteral("cut short: the reply ends before its XML document does (%1). Check the network "
                                   "connection and try again.")
                 .arg(why);
+        if (verdict == ReplyDocument::Verdict::TooManyModules)
+            return QStringLiteral("refused: the reply holds more than the updater reads (%1)").arg(why);
         return QStringLiteral("refused: the reply is no XML document the updater reads whole (%1)").arg(why);
     });
     CUP_Log::PrintLog(QStringLiteral("update_tmpfile.xml: ") + m_strReplyPath);
@@ -422,13 +433,23 @@ bool CReaderModuleManager::ReadReply(const QString &path, std::unique_ptr<ReplyD
             return false;
         }
     }
-    qDebug().noquote() << "inerfile: " << reply->bytes();
+    // The reply's head is enough to see what the service sent; the whole of a reply
+    // of megabytes would cost a good part of its judgement, and the file stays.
+    const QByteArray &bytes = reply->bytes();
+    if (bytes.size() <= kLoggedReplyBytes)
+        qDebug().noquote() << "inerfile: " << bytes;
+    else
+        qDebug().noquote() << "inerfile: " << QByteArray::fromRawData(bytes.constData(), kLoggedReplyBytes)
+                           << QStringLiteral("... (%1 bytes in all)").arg(bytes.size());
     if (reply->bytes().isEmpty())
         return false;
-    // However it arrived, a document cut short, or one the parser did not read as
-    // it was sent, offers nothing.
+    // However it arrived, a document cut short, one the parser did not read as it
+    // was sent, or one listing more modules than the updater reads offers nothing.
     if (reply->verdict() != ReplyDocument::Verdict::Whole) {
-        CUP_Log::PrintLog(QStringLiteral("The update-check reply is not whole: %1").arg(reply->whyNotWhole()));
+        const bool refused = reply->verdict() == ReplyDocument::Verdict::TooManyModules;
+        CUP_Log::PrintLog(QStringLiteral("The update-check reply is %1: %2")
+                              .arg(refused ? QStringLiteral("refused") : QStringLiteral("not whole"),
+                                   reply->whyNotWhole()));
         return false;
     }
     return true;
@@ -457,8 +478,12 @@ bool CReaderModuleManager::ReadReplyRoot(CXML_Element *root)
 bool CReaderModuleManager::JudgeReply(const ReplyDocument &reply)
 {
     InstalledComponents installed(*this);
+    // Read once for every module: nothing the judgement does writes them, and an
+    // opening of the store per module costs more than the rest of its judgement.
+    const SettingsReading settings;
     const bool internalUrl = theApp && theApp->IsInternalUrl();
     const int count = reply.countModules();
+    int updaters = 0;
     for (int i = 0; i < count; ++i) {
         if (CanExitThred()) {
             ReleaseModuleInfo();
@@ -466,9 +491,14 @@ bool CReaderModuleManager::JudgeReply(const ReplyDocument &reply)
         }
         MODULEINFO *record = AddModule(m_strUpdaterType);
         ReadModuleInfo(reply, i, record, internalUrl);
-        if (!JudgeModule(*record, installed.list))
+        const bool logged = record->module_type != "updater" || ++updaters <= kLoggedUpdaterModules;
+        if (!JudgeModule(*record, installed.list, settings, logged))
             DropJudgedModule(record);
     }
+    if (updaters > kLoggedUpdaterModules)
+        CUP_Log::PrintLog(QStringLiteral("CheckMajorVersionUpgrade: %1 more modules of type updater judged without "
+                                         "their lines")
+                              .arg(updaters - kLoggedUpdaterModules));
 
     if (m_bAutoUpgrade) {
         OwnedRecords<_HasRejectAutoUpdaterInfo> refused;
@@ -478,18 +508,21 @@ bool CReaderModuleManager::JudgeReply(const ReplyDocument &reply)
     return true;
 }
 
-bool CReaderModuleManager::JudgeModule(MODULEINFO &record, QVector<_UpdaterInfo *> &installed)
+bool CReaderModuleManager::JudgeModule(MODULEINFO &record, QVector<_UpdaterInfo *> &installed,
+                                       const SettingsReading &settings, bool logged)
 {
     if (record.module_type == "updater") {
-        record.bMajorUpgrade = CheckMajorVersionUpgrade(QString::fromStdString(record.version));
-        CUP_Log::PrintLog(QStringLiteral("CheckMajorVersionUpgrade; bMajorUpgrade: %1;")
-                              .arg(record.bMajorUpgrade ? QStringLiteral("true") : QStringLiteral("false")));
+        const QString version = QString::fromStdString(record.version);
+        record.bMajorUpgrade = logged ? CheckMajorVersionUpgrade(version) : IsMajorUpgrade(version);
+        if (logged)
+            CUP_Log::PrintLog(QStringLiteral("CheckMajorVersionUpgrade; bMajorUpgrade: %1;")
+                                  .arg(record.bMajorUpgrade ? QStringLiteral("true") : QStringLiteral("false")));
     }
     record.downloadTempFile = GetDownloadTempFileName(QString::fromStdString(record.url)).toStdString();
     if (QString::fromStdString(record.name).contains(QLatin1String("OCR_")))
         record.bOcrModule = true;
 
-    if (!IsToBeOffered(record, IsInstalledCurrent(record, installed)))
+    if (!IsToBeOffered(record, IsInstalledCurrent(record, installed), settings))
         return false;
 
     m_vecAvailable.append(&record);
@@ -516,7 +549,7 @@ bool CReaderModuleManager::IsInstalledCurrent(MODULEINFO &record, QVector<_Updat
     return false; // a component run: every module it is sent is wanted
 }
 
-bool CReaderModuleManager::IsToBeOffered(const MODULEINFO &record, bool current)
+bool CReaderModuleManager::IsToBeOffered(const MODULEINFO &record, bool current, const SettingsReading &settings)
 {
     const bool updater = record.module_type == "updater";
     // The service must offer it and the installed copy must need it, unless the
@@ -527,12 +560,12 @@ bool CReaderModuleManager::IsToBeOffered(const MODULEINFO &record, bool current)
 
     // A version the user was reminded of is not offered again; nothing stored is
     // no reminder, also for a module that names no version.
-    const QString reminded = CRegister::regGetString(QLatin1String(kUpdaterKey), QString::fromStdString(record.name));
+    const QString reminded = settings.getString(QLatin1String(kUpdaterKey), QString::fromStdString(record.name));
     if (!updater && !reminded.isEmpty() && reminded == QString::fromStdString(record.version))
         return false;
 
     // Nor is an automatic update the user declined under this reader version.
-    if (commandLine().GetUpdaterType() == "Auto Updater" && ParseRejectAutoUpdateInfo(record.name, record.version))
+    if (commandLine().GetUpdaterType() == "Auto Updater" && IsRefusedAutoUpdate(settings, record.name, record.version))
         return false;
     return true;
 }

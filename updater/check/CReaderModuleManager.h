@@ -14,6 +14,7 @@ class DownloadWindow;
 class QHttpDownLoadS;
 class QProgressBar;
 class ReplyDocument;
+class SettingsReading;
 
 // The update check: asks the update service which modules apply to this reader,
 // judges each against the installed components and the user's earlier choices,
@@ -138,11 +139,18 @@ private:
     // DestroyModule for the record the judgement made last and did not offer.
     void DropJudgedModule(MODULEINFO *record);
     // One module: true when it is offered (then in the available list); the
-    // caller destroys a record that is not.
-    bool JudgeModule(MODULEINFO &record, QVector<_UpdaterInfo *> &installed);
+    // caller destroys a record that is not. The user's earlier choices come from
+    // the settings as the judgement found them. Unlogged, the reader's own module
+    // is judged without its log lines.
+    bool JudgeModule(MODULEINFO &record, QVector<_UpdaterInfo *> &installed, const SettingsReading &settings,
+                     bool logged);
+    // CheckMajorVersionUpgrade without its log line.
+    bool IsMajorUpgrade(const QString &version);
     // The installed copy needs nothing, by the rule of the run's type.
     bool IsInstalledCurrent(MODULEINFO &record, QVector<_UpdaterInfo *> &installed);
-    bool IsToBeOffered(const MODULEINFO &record, bool current);
+    bool IsToBeOffered(const MODULEINFO &record, bool current, const SettingsReading &settings);
+    // ParseRejectAutoUpdateInfo from the given reading of the settings.
+    bool IsRefusedAutoUpdate(const SettingsReading &settings, const std::string &name, const std::string &version);
     void MarkForcedUpgrade(MODULEINFO &record, QVector<_UpdaterInfo *> &installed);
     // Drops what must not be offered together, then records what is left.
     void PruneAvailable();

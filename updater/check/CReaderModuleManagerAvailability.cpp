@@ -11,6 +11,7 @@
 #include "CXML_Element.h"
 #include "Comm.h"
 #include "LocaleInfo.h"
+#include "SettingsReading.h"
 #include "SystemPaths.h"
 #include "UpdaterApp.h"
 
@@ -196,6 +197,11 @@ bool CReaderModuleManager::CheckUpdaterAvailable(MODULEINFO *record, bool)
 bool CReaderModuleManager::CheckMajorVersionUpgrade(QString version)
 {
     CUP_Log::PrintLog(QStringLiteral("CheckMajorVersionUpgrade; version: %1").arg(version));
+    return IsMajorUpgrade(version);
+}
+
+bool CReaderModuleManager::IsMajorUpgrade(const QString &version)
+{
     return majorNumber(version) > majorNumber(readerVersion());
 }
 
@@ -277,9 +283,14 @@ void CReaderModuleManager::WriteRejectAutoUpdateInfo(QVector<MODULEINFO *> modul
 
 bool CReaderModuleManager::ParseRejectAutoUpdateInfo(std::string name, std::string version)
 {
-    const QString stored =
-        CRegister::regGetString(QStringLiteral("AutoUpdate_") + QString::fromStdString(name), QString());
-    const QString current = CRegister::regGetString(QStringLiteral("currentVersion"), QString());
+    return IsRefusedAutoUpdate(SettingsReading(), name, version);
+}
+
+bool CReaderModuleManager::IsRefusedAutoUpdate(const SettingsReading &settings, const std::string &name,
+                                               const std::string &version)
+{
+    const QString stored = settings.getString(QStringLiteral("AutoUpdate_") + QString::fromStdString(name), QString());
+    const QString current = settings.getString(QStringLiteral("currentVersion"), QString());
     const QString offered = QString::fromStdString(version);
     return current == readerVersion() && !current.isEmpty() && stored == offered && !offered.isEmpty();
 }

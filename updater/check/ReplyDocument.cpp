@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // The longest element name a log line repeats.
@@ -78,6 +80,13 @@ public:
     void TakeElement(CXML_Element *element) override
     {
         const std::unique_ptr<CXML_Element> owned(element);
+        // Counted to one past the most a reply may list, which refuses the reply:
+        // nothing of that one or of those after it is kept.
+        if (m_reply.m_listed > kMostModules)
+            return;
+        ++m_reply.m_listed;
+        if (m_reply.m_listed > kMostModules)
+            return;
         const CXML_AttrMap &attrs = element->GetAttrMap();
         for (int i = 0; i < attrs.GetSize(); ++i) {
             const CXML_AttrItem &item = attrs.GetAt(i);
@@ -143,7 +152,7 @@ void ReplyDocument::read()
     m_names.reserve(size);
     m_values.reserve(size);
     m_attrs.reserve(size / 4);
-    m_moduleStart.reserve(size / 4 + 1);
+    m_moduleStart.reserve(std::min(size / 4, size_t(kMostModules)) + 1);
     ModuleSink sink(*this);
     parser.SetElementSink(&sink, 1);
     m_root.reset(parser.ParseRoot(false, false, false));
@@ -167,6 +176,11 @@ void ReplyDocument::read()
         return;
     }
     judgeWhatFollowsTheRoot(size_t(parser.GetOffset()));
+    if (m_verdict == Verdict::Whole && m_listed > kMostModules) {
+        m_verdict = Verdict::TooManyModules;
+        m_why = QStringLiteral("it lists more than %1 modules, the most the updater reads from one reply")
+                    .arg(kMostModules);
+    }
 }
 
 // The parser takes only ASCII white space, then "<" or a byte-order mark directly

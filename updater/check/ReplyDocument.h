@@ -29,7 +29,9 @@ class CXML_Element;
 // nothing but white space, comments and processing instructions.
 //
 // Only the root and the modules' attributes are kept, never the tree: the
-// reading costs memory in proportion to those, whatever the reply's markup.
+// reading costs memory in proportion to those, whatever the reply's markup. A
+// whole reply listing more modules than kMostModules is refused, and what the
+// reading keeps stops growing there.
 class ReplyDocument
 {
 public:
@@ -40,7 +42,15 @@ public:
         CutShort,
         // The bytes hold no document the parser reads whole and as sent.
         Unreadable,
+        // The document is whole but lists more modules than kMostModules.
+        TooManyModules,
     };
+
+    // The most modules one reply may list. The service's largest replies list
+    // some 20,000. Each module costs its judgement up to some 15 µs and a record
+    // of about 1 KB, which an offered one keeps; 8 MB of short elements could list
+    // two million, and every one offered they would hold close to half a gigabyte.
+    static constexpr int kMostModules = 50000;
 
     explicit ReplyDocument(QByteArray bytes);
     ~ReplyDocument();
@@ -51,7 +61,8 @@ public:
     static std::unique_ptr<ReplyDocument> readFile(const QString &path);
 
     Verdict verdict() const { return m_verdict; }
-    // Why the reply is not whole, in words for the log; empty when it is.
+    // Why the reply is not whole, or is refused, in words for the log; empty when
+    // it is whole.
     QString whyNotWhole() const { return m_why; }
     const QByteArray &bytes() const { return m_bytes; }
 
@@ -88,6 +99,9 @@ private:
     };
     std::vector<Attr> m_attrs;
     std::vector<int> m_moduleStart{0};
+    // Every module the root holds, also those past kMostModules, whose attributes
+    // are not kept.
+    int m_listed = 0;
     std::vector<char> m_names;
     std::vector<wchar_t> m_values;
 };

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
-const qint64 kPlistEpochOffsetSecs = 978307200;
-
 // By iterator: libplist finds an item of an array read from a binary file by
 // walking from the first, which over a long history is quadratic.
 template <typename Visit>
@@ -40,7 +37,8 @@ InstallReceipt receiptFrom(plist_t dict)
         int32_t secs = 0;
         int32_t usecs = 0;
         plist_get_date_val(date, &secs, &usecs);
-        receipt.date = QDateTime::fromMSecsSinceEpoch((kPlistEpochOffsetSecs + secs) * 1000 + usecs / 1000, Qt::UTC);
+        receipt.date =
+            QDateTime::fromMSecsSinceEpoch((PlistReader::kEpochOffsetSecs + secs) * 1000 + usecs / 1000, Qt::UTC);
     }
     receipt.displayName = PlistReader::string(plist_dict_get_item(dict, "displayName"));
     receipt.displayVersion = PlistReader::string(plist_dict_get_item(dict, "displayVersion"));

@@ -24,6 +24,9 @@ public:
     static constexpr quint64 kMaxNodes = quint64(1) << 16;
     // Most bytes of text and data it may expand to beyond its own size, counted the same way.
     static constexpr quint64 kMaxBytes = quint64(16) << 20;
+    // Property-list dates count seconds from 2001-01-01 00:00:00 UTC, this many
+    // after the Unix epoch.
+    static constexpr qint64 kEpochOffsetSecs = 978307200;
 
     // The tree of a property list (XML or binary), to be freed with plist_free();
     // null when the data is none, goes beyond the limits above, or holds text that

@@ -15,14 +15,12 @@
 
 #include <plist/plist.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
 namespace {
-
-// Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
-const qint64 kPlistEpochOffsetSecs = 978307200;
 
 // '/', '.' and U+00B7 take one another's place in top-level keys: Qt does this on
 // macOS so that its "/" groups stay apart from the dots that preference keys use.
@@ -215,7 +213,7 @@ plist_t toNode(const QVariant &value)
         const QDateTime when = value.toDateTime();
         if (!when.isValid())
             break;
-        const qint64 ms = when.toMSecsSinceEpoch() - kPlistEpochOffsetSecs * 1000;
+        const qint64 ms = when.toMSecsSinceEpoch() - PlistReader::kEpochOffsetSecs * 1000;
         const qint64 secs = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
         return plist_new_date(static_cast<int32_t>(secs), static_cast<int32_t>((ms - secs * 1000) * 1000));
     }
@@ -277,7 +275,7 @@ bool fromNode(plist_t node, QVariant *value)
         int32_t secs = 0;
         int32_t usecs = 0;
         plist_get_date_val(node, &secs, &usecs);
-        *value = QDateTime::fromMSecsSinceEpoch((kPlistEpochOffsetSecs + secs) * 1000 + usecs / 1000);
+        *value = QDateTime::fromMSecsSinceEpoch((PlistReader::kEpochOffsetSecs + secs) * 1000 + usecs / 1000);
         return true;
     }
     case PLIST_ARRAY: {
@@ -434,8 +432,18 @@ std::unique_ptr<QSettings> PlistSettings::openStore(const QString &organisation,
     return openFile(storePath(organisation, application));
 }
 
+namespace {
+std::atomic<quint64> storeOpenings{0};
+} // namespace
+
+quint64 PlistSettings::openings()
+{
+    return storeOpenings.load();
+}
+
 std::unique_ptr<QSettings> PlistSettings::openFile(const QString &path)
 {
+    ++storeOpenings;
     auto settings = std::make_unique<QSettings>(path, format());
     // Never a half-written preferences file: the reader may read it at any moment.
     settings->setAtomicSyncRequired(true);

@@ -18,6 +18,11 @@ public:
     // A store kept in the given file.
     static std::unique_ptr<QSettings> openFile(const QString &path);
 
+    // How many stores this process has opened, through either call above. An
+    // opening costs more than the whole judgement of a module, so the update
+    // check is held to a count that does not grow with its reply.
+    static quint64 openings();
+
     // The file behind openStore().
     static QString storePath(const QString &organisation, const QString &application);
 

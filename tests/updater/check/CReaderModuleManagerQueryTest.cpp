@@ -7,6 +7,7 @@
 #include "CUP_Log.h"
 #include "ModalAnswerer.h"
 #include "PlistTool.h"
+#include "ReplyDocument.h"
 #include "ServiceEndpoints.h"
 #include "TestHttpServer.h"
 
@@ -248,10 +249,11 @@ TEST_F(ModuleQueryTest, AnOversizedReplyIsAFailedCheck)
 }
 
 // A reply whose document ends early (the connection closed before its end, or a
-// chunked body whose framing broke, which Qt ends without an error), or one the
-// parser does not read whole and as it was sent, is a failed check like a failed
-// transfer: the warning box, the error signal, its reason in the log, nothing
-// offered and no reply file. The same reply whole is judged, read once as it came.
+// chunked body whose framing broke, which Qt ends without an error), one the
+// parser does not read whole and as it was sent, or one listing more modules than
+// the updater reads, is a failed check like a failed transfer: the warning box,
+// the error signal, its reason in the log, nothing offered and no reply file. The
+// same reply whole is judged, read once as it came.
 TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
 {
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
@@ -296,6 +298,8 @@ TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
                                               + second);
     TestHttpServer::Response closedEarly;
     closedEarly.body = modulecheck::replyOffering(first.left(first.size() - 3) + "></y></addon>\n" + second);
+    TestHttpServer::Response tooLong;
+    tooLong.body = modulecheck::replyOffering(first + QByteArray("<addon/>").repeated(ReplyDocument::kMostModules));
     const QString cutShort = QStringLiteral("cut short: the reply ends before its XML document does (%1)");
     const QString misread = QStringLiteral("refused: the reply is no XML document the updater reads whole (%1)");
     const struct
@@ -325,6 +329,9 @@ TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
         {"a stray end tag closing the root before the second module", closedEarly,
          misread.arg(QStringLiteral("its root element ends before the document does: more follows it at byte %1")
                          .arg(closedEarly.body.indexOf("<addon name=\"Comments\"")))},
+        {"more modules than the updater reads", tooLong,
+         QStringLiteral("refused: the reply holds more than the updater reads (it lists more than 50000 modules, "
+                        "the most the updater reads from one reply)")},
     };
     ModalAnswerer answerer;
     const QString replyFile = sandbox.dataRoot() + QStringLiteral("updater/update_tmpfile.xml");
@@ -344,9 +351,13 @@ TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
         EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
     }
 
-    // Read from a file, however it came there, a cut document offers nothing either.
+    // Read from a file, however it came there, a cut or too long document offers nothing either.
     EXPECT_FALSE(judge(whole.left(cut)));
     EXPECT_EQ(manager->CountAvailableModule(), 0);
+    EXPECT_FALSE(judge(tooLong.body));
+    EXPECT_EQ(manager->CountAvailableModule(), 0);
+    EXPECT_TRUE(QString::fromUtf8(sandbox.readFile(sandbox.logFile()))
+                    .contains(QLatin1String("The update-check reply is refused: it lists more than 50000 modules")));
 
     // Whole, it is judged: also with a subset whose comment holds "a > <b", and with
     // lone CRs where XML takes them (an instruction between the modules, a comment

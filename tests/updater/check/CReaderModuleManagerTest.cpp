@@ -4,6 +4,9 @@
 #include "ModuleCheckFixture.h"
 
 #include "CRegister.h"
+#include "CUP_Log.h"
+#include "PlistSettings.h"
+#include "PlistTool.h"
 
 using modulecheck::ModuleCheckTest;
 using modulecheck::fixture;
@@ -212,6 +215,158 @@ TEST_F(ModuleJudgementTest, ReminderValueDropsThatVersionExceptForTheReader)
     ASSERT_TRUE(judge(reply()));
     EXPECT_EQ(offered(), QStringList({"Orbel PDF Reader Updater", "Stamps", "Translator", "OCR_Japanese",
                                       "Dictionary"}));
+}
+
+// The judgement reads the user's earlier choices once for the whole reply. Each
+// module must still get the answer a read of its own gives, in either layout of
+// the settings: its key joined, normalised and looked up as that read does it.
+TEST_F(ModuleJudgementTest, EarlierChoicesReadOnceAnswerAsEachModulesOwnRead)
+{
+    startRun(QStringLiteral("Auto Updater"));
+    const QString updaterKey = QStringLiteral("Software/Orbel Software/Orbel PDF Reader/plugins/Updater");
+    const QList<QPair<QString, QString>> stored = {
+        {updaterKey, "1.0"},
+        {updaterKey + "/Plain", "2.0"},
+        {updaterKey + "/Group/Leaf", "3.0"},
+        {updaterKey + "/Back/Slash", "4.0"},
+        {updaterKey + "/A/B", "5.0"},
+        {updaterKey + QStringLiteral("/Caf\u00e9"), "6.0"},
+        {updaterKey + "/Reader", "13.0"},
+        {"AutoUpdate_Declined", "8.0"},
+        {"AutoUpdate_Two/Part", "9.0"},
+        {"currentVersion", "12.0.1.1234"},
+    };
+    const struct
+    {
+        const char *name;
+        const char *version;
+        bool reader; // the reader's own module, which no reminder holds back
+        bool continuous;
+        bool classic;
+    } modules[] = {
+        {"Plain", "2.0", false, false, false},
+        {"Plain", "2.1", false, true, true},
+        {"plain", "2.0", false, true, true},
+        {"Group/Leaf", "3.0", false, false, false},
+        {"Group", "3.0", false, true, true},
+        {"Back\\Slash", "4.0", false, false, false},
+        // A store key is normalised, a key of the classic map is matched as it stands.
+        {"A//B", "5.0", false, false, true},
+        {"Caf\xC3\xA9", "6.0", false, false, false},
+        {"", "1.0", false, false, false},
+        {"", "", false, true, true},
+        {"Reader", "13.0", true, true, true},
+        {"Declined", "8.0", false, false, false},
+        {"Declined", "8.1", false, true, true},
+        {"Two\\Part", "9.0", false, false, false},
+    };
+    QByteArray list;
+    for (const auto &m : modules) {
+        list += QByteArray("<m name=\"") + m.name + "\" version=\"" + m.version
+                + "\" result=\"true\" autoCheck=\"TRUE\"" + (m.reader ? " module_type=\"updater\"/>" : "/>");
+    }
+    const QString layoutFile =
+        sandbox.systemPath(QStringLiteral("/usr/local/share/orbel/Orbel PDF Reader/LocalMachine/LocalMachine.plist"));
+    const QString layoutKey = QStringLiteral("HKEY_LOCAL_MACHINE.SOFTWARE.Orbel Software.Orbel PDF Reader.bContinue");
+    for (const char *layout : {"none", "'1'", "'0'"}) {
+        SCOPED_TRACE(layout);
+        const bool classic = qstrcmp(layout, "'0'") == 0;
+        QStringList items;
+        for (const auto &entry : stored) {
+            items << QStringLiteral("'%1': '%2'")
+                         .arg(classic ? entry.first : PlistTool::topLevelKey(entry.first), entry.second);
+        }
+        const QString settings = classic ? QStringLiteral("{'Classic': {%1}}").arg(items.join(", "))
+                                         : QStringLiteral("{%1}").arg(items.join(", "));
+        QList<PlistTool::File> files{{sandbox.userPlist(), settings}};
+        QFile::remove(layoutFile);
+        if (qstrcmp(layout, "none") != 0)
+            files.append({layoutFile, QStringLiteral("{'%1': %2}").arg(layoutKey, QLatin1String(layout))});
+        ASSERT_TRUE(PlistTool::write(files));
+
+        ASSERT_TRUE(judge(modulecheck::replyOffering(list)));
+        QStringList expected;
+        for (const auto &m : modules) {
+            const QString name = QString::fromUtf8(m.name);
+            const QString version = QString::fromUtf8(m.version);
+            const QString reminded = CRegister::regGetString(QLatin1String(kUpdaterKey), name);
+            const bool ownRead = (m.reader || reminded.isEmpty() || reminded != version)
+                                 && !manager->ParseRejectAutoUpdateInfo(m.name, m.version);
+            EXPECT_EQ(ownRead, classic ? m.classic : m.continuous) << m.name << " " << m.version;
+            if (classic ? m.classic : m.continuous)
+                expected << name;
+        }
+        EXPECT_EQ(offered(), expected);
+    }
+}
+
+// However long the reply, its judgement opens the settings as often: once for
+// the user's earlier choices, and for the log no more than a few lines of the
+// reader's own module need, however often the reply names it.
+TEST_F(ModuleJudgementTest, ALongReplyOpensTheSettingsNoMoreThanAShortOne)
+{
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    CUP_Log::CreateLog();
+    startRun(QStringLiteral("Auto Updater"));
+    const auto judgeListing = [&](int times) {
+        QByteArray list;
+        for (int i = 0; i < times; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            list += "<m name=\"Add-on " + n + "\" version=\"1." + n + "\" result=\"true\" autoCheck=\"TRUE\"/>"
+                    "<m name=\"Refused " + n + "\" result=\"false\"/>"
+                    "<m name=\"Reader " + n + "\" version=\"13." + n + "\" module_type=\"updater\" result=\"true\""
+                    " autoCheck=\"TRUE\"/>";
+        }
+        QFile::remove(sandbox.logFile());
+        const quint64 before = PlistSettings::openings();
+        EXPECT_TRUE(judge(modulecheck::replyOffering(list)));
+        EXPECT_EQ(manager->CountAvailableModule(), 2 * times);
+        return PlistSettings::openings() - before;
+    };
+    const quint64 few = judgeListing(20);
+    QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
+    EXPECT_EQ(log.count(QStringLiteral("CheckMajorVersionUpgrade; version: 13.")), 10);
+    EXPECT_EQ(log.count(QStringLiteral("CheckMajorVersionUpgrade; bMajorUpgrade: true;")), 10);
+    EXPECT_TRUE(log.contains(QStringLiteral("10 more modules of type updater judged without their lines")));
+
+    EXPECT_EQ(judgeListing(1000), few);
+    log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
+    EXPECT_EQ(log.count(QStringLiteral("CheckMajorVersionUpgrade; bMajorUpgrade: true;")), 10);
+    EXPECT_TRUE(log.contains(QStringLiteral("990 more modules of type updater judged without their lines")));
+
+    // A reply naming the reader's own module a few times logs each: two lines fewer
+    // for each of the seven it lacks, and no line for those past the tenth.
+    EXPECT_EQ(judgeListing(3), few - 2 * 7 - 1);
+    log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
+    EXPECT_EQ(log.count(QStringLiteral("CheckMajorVersionUpgrade; bMajorUpgrade: true;")), 3);
+    EXPECT_FALSE(log.contains(QStringLiteral("judged without their lines")));
+}
+
+QStringList g_replyLines;
+
+// The debug output repeats a reply whole only while it is short: repeating one
+// of megabytes took a good part of its judgement, and the file stays for whoever
+// wants the rest.
+TEST_F(ModuleJudgementTest, DebugOutputRepeatsTheHeadOfALongReply)
+{
+    startRun(QStringLiteral("Update List"));
+    const QByteArray shortReply = modulecheck::replyOffering("<addon name=\"A\" result=\"true\"/>\n");
+    const QByteArray longReply =
+        modulecheck::replyOffering(QByteArray("<addon name=\"A\" result=\"false\"/>\n").repeated(4000));
+    g_replyLines.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (text.startsWith(QLatin1String("inerfile:")))
+                g_replyLines << text;
+        });
+    EXPECT_TRUE(judge(shortReply));
+    EXPECT_TRUE(judge(longReply));
+    qInstallMessageHandler(before);
+    ASSERT_EQ(g_replyLines.size(), 2);
+    EXPECT_EQ(g_replyLines[0], QStringLiteral("inerfile:  ") + QString::fromUtf8(shortReply));
+    EXPECT_EQ(g_replyLines[1], QStringLiteral("inerfile:  %1 ... (%2 bytes in all)")
+                                   .arg(QString::fromUtf8(longReply.left(64 * 1024)))
+                                   .arg(longReply.size()));
 }
 
 TEST_F(ModuleJudgementTest, EveryReplyAttributeFillsItsField)

@@ -25,6 +25,8 @@ const char *nameOf(Verdict verdict)
         return "cut short";
     case Verdict::Unreadable:
         return "unreadable";
+    case Verdict::TooManyModules:
+        return "too many modules";
     }
     return "?";
 }
@@ -190,6 +192,39 @@ TEST(ReplyDocumentTest, WhyAReplyIsNotWhole)
         EXPECT_EQ(nameOf(reply.verdict()), std::string(nameOf(c.verdict)));
         EXPECT_EQ(reply.whyNotWhole().toStdString(), c.why);
         EXPECT_EQ(reply.root(), nullptr);
+    }
+}
+
+// A whole reply lists at most kMostModules modules, the root's children only; one
+// listing more is refused, whatever it offers. A reply that is not whole says that
+// first: trying again may help.
+TEST(ReplyDocumentTest, AReplyListsAtMostItsMostModules)
+{
+    const int most = ReplyDocument::kMostModules;
+    const QByteArray many = QByteArray("<m/>").repeated(most);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        Verdict verdict;
+        int modules;
+    } cases[] = {
+        {"the most", "<r>" + many + "</r>", Verdict::Whole, most},
+        {"one more", "<r>" + many + "<m/></r>", Verdict::TooManyModules, 0},
+        {"one module holding more", "<r><m>" + many + "<m/></m></r>", Verdict::Whole, 1},
+        {"one more, cut short", "<r>" + many + "<m/>", Verdict::CutShort, 0},
+        {"one more, and markup after the root", "<r>" + many + "<m/></r><m/>", Verdict::Unreadable, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReplyDocument reply(c.bytes);
+        EXPECT_EQ(nameOf(reply.verdict()), std::string(nameOf(c.verdict)));
+        EXPECT_EQ(reply.countModules(), c.modules);
+        EXPECT_EQ(reply.root() != nullptr, c.verdict == Verdict::Whole);
+        if (c.verdict == Verdict::TooManyModules) {
+            EXPECT_EQ(reply.whyNotWhole().toStdString(),
+                      "it lists more than 50000 modules, the most the updater reads from one reply");
+        }
     }
 }
 
