@@ -3,6 +3,8 @@
 #include "TreeModel.h"
 #include "VirtTreeItem.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
@@ -19,7 +21,14 @@ VirtualTreeDelegate::~VirtualTreeDelegate() = default;
 
 QStringList VirtualTreeDelegate::BoldParts(const QString &text, int start, int end)
 {
-    return {text.left(start), text.mid(start, end - start + 1), text.mid(end + 1)};
+    // Any pair a caller stored is drawn: positions past the text stop at its
+    // end (counted in 64 bits, where end + 1 at INT_MAX overflowed), and an
+    // end before the start bolds nothing rather than drawing characters twice.
+    const qint64 length = text.size();
+    const qint64 first = std::min<qint64>(start, length);
+    const qint64 last = std::max<qint64>(std::min<qint64>(end, length - 1), first - 1);
+    return {text.left(static_cast<int>(first)), text.mid(static_cast<int>(first), static_cast<int>(last - first + 1)),
+            text.mid(static_cast<int>(last + 1))};
 }
 
 void VirtualTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 using namespace AUILib;
@@ -205,6 +206,10 @@ TEST(VirtualTreeDelegateTest, ABoldRangeCutsTheLabelInThree)
 {
     EXPECT_EQ(VirtualTreeDelegate::BoldParts("abcdef", 2, 3), (QStringList{"ab", "cd", "ef"}));
     EXPECT_EQ(VirtualTreeDelegate::BoldParts("abcdef", 0, 5), (QStringList{"", "abcdef", ""}));
+    // Stored pairs past the text or out of order still split it once.
+    EXPECT_EQ(VirtualTreeDelegate::BoldParts("abcdef", 0, INT_MAX), (QStringList{"", "abcdef", ""}));
+    EXPECT_EQ(VirtualTreeDelegate::BoldParts("abcdef", 16777215, INT_MAX), (QStringList{"abcdef", "", ""}));
+    EXPECT_EQ(VirtualTreeDelegate::BoldParts("abcdef", 4, 1), (QStringList{"abcd", "", "ef"}));
 }
 
 TEST(VirtualTreeDelegateTest, RowsOnlyGrowAndPaintingKeepsTheNodesText)
