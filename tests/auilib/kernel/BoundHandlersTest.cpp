@@ -348,6 +348,26 @@ const Sequence kSequences[] = {
          return Subscribers::Outcome{*told, current ? nodeText(tree, current) : "none"};
      },
      {}},
+    {"list box: an editor opens, the first handler clears the list",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         ListBox list;
+         list.Create(&window);
+         for (const wchar_t *text : {L"a", L"b", L"c"})
+             list.AddItem(text);
+         list.SetEditItems(ListBox::EditWithBorder);
+         auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
+         // The editor is read as a caller setting it up reads it: a freed
+         // one would be a use after free under ASan.
+         auto told = f.subscribe(list.OnEditorCreated, later, [&] { list.Clear(); },
+                                 [](int row, int, BaseGUIObject *editor) {
+                                     return std::to_string(row) + (editor && editor->GetPlatformHandle() ? " editor" : " none");
+                                 });
+         table->editItem(table->item(1, 0));
+         f.deliverPosted();
+         return Subscribers::Outcome{*told, std::to_string(list.Count()) + " rows"};
+     },
+     {}},
     {"tab view: SetCurrentIndex, the first handler selects another tab",
      [](Subscribers &f, const Layout &later) {
          QWidget window;
