@@ -10,6 +10,7 @@
 // Needs curl and nginx (apt-get install curl nginx-light); a missing one is skipped
 // with a note.
 
+#include "ProcessStatus.h"
 #include "QHttpDownLoadS.h"
 #include "TestHttpServer.h"
 
@@ -31,17 +32,6 @@
 namespace {
 
 const int kRounds = 3;
-
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 // Lets the kernel's peak resident size start again from the current size.
 void resetPeak()

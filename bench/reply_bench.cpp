@@ -31,6 +31,7 @@
 #include "CSetup_CommandLine.h"
 #include "CUP_Log.h"
 #include "PlistSettings.h"
+#include "ProcessStatus.h"
 #include "ReplyDocument.h"
 #include "Sandbox.h"
 #include "TestHttpServer.h"
@@ -56,17 +57,6 @@ const char *const kCases[] = {
     "nested",         "nested-within",   "flat",           "honest",          "offered",
     "alternating",    "offered-most",    "updaters",       "updaters-logged", "addresses",
     "internal-addresses", "offered-at-cap", "internal-at-cap", "updaters-at-cap", "updaters-at-cap-logged"};
-
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 QByteArray replyOf(const QByteArray &name)
 {
