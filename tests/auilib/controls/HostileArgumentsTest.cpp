@@ -989,7 +989,12 @@ TEST_F(HostileDialogTest, ALongToolTipIsWrappedAtACostInProportionToItsLength)
             dialog->SetToolTip(nullptr, text, L"", std::max(1, c.width / part), nullptr, false);
         };
         const WorkCosts costs = FastestRuns([&] { wrap(8); }, [&] { wrap(1); });
-        EXPECT_LT(costs.large, 32 * costs.small) << "an eighth: " << costs.small << " ns, whole: " << costs.large
+        // Each wide line is found by halving, in measures of up to its own
+        // length: about ten times at eight times the text, up to twenty
+        // under the sanitizers, whose allocator pays more per byte for the
+        // whole text's large measures (and over thirty on a machine busier
+        // than its cores); a measure per character, the square, is 64 times.
+        EXPECT_LT(costs.large, 48 * costs.small) << "an eighth: " << costs.small << " ns, whole: " << costs.large
                                                  << " ns";
         ASSERT_EQ(own->ToolTipRegions().size(), 1u);
         const QString tip = own->ToolTipRegions()[0].record->text;
