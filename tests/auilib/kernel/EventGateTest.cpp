@@ -312,38 +312,69 @@ TEST(EventGate, HandlersThatEachHoldAgainDoNotDeepenTheDeliveries)
     EXPECT_EQ(EventGate::Waiting(), 0);
 }
 
+namespace {
+
+// Times deliveries in stretches of `length`, in the thread's processor time
+// per event; the median stretch is what a run costs, so that a stretch the
+// machine interrupts counts for little.
+class Stretches
+{
+public:
+    explicit Stretches(int length)
+        : m_length(length)
+    {
+    }
+    // A run begins: its first stretch starts now.
+    void Begin()
+    {
+        m_delivered = 0;
+        m_began = ThreadCpuNanoseconds();
+    }
+    void Delivered()
+    {
+        if (++m_delivered % m_length != 0)
+            return;
+        const qint64 now = ThreadCpuNanoseconds();
+        m_times.push_back(static_cast<double>(now - m_began) / m_length);
+        m_began = now;
+    }
+    // The median stretch's cost per event since the last Median.
+    double Median()
+    {
+        std::nth_element(m_times.begin(), m_times.begin() + m_times.size() / 2, m_times.end());
+        const double median = m_times[m_times.size() / 2];
+        m_times.clear();
+        return median;
+    }
+
+private:
+    int m_length;
+    int m_delivered = 0;
+    qint64 m_began = 0;
+    std::vector<double> m_times;
+};
+
+} // namespace
+
 // Taking the next event out of the queue costs the same however many wait:
-// per event, 40,000 held cost about what 5,000 do. Each run is timed in
-// stretches of deliveries, and the median stretch compared, so that a run
-// the machine interrupts counts for little.
+// per event, 40,000 held cost about what 5,000 do, the median stretch of
+// each compared.
 TEST(EventGate, DeliveringHeldEventsCostsTheSamePerEventAtAnyCount)
 {
     QWidget widget;
     Probe probe(&widget);
-    constexpr int stretch = 500;
-    std::vector<double> stretches;
-    qint64 stretchStart = 0;
-    int delivered = 0;
-    probe.OnRow.Subscribe([&](int) {
-        if (++delivered % stretch == 0) {
-            const qint64 now = ThreadCpuNanoseconds();
-            stretches.push_back(static_cast<double>(now - stretchStart) / stretch);
-            stretchStart = now;
-        }
-    });
+    Stretches stretches(500);
+    probe.OnRow.Subscribe([&](int) { stretches.Delivered(); });
     // Enough runs for twenty stretches or more of each count.
     const auto nanosecondsPerEvent = [&](int count, int runs) {
-        stretches.clear();
         for (int run = 0; run < runs; ++run) {
             auto hold = std::make_unique<EventGate::Hold>();
             for (int row = 0; row < count; ++row)
                 probe.Impl().Fire(&Probe::OnRow, row);
-            delivered = 0;
-            stretchStart = ThreadCpuNanoseconds();
+            stretches.Begin();
             hold.reset();
         }
-        std::nth_element(stretches.begin(), stretches.begin() + stretches.size() / 2, stretches.end());
-        return stretches[stretches.size() / 2];
+        return stretches.Median();
     };
     const double few = nanosecondsPerEvent(5000, 2);
     const double many = nanosecondsPerEvent(40000, 1);
@@ -353,37 +384,25 @@ TEST(EventGate, DeliveringHeldEventsCostsTheSamePerEventAtAnyCount)
 
 // Telling several subscribers asks again by identity before each, which
 // costs nothing in the number of rows: per event, the rows of a model of
-// 16,000 cost about what those of a model of 1,000 do. Timed in stretches of
-// deliveries, the median stretch compared, as above.
+// 16,000 cost about what those of a model of 1,000 do, the median stretch of
+// each compared.
 TEST(EventGate, TellingSeveralSubscribersCostsTheSamePerEventAtAnyCount)
 {
     QWidget widget;
     Probe probe(&widget);
-    constexpr int stretch = 250;
-    std::vector<double> stretches;
-    qint64 began = 0;
-    int delivered = 0;
+    Stretches stretches(250);
     probe.OnRow.Subscribe([](int) {});
-    probe.OnRow.Subscribe([&](int) {
-        if (++delivered % stretch == 0) {
-            const qint64 now = ThreadCpuNanoseconds();
-            stretches.push_back(static_cast<double>(now - began) / stretch);
-            began = now;
-        }
-    });
+    probe.OnRow.Subscribe([&](int) { stretches.Delivered(); });
     // Each row of the model reported `rounds` times over.
     const auto nanosecondsPerEvent = [&](int count, int rounds) {
         QStandardItemModel *model = rows(&widget, count);
-        stretches.clear();
         for (int round = 0; round < rounds; ++round) {
-            delivered = 0;
-            began = ThreadCpuNanoseconds();
+            stretches.Begin();
             for (int row = 0; row < count; ++row)
                 probe.Impl().Fire(&Probe::OnRow, RowRef(model->index(row, 0)));
         }
         delete model;
-        std::nth_element(stretches.begin(), stretches.begin() + stretches.size() / 2, stretches.end());
-        return stretches[stretches.size() / 2];
+        return stretches.Median();
     };
     // The least of three runs each, taking turns: one run's median still
     // carried the sanitizers' allocator now and then.
