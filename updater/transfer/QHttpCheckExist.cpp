@@ -14,6 +14,9 @@ namespace {
 // Only a short answer can be the service's "not found".
 const qint64 kShortBody = 150;
 const char kNotFoundCode[] = "\"code\":1000003";
+// Qt's network thread reads on whether or not we have looked: a body without a
+// length would pile up in memory while this thread waits for its turn.
+const qint64 kProbeReadBufferSize = 64 * 1024;
 } // namespace
 
 QHttpCheckExist::QHttpCheckExist(QObject *parent, QString url)
@@ -29,6 +32,7 @@ bool QHttpCheckExist::checkExit()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = m_pManager->get(request);
+    reply->setReadBufferSize(kProbeReadBufferSize);
     m_pReply = reply;
     m_body.clear();
 
