@@ -159,6 +159,25 @@ void act(World &world, World::Control &entry, Action action, StressRandom &rando
     }
 }
 
+// Runs a caller's action from inside the toolkit (a handler or a sort
+// function), one level deeper; `done` tells the oracle what the action leaves
+// to be held to. One the event loop runs between steps is a call of its own.
+template <class Done>
+void actInside(World &world, World::Control &entry, Action action, StressRandom &random, const Hint &hint,
+               BaseGUIObject *editor, Done done)
+{
+    Oracle &oracle = Oracle::instance();
+    std::optional<Oracle::Call> ownCall;
+    if (!oracle.inCall())
+        ownCall.emplace(world);
+    oracle.handlerActs();
+    ++g_depth;
+    act(world, entry, action, random, hint, editor);
+    done(oracle);
+    --g_depth;
+    Trace::instance().setDepth(g_depth);
+}
+
 } // namespace
 
 void Reactions::react(unsigned serial, int control, const std::string &event, const Hint &hint,
@@ -197,20 +216,12 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
         return;
     }
     ++g_actions;
-    // A handler the event loop runs between steps is a call of its own.
-    Oracle &oracle = Oracle::instance();
-    std::optional<Oracle::Call> ownCall;
-    if (!oracle.inCall())
-        ownCall.emplace(*world);
-    oracle.handlerActs();
-    ++g_depth;
-    act(*world, entry, action, random, hint, editor);
-    if (action != Editor)
-        oracle.handlerDone(*world, entry, event);
-    else
-        oracle.handlerActs();
-    --g_depth;
-    trace.setDepth(g_depth);
+    actInside(*world, entry, action, random, hint, editor, [&](Oracle &oracle) {
+        if (action != Editor)
+            oracle.handlerDone(*world, entry, event);
+        else
+            oracle.handlerActs();
+    });
 }
 
 void Reactions::sortFunctionCalled(unsigned serial, int control)
@@ -234,18 +245,9 @@ void Reactions::sortFunctionCalled(unsigned serial, int control)
     trace.setDepth(g_depth + 1);
     trace.line("> " + entry.name + " sort function, comparison " + std::to_string(call) + " of the step");
     const Level level;
-    Oracle &oracle = Oracle::instance();
-    std::optional<Oracle::Call> ownCall;
-    if (!oracle.inCall())
-        ownCall.emplace(*world);
-    oracle.handlerActs();
-    ++g_depth;
-    act(*world, entry, action, random, Hint(), nullptr);
     // What a sort function sets may be refused or put off until the sort is
     // over, which no later report need tell: none of it is held to.
-    oracle.handlerActs();
-    --g_depth;
-    trace.setDepth(g_depth);
+    actInside(*world, entry, action, random, Hint(), nullptr, [](Oracle &oracle) { oracle.handlerActs(); });
 }
 
 std::function<void()> Reactions::sortFunctionOf(World &world, const BaseGUIObject &control)

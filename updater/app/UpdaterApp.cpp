@@ -142,6 +142,11 @@ void UpdaterApp::removeUnusedUnpackFolder(const QString &unpackFolder)
     QDir().rmdir(QFileInfo(unpackFolder).path());
 }
 
+QString UpdaterApp::unpackRoot()
+{
+    return GetAppDateRootPath() + QStringLiteral("updater/uncompress");
+}
+
 QStringList UpdaterApp::NamedPackages() const
 {
     QStringList packages;
@@ -156,7 +161,7 @@ QStringList UpdaterApp::NamedPackages() const
 
 void UpdaterApp::ClearUnpackFolders(const QStringList &named)
 {
-    const QString root = GetAppDateRootPath() + QStringLiteral("updater/uncompress");
+    const QString root = unpackRoot();
     // A package someone named is theirs wherever it lies, even among the
     // updater's own leftovers: it stays in place for the run that names it.
     for (const QString &package : Comm::deleteDirKeeping(root, named)) {
@@ -171,7 +176,7 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
 
 QString UpdaterApp::NewUnpackFolder()
 {
-    const QString root = GetAppDateRootPath() + QStringLiteral("updater/uncompress/");
+    const QString root = unpackRoot() + QLatin1Char('/');
     // After the clearing, a folder of this second can only be one that leads to
     // a kept package: the next free second is taken instead, never that one.
     qint64 second = QDateTime::currentSecsSinceEpoch();

@@ -119,6 +119,8 @@ private:
     // Removes the run's unpack folder, and the folder of unpack folders, when
     // nothing was put in them.
     static void removeUnusedUnpackFolder(const QString &unpackFolder);
+    // The folder of unpack folders, updater/uncompress under the data root.
+    static QString unpackRoot();
     bool sendState(const QString &word);
 
     QString m_strServerName = QStringLiteral("updater_check_state");

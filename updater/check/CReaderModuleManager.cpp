@@ -441,7 +441,7 @@ bool CReaderModuleManager::ReadReply(const QString &path, std::unique_ptr<ReplyD
     else
         qDebug().noquote() << "inerfile: " << QByteArray::fromRawData(bytes.constData(), kLoggedReplyBytes)
                            << QStringLiteral("... (%1 bytes in all)").arg(bytes.size());
-    if (reply->bytes().isEmpty())
+    if (bytes.isEmpty())
         return false;
     // However it arrived, a document cut short, one the parser did not read as it
     // was sent, or one listing more modules than the updater reads offers nothing.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class QAbstractItemModel;
 class QWidget;
 
@@ -32,13 +34,14 @@ public:
     // Whether a sort function of the model `view` shows is running; false
     // for a widget that is no item view. Asked by every call that changes a
     // list or a tree: one read while no sort function runs.
-    static bool RunsFor(const QWidget *view) { return s_running > 0 && runsFor(view); }
+    static bool RunsFor(const QWidget *view) { return !s_sorted.empty() && runsFor(view); }
 
 private:
     static bool runsFor(const QWidget *view);
 
-    // GUI thread only, as every control is.
-    static int s_running;
+    // The models whose sort functions are running, the innermost last. GUI
+    // thread only, as every control is.
+    static std::vector<const QAbstractItemModel *> s_sorted;
 };
 
 } // namespace AUILib

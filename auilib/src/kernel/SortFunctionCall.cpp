@@ -3,33 +3,19 @@
 #include <QAbstractItemView>
 
 #include <algorithm>
-#include <vector>
 
 namespace AUILib {
 
-int SortFunctionCall::s_running = 0;
-
-namespace {
-
-// The models whose sort functions are running, the innermost last.
-std::vector<const QAbstractItemModel *> &sortedModels()
-{
-    static std::vector<const QAbstractItemModel *> models;
-    return models;
-}
-
-} // namespace
+std::vector<const QAbstractItemModel *> SortFunctionCall::s_sorted;
 
 SortFunctionCall::SortFunctionCall(const QAbstractItemModel *sorted)
 {
-    sortedModels().push_back(sorted);
-    ++s_running;
+    s_sorted.push_back(sorted);
 }
 
 SortFunctionCall::~SortFunctionCall()
 {
-    sortedModels().pop_back();
-    --s_running;
+    s_sorted.pop_back();
 }
 
 bool SortFunctionCall::runsFor(const QWidget *view)
@@ -38,8 +24,7 @@ bool SortFunctionCall::runsFor(const QWidget *view)
     const QAbstractItemModel *model = itemView ? itemView->model() : nullptr;
     if (!model)
         return false;
-    const std::vector<const QAbstractItemModel *> &models = sortedModels();
-    return std::find(models.begin(), models.end(), model) != models.end();
+    return std::find(s_sorted.begin(), s_sorted.end(), model) != s_sorted.end();
 }
 
 } // namespace AUILib

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -219,6 +220,25 @@ std::string nodeText(TreeView &tree, VirtTreeItem *node)
     return "gone";
 }
 
+// A list box or a combo box in a window of its own, holding rows a, b and c:
+// where most sequences start.
+template <class Control>
+struct ThreeRows
+{
+    QWidget window;
+    Control control;
+    ThreeRows()
+    {
+        control.Create(&window);
+        for (const wchar_t *text : {L"a", L"b", L"c"}) {
+            if constexpr (std::is_same_v<Control, ComboBox>)
+                control.AddItem(text, any());
+            else
+                control.AddItem(text);
+        }
+    }
+};
+
 struct Sequence
 {
     const char *name;
@@ -230,11 +250,8 @@ struct Sequence
 const Sequence kSequences[] = {
     {"list box: SetSel, the first handler inserts a row above",
      [](Subscribers &f, const Layout &later) {
-         QWidget window;
-         ListBox list;
-         list.Create(&window);
-         for (const wchar_t *text : {L"a", L"b", L"c"})
-             list.AddItem(text);
+         ThreeRows<ListBox> rows;
+         ListBox &list = rows.control;
          auto told = f.subscribe(list.OnItemSelectionChanged, later, [&] { list.InsertItem(0, L"new"); },
                                  [&](int row) { return rowAndText(row, list.GetItem(row)); });
          list.SetSel(2);
@@ -245,15 +262,12 @@ const Sequence kSequences[] = {
      {"3:c"}},
     {"list box: a click from a to c, the first handler inserts a row above",
      [](Subscribers &f, const Layout &later) {
-         QWidget window;
-         ListBox list;
-         list.Create(&window);
+         ThreeRows<ListBox> rows;
+         ListBox &list = rows.control;
          auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
          table->setGeometry(0, 0, 300, 200);
-         for (const wchar_t *text : {L"a", L"b", L"c"})
-             list.AddItem(text);
-         window.show();
-         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+         rows.window.show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&rows.window));
          list.SetSel(0);
          auto told = f.subscribe(list.OnItemSelectionChanged, later, [&] { list.InsertItem(0, L"new"); },
                                  [&](int row) { return rowAndText(row, list.GetItem(row)); });
@@ -267,11 +281,8 @@ const Sequence kSequences[] = {
      {"1:a", "3:c"}},
     {"combo box: SetCurSel, the first handler inserts a row above",
      [](Subscribers &f, const Layout &later) {
-         QWidget window;
-         ComboBox combo;
-         combo.Create(&window);
-         for (const wchar_t *text : {L"a", L"b", L"c"})
-             combo.AddItem(text, any());
+         ThreeRows<ComboBox> rows;
+         ComboBox &combo = rows.control;
          auto told = f.subscribe(combo.OnSelectionChanged, later, [&] { combo.InsertItem(0, L"new", any()); },
                                  [&](int row) { return rowAndText(row, combo.GetItemText(row)); });
          combo.SetCurSel(2);
@@ -282,11 +293,8 @@ const Sequence kSequences[] = {
      {"3:c", "3:c"}},
     {"combo box: SetCurSel, the first handler selects another row",
      [](Subscribers &f, const Layout &later) {
-         QWidget window;
-         ComboBox combo;
-         combo.Create(&window);
-         for (const wchar_t *text : {L"a", L"b", L"c"})
-             combo.AddItem(text, any());
+         ThreeRows<ComboBox> rows;
+         ComboBox &combo = rows.control;
          auto told = f.subscribe(combo.OnSelectionChanged, later, [&] { combo.SetCurSel(2); },
                                  [&](int row) { return rowAndText(row, combo.GetItemText(row)); });
          combo.SetCurSel(1);
@@ -350,11 +358,8 @@ const Sequence kSequences[] = {
      {}},
     {"list box: an editor opens, the first handler clears the list",
      [](Subscribers &f, const Layout &later) {
-         QWidget window;
-         ListBox list;
-         list.Create(&window);
-         for (const wchar_t *text : {L"a", L"b", L"c"})
-             list.AddItem(text);
+         ThreeRows<ListBox> rows;
+         ListBox &list = rows.control;
          list.SetEditItems(ListBox::EditWithBorder);
          auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
          // The editor is read as a caller setting it up reads it: a freed

@@ -139,11 +139,13 @@ TEST(ReplyDocumentTest, EveryCutIsJudged)
             ASSERT_EQ(nameOf(cut.verdict()), std::string(nameOf(expected)))
                 << size << ": " << c.document.left(size).toStdString() << " (" << cut.whyNotWhole().toStdString() << ")";
             EXPECT_EQ(cut.whyNotWhole().isEmpty(), expected == Verdict::Whole) << size;
-            if (expected != Verdict::Whole)
+            if (expected != Verdict::Whole) {
                 EXPECT_EQ(cut.countModules(), 0) << size;
+            }
         }
-        if (c.misreadFrom == INT_MAX)
+        if (c.misreadFrom == INT_MAX) {
             EXPECT_EQ(moduleNames(ReplyDocument(c.document)), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        }
     }
 }
 
