@@ -201,8 +201,10 @@ void Dialog::impl::CreateTabWindow(QWidget *parent)
     {
         // The window's controls hear of the move once it is made.
         EventGate::Hold hold;
-        window->setWindowFlags(Qt::WindowFlags());
-        window->setParent(parent);
+        // In one step: a shown window that first lost its window flags stayed a
+        // window without a parent and kept its native window into the move, a
+        // child window the platform was then asked to reparent.
+        window->setParent(parent, Qt::WindowFlags());
     }
     showInitialized();
 }
@@ -221,8 +223,7 @@ void Dialog::impl::CreateTabWindowEx(BaseGUIObject *placeholder)
         // it is made: the placeholder is used throughout.
         EventGate::Hold hold;
         QWidget *parent = stand->parentWidget();
-        window->setWindowFlags(Qt::WindowFlags());
-        window->setParent(parent);
+        window->setParent(parent, Qt::WindowFlags());
         if (QLayout *layout = parent ? parent->layout() : nullptr) {
             if (QLayoutItem *replaced = layout->replaceWidget(stand, window)) {
                 delete replaced;

@@ -339,6 +339,26 @@ TEST_F(DialogTest, AnEmbeddedWindowRejectsTheWindowHoldingIt)
     EXPECT_EQ(finished, 0);
 }
 
+// A dialog already shown on its own is embedded as a plain child: the window
+// it had goes with the move, and nothing of it is left for Qt to reparent
+// behind the widget's back when the window holding it goes.
+TEST_F(DialogTest, AShownWindowEmbeddedLaterLeavesNoWindowOfItsOwn)
+{
+    auto inner = make();
+    inner->DoModeless(false);
+    ASSERT_NE(inner->GetWndPtr()->windowHandle(), nullptr);
+    auto host = std::make_unique<QWidget>();
+    auto *holder = new QWidget(host.get());
+    host->show();
+    inner->CreateTabWindow(holder, false);
+    QWidget *embedded = inner->GetWndPtr();
+    EXPECT_FALSE(embedded->isWindow());
+    EXPECT_EQ(embedded->window(), host.get());
+    EXPECT_EQ(embedded->windowHandle(), nullptr);
+    EXPECT_TRUE(embedded->isVisible());
+    host.reset();
+}
+
 TEST_F(DialogTest, ResizesReachTheResizeHandlersOnce)
 {
     auto dialog = make();
