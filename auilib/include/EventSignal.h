@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,41 @@ inline void NoteEventChange()
 {
     EventChanges.fetch_add(1, std::memory_order_relaxed);
 }
+
+// What one direct subscriber heard of an event's reports of state (a value,
+// a current row, an item's selection) while an event was on its way to
+// several subscribers: what a handler raises goes out at once, so a later
+// subscriber of the older event may already have heard a newer report, and
+// is then not handed the older one (BaseImplQt::FireState). Kept per round
+// of such deliveries (EventGate::Delivery), forgotten when the next begins.
+class Hearing
+{
+public:
+    // Whether a report about `about`, raised after `raised`, was heard in
+    // this round.
+    bool HeardAfter(std::uintptr_t about, std::uint64_t raised, unsigned round) const
+    {
+        if (round != m_round)
+            return false;
+        const auto found = m_newest.find(about);
+        return found != m_newest.end() && found->second > raised;
+    }
+    void Heard(std::uintptr_t about, std::uint64_t raised, unsigned round)
+    {
+        if (round != m_round) {
+            m_newest.clear();
+            m_round = round;
+        }
+        std::uint64_t &newest = m_newest[about];
+        if (raised > newest)
+            newest = raised;
+    }
+
+private:
+    unsigned m_round = 0;
+    // Per item named (0 for the control itself): the newest report heard.
+    std::unordered_map<std::uintptr_t, std::uint64_t> m_newest;
+};
 
 } // namespace detail
 
@@ -131,7 +168,7 @@ public:
             // long after the caller's values changed.
             return [handler, copies = std::make_tuple(args...)]() mutable { std::apply(handler, copies); };
         });
-        taken.Each([&](const Handler &handler, bool) {
+        taken.Each([&](const Handler &handler, detail::Hearing &, bool) {
             handler(args...);
             return true;
         });
@@ -143,9 +180,9 @@ private:
 
 public:
     // The subscribers as they are now, for one firing or many in a row
-    // (BaseImplQt::Fire and FireRun, which ask again before each direct
-    // subscriber what the event names). A subscriber removed since it was
-    // taken is skipped.
+    // (BaseImplQt::Fire and FireRun; Fire asks again before each direct
+    // subscriber after the first what the event names). A subscriber removed
+    // since it was taken is skipped.
     class Taken
     {
     public:
@@ -171,35 +208,23 @@ public:
                 });
             }
         }
-        // Calls `call(handler, last)` for each direct subscriber, in order;
-        // `last` says that no direct subscriber taken comes after it. The walk
+        // The one walk over the direct subscribers, in order: calls
+        // `call(handler, hearing, first)`, `first` for the first one called,
+        // `hearing` what that subscriber heard (detail::Hearing). The walk
         // ends where `call` answers false. A handler that throws is logged,
         // and the walk goes on.
         template <class Call>
         void Each(Call &&call) const
         {
-            std::size_t left = m_direct;
+            bool first = true;
             for (const EntryPtr &entry : m_entries) {
-                if (entry->kind != Direct || !entry->handler)
-                    continue;
-                --left;
-                if (entry->removed.load(std::memory_order_relaxed))
+                if (entry->kind != Direct || !entry->handler || entry->removed.load(std::memory_order_relaxed))
                     continue;
                 bool goOn = true;
-                guarded([&] { goOn = call(entry->handler, left == 0); });
+                guarded([&] { goOn = call(entry->handler, entry->hearing, first); });
+                first = false;
                 if (!goOn)
                     return;
-            }
-        }
-
-        // Calls each direct subscriber with `args`, for a run of firings that
-        // asks nothing again between subscribers: only where there is one at
-        // most (BaseImplQt::FireRun). A run costs this loop alone per firing.
-        void Emit(Args... args) const
-        {
-            for (const EntryPtr &entry : m_entries) {
-                if (!entry->removed.load(std::memory_order_relaxed) && entry->handler)
-                    guarded([&] { entry->handler(args...); });
             }
         }
 
@@ -250,6 +275,8 @@ private:
         BaseGUIObject *receiver = nullptr;
         std::weak_ptr<BaseImpl> receiverImpl;
         std::atomic<bool> removed{false};
+        // Written only by the firings of the GUI thread that walk the list.
+        mutable detail::Hearing hearing;
     };
     int add(int kind, Handler handler, BaseGUIObject *receiver)
     {

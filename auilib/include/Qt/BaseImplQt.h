@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -148,20 +149,22 @@ public:
 
     // Raises the public control's `event` with `values`: the one way every
     // control fires, from its implementation, its widget or a delegate.
-    // - While EventGate holds (something is changing) or older events wait,
-    //   the event waits behind them and is delivered when the change is
-    //   whole; otherwise it is delivered now.
+    // - While EventGate holds (Qt is changing something) or older events
+    //   wait, the event waits behind them and is delivered when the change is
+    //   whole; otherwise it is delivered now, also from inside a handler of
+    //   another event: a call keeps the promise it keeps when made directly,
+    //   whichever subscriber of whichever delivery it is made from.
     // - Either way, at delivery it reaches the handlers only while the control
     //   is there (CanDeliver) and every item or control it names is there,
     //   read as it is then: an item is named by an ItemRef (its current row,
-    //   or the model's object for it), a control by a ControlRef, never by a
-    //   plain pointer or a row number kept from before.
-    // - A delivery is whole across the subscribers: before each direct one
-    //   the same is asked again (a handler before it may have moved or
-    //   removed the item, or released the control), and what a handler
-    //   raises waits until the event has reached them all
-    //   (EventGate::Delivery). So every subscriber, not only the first, ends
-    //   where the control is.
+    //   or the model's object for it), a column by a ColumnRef, a page by a
+    //   PageRef, a control by a ControlRef, never by a plain pointer or a
+    //   number kept from before.
+    // - Before each direct subscriber after the first the same is asked
+    //   again: a handler before it may have moved or removed the item, or
+    //   released the control, and what that handler raised has already gone
+    //   out (EventGate::Delivery). So every subscriber, not only the first,
+    //   ends where the control is.
     // - A bound subscriber's handler, posted to its receiver, is asked the
     //   same again when it runs: it runs only while this control can deliver
     //   and the items it names are there, read as they are then.
@@ -177,41 +180,26 @@ public:
     template <class T, class... Args, class... Values>
     bool Fire(EventSignal<void(Args...)> T::*event, Values &&...values)
     {
-        static_assert(sizeof...(Args) == sizeof...(Values), "one value for each of the event's arguments");
-        static_assert((!std::is_pointer_v<std::decay_t<Values>> && ...),
-                      "an event names items and controls by identity (ItemRef, ControlRef), never by pointer");
-        const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
-        if (!CanDeliver())
-            return false;
-        // Nobody to tell: nothing is kept waiting (a fill raises an event
-        // for every cell it places, most often to no handler at all).
-        if (T *owner = OwnerAs<T>(); owner && (owner->*event).Count() == 0)
-            return true;
-        if (EventGate::AtOnce())
-            return emitNow<T>(event, std::forward_as_tuple(std::forward<Values>(values)...),
-                              std::index_sequence_for<Values...>{});
-        return WhenWhole([this, event, held = std::make_tuple(detail::EventValue<std::decay_t<Values>>::Keep(
-                                            std::forward<Values>(values))...)]() mutable {
-            emitNow<T>(event, held, std::index_sequence_for<Values...>{});
-        });
+        return fire<Told::News>(event, std::forward<Values>(values)...);
     }
-
-    // Fire for an event that tells of a change the caller is about to make
-    // (an item about to be removed): it goes out before the change also from
-    // a handler whose own event is still on its way to other subscribers,
-    // where what a handler raises otherwise waits for them, and would then
-    // name what is gone. Inside a change of Qt's it waits as any event.
+    // Fire for a report of the control's state that replaces the one before
+    // it: its value, its text, its current row or tab, its selection. A
+    // direct subscriber that a handler before it in this delivery made hear
+    // a newer report of the same event is not handed this one: every
+    // subscriber's last report is the control's state. News (a click, an
+    // item changed or removed) goes through Fire and is never dropped.
     template <class T, class... Args, class... Values>
-    bool FireBeforeChange(EventSignal<void(Args...)> T::*event, Values &&...values)
+    bool FireState(EventSignal<void(Args...)> T::*event, Values &&...values)
     {
-        if (!EventGate::DeliveryWaits() || EventGate::Holding())
-            return Fire(event, std::forward<Values>(values)...);
-        static_assert(sizeof...(Args) == sizeof...(Values), "one value for each of the event's arguments");
-        static_assert((!std::is_pointer_v<std::decay_t<Values>> && ...),
-                      "an event names items and controls by identity (ItemRef, ControlRef), never by pointer");
-        const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
-        return emitNow<T>(event, std::forward_as_tuple(std::forward<Values>(values)...),
-                          std::index_sequence_for<Values...>{});
+        return fire<Told::State>(event, std::forward<Values>(values)...);
+    }
+    // FireState for a report of one item's state (whether it is selected),
+    // the item named by the first value: a newer report of another item
+    // does not replace it.
+    template <class T, class... Args, class... Values>
+    bool FireItemState(EventSignal<void(Args...)> T::*event, Values &&...values)
+    {
+        return fire<Told::ItemState>(event, std::forward<Values>(values)...);
     }
 
     // Whether Fire of the event would reach anyone: a caller asks before it
@@ -275,7 +263,10 @@ public:
         // is Fire's: whether the caller may go on.
         bool Emit(Args... args) const
         {
-            m_taken.Emit(args...);
+            m_taken.Each([&](const auto &handler, detail::Hearing &, bool) {
+                handler(args...);
+                return true;
+            });
             return Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_changes) || m_impl.IsLive();
         }
 
@@ -286,8 +277,10 @@ public:
             m_changes = changes;
             m_fits = false;
             m_taken = {};
-            // AtOnce first: it may deliver what waited, and so release the control.
-            if (!EventGate::AtOnce())
+            // AtOnce first: it may deliver what waited, and so release the
+            // control. Inside a delivery to several subscribers a report may
+            // be one a subscriber must not hear after a newer one (FireState).
+            if (!EventGate::AtOnce() || EventGate::Delivering())
                 return;
             T *owner = m_impl.CanDeliver() ? m_impl.OwnerAs<T>() : nullptr;
             if (!owner)
@@ -514,8 +507,58 @@ private:
             ValueAt<Tuple, I>::Keep(std::decay_t<std::tuple_element_t<I, Tuple>>(std::get<I>(values)))...);
     }
 
-    template <class T, class Event, class Tuple, std::size_t... I>
-    bool emitNow(Event event, Tuple &&values, std::index_sequence<I...> order)
+    // What an event tells: news, or a report of state that a newer one
+    // replaces (FireState, FireItemState).
+    enum class Told { News, State, ItemState };
+
+    template <Told told, class T, class... Args, class... Values>
+    bool fire(EventSignal<void(Args...)> T::*event, Values &&...values)
+    {
+        static_assert(sizeof...(Args) == sizeof...(Values), "one value for each of the event's arguments");
+        static_assert((!std::is_pointer_v<std::decay_t<Values>> && ...),
+                      "an event names items and controls by identity (ItemRef, ControlRef), never by pointer");
+        const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
+        if (!CanDeliver())
+            return false;
+        // Nobody to tell: nothing is kept waiting (a fill raises an event
+        // for every cell it places, most often to no handler at all).
+        if (T *owner = OwnerAs<T>(); owner && (owner->*event).Count() == 0)
+            return true;
+        // When it was raised, for a report: what a subscriber heard after
+        // that replaces it.
+        const std::uint64_t raised = told == Told::News ? 0 : ++s_reportsRaised;
+        if (EventGate::AtOnce())
+            return emitNow<told, T>(event, raised, std::forward_as_tuple(std::forward<Values>(values)...),
+                                    std::index_sequence_for<Values...>{});
+        return WhenWhole([this, event, raised,
+                          held = std::make_tuple(detail::EventValue<std::decay_t<Values>>::Keep(
+                              std::forward<Values>(values))...)]() mutable {
+            emitNow<told, T>(event, raised, held, std::index_sequence_for<Values...>{});
+        });
+    }
+
+    // What a report is about: the item its first value names, read now,
+    // for a report of one item's state; the control itself otherwise.
+    template <Told told, class Held>
+    static std::uintptr_t aboutOf(Held &held)
+    {
+        if constexpr (told == Told::ItemState) {
+            const auto item = ValueAt<Held, 0>::Get(std::get<0>(held));
+            if constexpr (std::is_pointer_v<decltype(item)>)
+                return reinterpret_cast<std::uintptr_t>(item);
+            else
+                return static_cast<std::uintptr_t>(item);
+        } else {
+            return 0;
+        }
+    }
+
+    // The event's delivery, now: bound subscribers posted to, direct ones
+    // called in order, each told what the event names as it is when its turn
+    // comes (the first at once: nothing ran since it was asked), and nothing
+    // once the control or the item is gone.
+    template <Told told, class T, class Event, class Tuple, std::size_t... I>
+    bool emitNow(Event event, std::uint64_t raised, Tuple &&values, std::index_sequence<I...> order)
     {
         if (!CanDeliver())
             return false;
@@ -529,33 +572,34 @@ private:
         // taken before a direct handler can change it, and an event a direct
         // handler raises is posted after this one.
         taken.Post([&](const auto &handler) { return askedAgain(handler, values, order); });
-        if (taken.DirectCount() > 1) {
-            deliverToEach(taken, kept(values, order), order);
-        } else {
-            // Nothing ran since the values were asked for.
-            taken.Each([&](const auto &handler, bool) {
-                handler(ValueAt<Tuple, I>::Get(std::get<I>(values))...);
+        const auto tell = [&](auto &&told_values) {
+            using Held = std::decay_t<decltype(told_values)>;
+            taken.Each([&](const auto &handler, detail::Hearing &hearing, bool first) {
+                if (!first && (!CanDeliver() || !allThere(told_values, order)))
+                    return false;
+                if constexpr (told != Told::News) {
+                    if (EventGate::Delivering()) {
+                        const std::uintptr_t about = aboutOf<told>(told_values);
+                        const unsigned round = EventGate::Round();
+                        // A handler before this one made it hear a newer report.
+                        if (hearing.HeardAfter(about, raised, round))
+                            return true;
+                        hearing.Heard(about, raised, round);
+                    }
+                }
+                handler(ValueAt<Held, I>::Get(std::get<I>(told_values))...);
                 return true;
             });
+        };
+        if (taken.DirectCount() > 1) {
+            // What a handler raises goes out at once; the subscribers after
+            // it then note what they heard.
+            EventGate::Delivery delivery;
+            tell(kept(values, order));
+        } else {
+            tell(values);
         }
         return IsLive();
-    }
-
-    // The direct subscribers, several: each is told what the event names as
-    // it is when its turn comes, and nothing once the control or the item is
-    // gone; what their handlers raise waits until the last one is called.
-    template <class Taken, class Kept, std::size_t... I>
-    void deliverToEach(const Taken &taken, Kept held, std::index_sequence<I...> order)
-    {
-        EventGate::Delivery delivery;
-        taken.Each([&](const auto &handler, bool last) {
-            if (!CanDeliver() || !allThere(held, order))
-                return false;
-            if (last)
-                delivery.Last();
-            handler(ValueAt<Kept, I>::Get(std::get<I>(held))...);
-            return true;
-        });
     }
 
     // The call posted for a bound subscriber: it keeps what the event names
@@ -595,6 +639,9 @@ private:
     QPointer<QWidget> m_madeWidget;
     std::unique_ptr<QObject> m_context;
     bool m_retired = false;
+    // Reports raised so far, on the GUI thread: each report's place in
+    // the order they were raised.
+    static inline std::uint64_t s_reportsRaised = 0;
 };
 
 // Makes a control's implementation, shared, with a deleter that retires it

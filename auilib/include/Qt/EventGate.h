@@ -39,11 +39,16 @@ class EventGate
 public:
     // Holds events from construction to destruction. When the last hold
     // ends, what waits is delivered oldest first until nothing is left or a
-    // new hold begins (a pass of Qt's a handler started, say). A hold ended
-    // from inside a delivery delivers the older events still waiting before
-    // its own, and both before the call that ended it returns; only a call
-    // nested many deliveries deep leaves its events to the deliveries under
-    // way below it, in the same order.
+    // new hold begins (a pass of Qt's a handler started, say), before the
+    // call that ended the hold returns. That is a call's promise wherever it
+    // is made from, a handler of any subscriber of any event included: what
+    // it raises has reached its subscribers when it returns (unless Qt's own
+    // change is under way, which it then waits for). A hold ended from
+    // inside a delivery delivers the older events still waiting before its
+    // own. Only past kDeepestDraining (64) deliveries running one inside
+    // another does a call leave its events to the deliveries under way below
+    // it, which take them in the same order: a queue whose every handler
+    // ends a hold of its own would otherwise go one level deeper per event.
     class Hold
     {
     public:
@@ -53,16 +58,13 @@ public:
         Hold &operator=(const Hold &) = delete;
     };
 
-    // One event's delivery to several direct subscribers, made whole: until
-    // the last of them is called, what their handlers raise waits, as under
-    // a Hold, and it goes out once the event has reached every subscriber, in
-    // the order it was raised. So a subscriber after one that changed the
-    // control hears of the event first and of the change after it, and its
-    // last report of each kind is the control's state. The last subscriber's
-    // own events go out at once, after what the others raised, as a single
-    // subscriber's do. A modal run a handler starts is an event loop of its
-    // own: what waited goes out in its first round and what is raised there
-    // at once, or the run could never be ended by a handler.
+    // One event on its way to several direct subscribers. Nothing waits for
+    // it: what a handler raises goes out at once, as anywhere else, and a
+    // later subscriber of this event is asked again by identity for what it
+    // names and is not handed a report of a state it has already heard a
+    // newer report of (BaseImplQt::FireState). While any such delivery is
+    // under way the direct subscribers note the reports they hear; the
+    // notes of one round are forgotten when the next outermost one begins.
     class Delivery
     {
     public:
@@ -70,26 +72,21 @@ public:
         ~Delivery();
         Delivery(const Delivery &) = delete;
         Delivery &operator=(const Delivery &) = delete;
-        // The last subscriber is next.
-        void Last();
-
-    private:
-        bool m_waiting = true;
     };
 
     // Whether events are being held now.
     static bool Holding();
-    // Whether what is raised now waits for a delivery to reach the rest of
-    // its subscribers.
-    static bool DeliveryWaits();
-    // Whether a delivery asked for now runs at once: nothing is held, no
-    // older delivery waits and no Delivery is reaching its subscribers.
+    // Whether a delivery to several subscribers is under way, and the round
+    // of such deliveries it belongs to.
+    static bool Delivering();
+    static unsigned Round();
+    // Whether a delivery asked for now runs at once: nothing is held and no
+    // older delivery waits. The gate's one answer to "may it go out now".
     static bool AtOnce();
-    // Runs `delivery` now when AtOnce, else queues it behind what waits: until
-    // the last hold ends or the Delivery under way has reached its
-    // subscribers, or, with neither left (a delivery raised from a handler
-    // while older ones wait), delivered after them before this returns.
-    // Each queued delivery costs O(1). A control asks through
+    // Runs `delivery` now when AtOnce, else queues it behind what waits:
+    // until the last hold ends, or, with no hold left (a delivery raised
+    // from a handler while older ones wait), delivered after them before
+    // this returns. Each queued delivery costs O(1). A control asks through
     // BaseImplQt::WhenWhole, which also asks whether it is still there.
     static void Deliver(std::function<void()> delivery);
     // Holds events from each about-to signal of the model (rows or columns
@@ -143,15 +140,8 @@ private:
     friend class ModelWatch;
     static void begin();
     static void end();
-    // Delivers from the front of the queue while it is open.
+    // Delivers from the front of the queue while nothing holds.
     static void drain();
-    // No hold, and no Delivery under way in this round of the event loop.
-    static bool open();
-    // What waits for a Delivery goes out in a modal run one of its handlers
-    // starts, raised there or not: the run's first round delivers it, as
-    // what the run raises would. Posted, so a round of the same loop as the
-    // Delivery's finds it still waiting, and a later one nothing left.
-    static void postDrain();
     static void holdUntilEventLoop();
     // Ends the hold holdUntilEventLoop began, if it is still open.
     static void endLoopHold();

@@ -23,7 +23,7 @@ DateEdit::impl::impl(DateEdit *owner)
     SetMode(DateEditModeDate);
     // Connected only now: making the control fires nothing.
     Connect(edit, &QDateTimeEdit::dateTimeChanged,
-            [this](const QDateTime &value) { Fire(&DateEdit::OnDateTimeChanged, ToObDateTime(value)); });
+            [this](const QDateTime &value) { FireState(&DateEdit::OnDateTimeChanged, ToObDateTime(value)); });
 }
 
 DateEdit::impl::~impl() = default;
@@ -69,7 +69,7 @@ void DateEdit::impl::changeQuietly(QDateTimeEdit *edit, const std::function<void
     }
     const QDateTime after = edit->dateTime();
     if (after != before)
-        Fire(&DateEdit::OnDateTimeChanged, ToObDateTime(after));
+        FireState(&DateEdit::OnDateTimeChanged, ToObDateTime(after));
 }
 
 void DateEdit::impl::SetMode(DateEditMode mode)

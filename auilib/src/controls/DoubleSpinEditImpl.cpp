@@ -59,12 +59,12 @@ void DoubleSpinEdit::impl::onValueChanged(double value)
 {
     DoubleSpinEditQt *spin = Spin();
     if (!spin || !spin->PicaMode()) {
-        Fire(&DoubleSpinEdit::OnValueChanged, value);
+        FireState(&DoubleSpinEdit::OnValueChanged, value);
         return;
     }
     PicaPoint typed;
     if (spin->PicaPointOfText(&typed))
-        Fire(&DoubleSpinEdit::OnPicaValueChanged, typed);
+        FireState(&DoubleSpinEdit::OnPicaValueChanged, typed);
 }
 
 void DoubleSpinEdit::impl::onArrowValueChanged(double value, double step)

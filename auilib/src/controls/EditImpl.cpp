@@ -50,7 +50,7 @@ void Edit::impl::onTextChanged(const QString &text)
     // reported the text the field shows; the rejected text is not reported after it.
     const EditQt *now = Widget();
     if (now && now->text() == text)
-        Fire(&Edit::OnTextChanged, text.toStdWString());
+        FireState(&Edit::OnTextChanged, text.toStdWString());
 }
 
 void Edit::impl::keepSuffixAndNumber(EditQt &field, const QString &reported)

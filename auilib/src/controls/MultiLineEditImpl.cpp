@@ -91,7 +91,7 @@ void MultiLineEdit::impl::onTextChanged()
         m_lastText = text;
         if (!m_settingText && !Fire(&MultiLineEdit::OnTextEdited))
             return;
-        if (!Fire(&MultiLineEdit::OnTextChanged))
+        if (!FireState(&MultiLineEdit::OnTextChanged))
             return;
     }
     adaptHeight();

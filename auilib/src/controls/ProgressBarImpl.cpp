@@ -6,7 +6,7 @@ ProgressBar::impl::impl(ProgressBar *owner)
     : BaseImplQt(owner)
 {
     ProgressBarQt *bar = MakeWidget<ProgressBarQt>();
-    Connect(bar, &QProgressBar::valueChanged, [this](int value) { Fire(&ProgressBar::OnValueChanged, value); });
+    Connect(bar, &QProgressBar::valueChanged, [this](int value) { FireState(&ProgressBar::OnValueChanged, value); });
 }
 
 ProgressBar::impl::~impl() = default;

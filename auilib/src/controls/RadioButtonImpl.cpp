@@ -22,7 +22,7 @@ RadioButton::impl::impl(RadioButton *owner)
         const bool turnedOn = m_turnedOn;
         m_turnedOn = false;
         if (Fire(&RadioButton::OnClicked) && turnedOn)
-            Fire(&RadioButton::OnCheck);
+            FireState(&RadioButton::OnCheck);
     });
 }
 

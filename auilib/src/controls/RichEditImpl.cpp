@@ -26,7 +26,7 @@ RichEdit::impl::impl(RichEdit *owner)
     Connect(edit, &QTextEdit::textChanged, [this] {
         if (!m_settingText && !Fire(&RichEdit::OnTextEdited))
             return;
-        Fire(&RichEdit::OnTextChanged);
+        FireState(&RichEdit::OnTextChanged);
     });
 }
 

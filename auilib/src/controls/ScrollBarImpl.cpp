@@ -9,7 +9,7 @@ ScrollBar::impl::impl(ScrollBar *owner)
     : BaseImplQt(owner)
 {
     ScrollBarQt *bar = MakeWidget<ScrollBarQt>();
-    Connect(bar, &QAbstractSlider::valueChanged, [this](int value) { Fire(&ScrollBar::OnValueChanged, value); });
+    Connect(bar, &QAbstractSlider::valueChanged, [this](int value) { FireState(&ScrollBar::OnValueChanged, value); });
     bar->setPageStep(1);
 }
 

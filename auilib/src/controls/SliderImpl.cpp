@@ -9,7 +9,7 @@ Slider::impl::impl(Slider *owner)
 {
     SliderQt *slider = MakeWidget<SliderQt>();
     Connect(slider, &QAbstractSlider::sliderReleased, [this] { Fire(&Slider::OnSliderReleased); });
-    Connect(slider, &QAbstractSlider::valueChanged, [this](int value) { Fire(&Slider::OnValueChanged, value); });
+    Connect(slider, &QAbstractSlider::valueChanged, [this](int value) { FireState(&Slider::OnValueChanged, value); });
 }
 
 Slider::impl::~impl() = default;

@@ -24,7 +24,7 @@ TabView::impl::impl(TabView *owner)
     // The tab is named by its page: a report that waits names the page's index
     // when it arrives, and none once the page is gone.
     Connect(tabs, &QTabWidget::currentChanged, [this, tabs](int index) {
-        Fire(&TabView::OnCurrentChanged, PageRef<QTabWidget>(tabs, index));
+        FireState(&TabView::OnCurrentChanged, PageRef<QTabWidget>(tabs, index));
     });
 }
 

@@ -56,8 +56,8 @@ ComboBoxFS::impl::impl(ComboBoxFS *owner)
     Connect(widget, QOverload<int>::of(&QComboBox::currentIndexChanged), [this](int index) {
         onCurrentIndexChanged(index);
         const QModelIndex current = rowIndex(index);
-        current.isValid() ? Fire(&ComboBoxFS::OnSelectionChanged, RowRef(current))
-                          : Fire(&ComboBoxFS::OnSelectionChanged, -1);
+        current.isValid() ? FireState(&ComboBoxFS::OnSelectionChanged, RowRef(current))
+                          : FireState(&ComboBoxFS::OnSelectionChanged, -1);
     });
 }
 

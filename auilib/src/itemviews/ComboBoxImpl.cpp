@@ -43,8 +43,8 @@ ComboBox::impl::impl(ComboBox *owner)
     // or to nobody once gone; no current row is -1.
     Connect(widget, QOverload<int>::of(&QComboBox::currentIndexChanged), [this](int index) {
         const QModelIndex current = rowIndex(index);
-        current.isValid() ? Fire(&ComboBox::OnSelectionChanged, RowRef(current))
-                          : Fire(&ComboBox::OnSelectionChanged, -1);
+        current.isValid() ? FireState(&ComboBox::OnSelectionChanged, RowRef(current))
+                          : FireState(&ComboBox::OnSelectionChanged, -1);
     });
     Connect(widget, &ComboBoxQt::onPaste, [this](const std::wstring &text) { Fire(&ComboBox::OnPaste, text); });
     Connect(widget, &ComboBoxQt::onCurrentIndexSelected,
@@ -238,7 +238,7 @@ void ComboBox::impl::onEditTextChanged(const QString &text)
     EventGate::Hold hold;
     if (!m_settingText)
         Fire(&ComboBox::OnTextEdited, corrected);
-    Fire(&ComboBox::OnTextChanged, corrected);
+    FireState(&ComboBox::OnTextChanged, corrected);
     const std::wstring previous = m_previousText;
     m_previousText = corrected;
     Fire(&ComboBox::OnTextReplaced, previous, corrected);

@@ -1,5 +1,7 @@
 #include "ItemDelegate.h"
 
+#include "ColumnRef.h"
+
 #include "ComboBox.h"
 #include "CustomQTableWidgetItem.h"
 #include "DateEdit.h"
@@ -105,7 +107,8 @@ QWidget *ItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     } else if (m_dateEditor) {
         control = m_dateEditor.get();
     }
-    owner->Fire(&ListBox::OnEditorCreated, RowRef(index), index.column(), ControlRef<BaseGUIObject>(control));
+    owner->Fire(&ListBox::OnEditorCreated, RowRef(index), ColumnRef(index.model(), index.column()),
+                ControlRef<BaseGUIObject>(control));
     // The view fills the editor from its cell before those handlers run; what
     // they set (a date edit's mode, say) may change what it shows. Once they
     // ran, an editor still open is filled again, as though they had run first.

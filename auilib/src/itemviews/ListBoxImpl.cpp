@@ -1,5 +1,7 @@
 #include "ListBoxImpl.h"
 
+#include "ColumnRef.h"
+
 #include "FormElement.h"
 #include "HeaderProxyStyle.h"
 #include "ItemDelegate.h"
@@ -99,7 +101,10 @@ ListBox::impl::impl(ListBox *owner)
     Observe(model, &QAbstractItemModel::layoutAboutToBeChanged, holdWalked);
     Observe(model, &QAbstractItemModel::modelAboutToBeReset, holdWalked);
     Connect(table->horizontalHeader(), &QHeaderView::sectionClicked,
-            [this](int column) { Fire(&ListBox::OnHeaderClick, column); });
+            [this](int column) {
+                if (ListBoxQt *t = Table())
+                    Fire(&ListBox::OnHeaderClick, ColumnRef(t->model(), column));
+            });
     Connect(table->horizontalHeader(), &QHeaderView::sectionResized, [this](int column, int, int width) {
         if ((QApplication::mouseButtons() & Qt::LeftButton) && column >= 0 &&
             column < static_cast<int>(m_columnWidths.size()))
@@ -837,13 +842,13 @@ void ListBox::impl::onEditorClosed(QWidget *editor)
     // row or clears the list closes nothing a second time.
     m_editing = false;
     m_editedCell = ItemRef<int>();
-    const auto report = [&](auto row) {
+    const auto report = [&](auto row, auto named) {
         return (m_editable == EditSilently || Fire(&ListBox::OnEditEnd, row)) &&
-               Fire(&ListBox::OnItemTextEdited, row, column, oldText, newText);
+               Fire(&ListBox::OnItemTextEdited, row, named, oldText, newText);
     };
     // The editor controls go only after the reports: a handler may still read
     // the edit it was given at the start.
-    const bool live = present ? report(cell) : report(-1);
+    const bool live = present ? report(cell, ColumnRef(cell.Index().model(), column)) : report(-1, -1);
     if (m_delegate) {
         if (live)
             ApplyShowSelection(m_delegate->ShowsSelection());

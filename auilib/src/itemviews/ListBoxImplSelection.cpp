@@ -249,7 +249,7 @@ void ListBox::impl::onSelectionChanged(const QItemSelection &selected, const QIt
         const bool joins = entry >= walk.heldJoinedFrom;
         if (!row.IsThere() || (m_selectionChanges != change && isSelected(row) != joins))
             continue;
-        if (!Fire(&ListBox::OnItemSelectionChanged, row) || !fireSelectionChanged())
+        if (!FireItemState(&ListBox::OnItemSelectionChanged, row) || !fireSelectionChanged())
             return;
     }
     if (!checks)
@@ -261,12 +261,12 @@ void ListBox::impl::onSelectionChanged(const QItemSelection &selected, const QIt
 bool ListBox::impl::fireItemSelectionChanged(int row)
 {
     ListBoxQt *table = Table();
-    return table && Fire(&ListBox::OnItemSelectionChanged, RowRef(table->model()->index(row, 0)));
+    return table && FireItemState(&ListBox::OnItemSelectionChanged, RowRef(table->model()->index(row, 0)));
 }
 
 bool ListBox::impl::fireSelectionChanged()
 {
-    return Fire(&ListBox::OnSelectionChanged) && Table();
+    return FireState(&ListBox::OnSelectionChanged) && Table();
 }
 
 void ListBox::impl::addChangedRanges(const QItemSelection &change, std::vector<std::pair<int, int>> &ranges) const

@@ -504,7 +504,7 @@ bool TreeView::impl::RemoveItem(QStandardItem *item)
         m_removing.push_back(held);
         // Before anything changes, so not held, nor kept waiting for the
         // subscribers of an event whose handler removes it.
-        const bool live = FireBeforeChange(&TreeView::OnItemRemoving, ItemOf(item));
+        const bool live = Fire(&TreeView::OnItemRemoving, ItemOf(item));
         m_removing.erase(std::remove_if(m_removing.begin(), m_removing.end(),
                                         [&held](const ItemRef<QStandardItem *> &entry) {
                                             return !entry.IsThere() || entry.Index() == held.Index();
@@ -556,7 +556,7 @@ bool TreeView::impl::RemoveAllItems(bool withPictures)
         // Before anything changes, so not held, nor kept waiting for the
         // subscribers of an event whose handler clears the tree.
         m_clearingRows = true;
-        const bool live = FireBeforeChange(&TreeView::OnAllItemsRemoving);
+        const bool live = Fire(&TreeView::OnAllItemsRemoving);
         m_clearingRows = false;
         if (!live)
             return false;

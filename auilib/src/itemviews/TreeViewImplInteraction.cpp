@@ -222,7 +222,7 @@ void TreeView::impl::onClicked(const QModelIndex &clicked)
     if (m_multiSelection) {
         TreeViewQt *now = Tree();
         if (now && now->ClickEndsPress())
-            Fire(&TreeView::OnMultiSelectionChanged);
+            FireState(&TreeView::OnMultiSelectionChanged);
     }
 }
 
@@ -333,7 +333,7 @@ bool TreeView::impl::reportItems(const QItemSelection &off, const QItemSelection
             if (QStandardItem *item = model->itemFromIndex(index))
                 items.push_back(std::move(ItemOf(item).Hold()));
     for (const ItemRef<QStandardItem *> &item : items)
-        if (!Fire(&TreeView::OnSelectionChanged, item))
+        if (!FireItemState(&TreeView::OnSelectionChanged, item))
             return false;
     return true;
 }
@@ -347,7 +347,7 @@ bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection
             if (VirtTreeItem *node = model ? model->ItemFromIndex(index) : nullptr)
                 nodes.push_back(std::move(NodeOf(node).Hold()));
     for (const ItemRef<VirtTreeItem *> &node : nodes)
-        if (!Fire(&TreeView::OnVirtualSelectionChanged, node))
+        if (!FireItemState(&TreeView::OnVirtualSelectionChanged, node))
             return false;
     return true;
 }

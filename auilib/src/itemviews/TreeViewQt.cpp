@@ -300,7 +300,7 @@ void TreeViewQt::keyPressEvent(QKeyEvent *event)
         selectItem(sibling, true);
         clearAllChildNodeState(sibling);
     }
-    d->Fire(&TreeView::OnMultiSelectionChanged);
+    d->FireState(&TreeView::OnMultiSelectionChanged);
 }
 
 void TreeViewQt::keyReleaseEvent(QKeyEvent *event)
@@ -433,7 +433,7 @@ void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
         selectRangeByClick(d);
     else
         toggleByClick(d);
-    d.Fire(&TreeView::OnMultiSelectionChanged);
+    d.FireState(&TreeView::OnMultiSelectionChanged);
 }
 
 void TreeViewQt::selectRangeByClick(TreeView::impl &d)
@@ -511,7 +511,7 @@ void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
         }
         if (d && m_changedOwed) {
             m_changedOwed = false;
-            d->Fire(&TreeView::OnMultiSelectionChanged);
+            d->FireState(&TreeView::OnMultiSelectionChanged);
         }
     };
     if (event->button() != Qt::LeftButton) {
@@ -531,7 +531,7 @@ void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
     if (d->HitTest(release->pos(), &flags) && !(flags & 0x36)) {
         if (m_changedOwed) {
             m_changedOwed = false;
-            d->Fire(&TreeView::OnMultiSelectionChanged);
+            d->FireState(&TreeView::OnMultiSelectionChanged);
         }
         return;
     }
@@ -580,7 +580,7 @@ void TreeViewQt::giveOwedChanged()
     m_releaseLost = false;
     m_changedGiven = true;
     if (auto d = impl())
-        d->Fire(&TreeView::OnMultiSelectionChanged);
+        d->FireState(&TreeView::OnMultiSelectionChanged);
 }
 
 bool TreeViewQt::releaseGoesElsewhere() const
@@ -765,7 +765,7 @@ bool TreeViewQt::MoveItems(std::vector<QStandardItem *> &items, QStandardItem *t
     for (QStandardItem *item : moving)
         held.push_back(d->HoldItem(item));
     const ItemRef<QStandardItem *> heldTarget = d->HoldItem(target);
-    if (!d->FireBeforeChange(&TreeView::OnItemsDropping, d->ItemOf(target), d->ItemsOf(named), !asChild) || !d->Model() ||
+    if (!d->Fire(&TreeView::OnItemsDropping, d->ItemOf(target), d->ItemsOf(named), !asChild) || !d->Model() ||
         !heldTarget.IsThere())
         return false;
     target = d->Held(heldTarget);

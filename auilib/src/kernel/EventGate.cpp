@@ -16,7 +16,6 @@
 
 #include <deque>
 #include <utility>
-#include <vector>
 
 namespace AUILib {
 
@@ -39,11 +38,10 @@ struct GateState
     std::deque<std::function<void()>> queue;
     // The hold holdUntilEventLoop began, open until the event loop ends it.
     bool loopHold = false;
-    // For each Delivery reaching its subscribers, innermost last: the round
-    // of the event loop it began in.
-    std::vector<int> deliveries;
-    // A round of the event loop is asked to deliver what waits (postDrain).
-    bool drainPosted = false;
+    // Deliveries to several subscribers under way, one inside another, and
+    // the round the outermost of them began.
+    int deliveries = 0;
+    unsigned round = 0;
 };
 
 GateState &state()
@@ -65,22 +63,6 @@ int deliveriesUnderWay()
     return thread ? thread->scopeLevel : 0;
 }
 
-// How many event loops run one inside another on the GUI thread: a modal run
-// started from a handler is one more.
-int eventLoopsRunning()
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application)
-        return 0;
-    const QThreadData *thread = QObjectPrivate::get(application)->threadData.loadRelaxed();
-    return thread ? thread->loopLevel : 0;
-}
-
-bool deliveryWaits(const GateState &gate)
-{
-    return !gate.deliveries.empty() && gate.deliveries.back() >= eventLoopsRunning();
-}
-
 } // namespace
 
 EventGate::Hold::Hold()
@@ -95,35 +77,24 @@ EventGate::Hold::~Hold()
 
 EventGate::Delivery::Delivery()
 {
-    state().deliveries.push_back(eventLoopsRunning());
+    GateState &gate = state();
+    if (gate.deliveries++ == 0)
+        ++gate.round;
 }
 
 EventGate::Delivery::~Delivery()
 {
-    Last();
-    if (!state().queue.empty())
-        EventGate::drain();
+    --state().deliveries;
 }
 
-void EventGate::Delivery::Last()
+bool EventGate::Delivering()
 {
-    if (!std::exchange(m_waiting, false))
-        return;
-    // Deliveries nest as the calls that make them do: this one is the innermost.
-    GateState &gate = state();
-    Q_ASSERT(!gate.deliveries.empty());
-    gate.deliveries.pop_back();
+    return state().deliveries > 0;
 }
 
-bool EventGate::DeliveryWaits()
+unsigned EventGate::Round()
 {
-    return deliveryWaits(state());
-}
-
-bool EventGate::open()
-{
-    const GateState &gate = state();
-    return gate.depth == 0 && !deliveryWaits(gate);
+    return state().round;
 }
 
 void EventGate::begin()
@@ -154,7 +125,7 @@ void EventGate::drain()
         explicit Draining(int &c) : count(++c) {}
         ~Draining() { --count; }
     } draining(gate.draining);
-    while (open() && !gate.queue.empty()) {
+    while (gate.depth == 0 && !gate.queue.empty()) {
         std::function<void()> running = std::move(gate.queue.front());
         gate.queue.pop_front();
         running();
@@ -171,42 +142,22 @@ bool EventGate::AtOnce()
 {
     settleLoopHold(0);
     const GateState &gate = state();
-    return gate.depth == 0 && gate.queue.empty() && !deliveryWaits(gate);
+    return gate.depth == 0 && gate.queue.empty();
 }
 
 void EventGate::Deliver(std::function<void()> delivery)
 {
-    settleLoopHold(0);
-    GateState &gate = state();
-    if (gate.depth == 0 && gate.queue.empty() && !deliveryWaits(gate)) {
+    if (AtOnce()) {
         delivery();
         return;
     }
+    GateState &gate = state();
     gate.queue.push_back(std::move(delivery));
     detail::NoteEventChange();
     // Raised outside any hold while older deliveries wait: delivered after
     // them, still before the call that raised it returns.
-    if (open())
+    if (gate.depth == 0)
         drain();
-    else if (deliveryWaits(gate))
-        postDrain();
-}
-
-void EventGate::postDrain()
-{
-    GateState &gate = state();
-    QCoreApplication *application = QCoreApplication::instance();
-    if (gate.drainPosted || !application)
-        return;
-    gate.drainPosted = true;
-    QMetaObject::invokeMethod(
-        application,
-        [] {
-            state().drainPosted = false;
-            if (open())
-                drain();
-        },
-        Qt::QueuedConnection);
 }
 
 void EventGate::Arrives(bool fromAPass)

@@ -375,16 +375,16 @@ TEST(ListBoxSelectionRun, AHandlerPartWayChangesWhatTheRestOfTheRunHears)
          },
          {"a0", "b0", "a1", "b1", "a2", "b2", "a3", "b3", "l2", "l3"}},
         // Row 3 left the selection again before the run reached it: that
-        // change reported it once b had heard of row 1, and the run reports
-        // it no more.
+        // change reported it before SetSel returned, to b too, and the run
+        // reports it no more.
         {"ARowDeselectedBeforeItsTurnIsReportedOnce", [](Harness &h) { h.list->SetSel(3, false); },
-         {"a0", "b0", "a1", "b1", "a3", "b3", "a2", "b2"}},
+         {"a0", "b0", "a1", "a3", "b3", "b1", "a2", "b2"}},
         {"ARowDeselectedBeforeItsTurnBelowAnInsertedRowIsReportedOnce",
          [](Harness &h) {
              h.list->InsertItem(0, L"x");
              h.list->SetSel(4, false);
          },
-         {"a0", "b0", "a1", "b2", "a4", "b4", "a3", "b3"}},
+         {"a0", "b0", "a1", "a4", "b4", "b2", "a3", "b3"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include "ComboBox.h"
 #include "ComboBoxFS.h"
+#include "Edit.h"
 #include "ListBox.h"
 #include "ListBoxQt.h"
 #include "TabView.h"
@@ -15,7 +16,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStandardItem>
 #include <QTabWidget>
 #include <QTest>
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -243,8 +247,16 @@ struct Sequence
 {
     const char *name;
     std::function<Subscribers::Outcome(Subscribers &, const Layout &)> run;
-    // What every subscriber after the first is told, in order.
+    // What every direct subscriber after the first is told, in order.
     std::vector<std::string> told;
+    // What a bound one is told, where it differs: it hears every report in
+    // the order raised, while a direct one after the first handler is not
+    // handed a report of state older than the one that handler's call made
+    // it hear first.
+    std::optional<std::vector<std::string>> toldBound = std::nullopt;
+    // Whether the last report names the control's state. A report of one
+    // row's selection is news of that row: another row's may come last.
+    bool lastIsTheState = true;
 };
 
 const Sequence kSequences[] = {
@@ -277,8 +289,13 @@ const Sequence kSequences[] = {
          const int selected = list.SelectedItemsIndexes().front();
          return Subscribers::Outcome{*told, rowAndText(selected, list.GetItem(selected))};
      },
-     // a left the selection first: the first handler acted on that report.
-     {"1:a", "3:c"}},
+     // a left the selection first, and the first handler inserted a row on
+     // that report: the insertion's end delivers the rest of the change (c
+     // joined) before the handler's call returns, and a's report then goes
+     // on to the direct ones, under its new row. Both rows' reports are true.
+     {"3:c", "1:a"},
+     std::vector<std::string>{"1:a", "3:c"},
+     false},
     {"combo box: SetCurSel, the first handler inserts a row above",
      [](Subscribers &f, const Layout &later) {
          ThreeRows<ComboBox> rows;
@@ -289,8 +306,10 @@ const Sequence kSequences[] = {
          f.deliverPosted();
          return Subscribers::Outcome{*told, rowAndText(combo.GetCurSel(), combo.GetItemText(combo.GetCurSel()))};
      },
-     // The row's move, then the selection: both name c where it is.
-     {"3:c", "3:c"}},
+     // The row's move, then the selection: both name c where it is. A
+     // direct subscriber heard the move first, which replaces the older one.
+     {"3:c"},
+     std::vector<std::string>{"3:c", "3:c"}},
     {"combo box: SetCurSel, the first handler selects another row",
      [](Subscribers &f, const Layout &later) {
          ThreeRows<ComboBox> rows;
@@ -301,7 +320,8 @@ const Sequence kSequences[] = {
          f.deliverPosted();
          return Subscribers::Outcome{*told, rowAndText(combo.GetCurSel(), combo.GetItemText(combo.GetCurSel()))};
      },
-     {"1:b", "2:c"}},
+     {"2:c"},
+     std::vector<std::string>{"1:b", "2:c"}},
     {"folder combo box: SetCurSel, the first handler selects another row",
      [](Subscribers &f, const Layout &later) {
          QWidget window;
@@ -320,7 +340,8 @@ const Sequence kSequences[] = {
          const int current = static_cast<QComboBox *>(combo.GetPlatformHandle())->currentIndex();
          return Subscribers::Outcome{*told, pathOf(current)};
      },
-     {"1:/nowhere/b", "2:/nowhere/c"}},
+     {"2:/nowhere/c"},
+     std::vector<std::string>{"1:/nowhere/b", "2:/nowhere/c"}},
     {"tree: SelectItem, the first handler removes the item",
      [](Subscribers &f, const Layout &later) {
          QWidget window;
@@ -373,6 +394,26 @@ const Sequence kSequences[] = {
          return Subscribers::Outcome{*told, std::to_string(list.Count()) + " rows"};
      },
      {}},
+    {"list box: a click on the third column's header, the first handler leaves one column",
+     [](Subscribers &f, const Layout &later) {
+         ThreeRows<ListBox> rows;
+         ListBox &list = rows.control;
+         list.SetColumnsCount(3);
+         list.EnableColumnNames(true);
+         auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
+         table->setGeometry(0, 0, 400, 200);
+         rows.window.show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&rows.window));
+         auto told = f.subscribe(list.OnHeaderClick, later, [&] { list.SetColumnsCount(1); },
+                                 [](int column) { return std::to_string(column); });
+         QHeaderView *header = table->horizontalHeader();
+         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
+                                  header->height() / 2));
+         f.deliverPosted();
+         return Subscribers::Outcome{*told, std::to_string(list.GetColumnsCount()) + " columns"};
+     },
+     {}},
     {"tab view: SetCurrentIndex, the first handler selects another tab",
      [](Subscribers &f, const Layout &later) {
          QWidget window;
@@ -387,7 +428,8 @@ const Sequence kSequences[] = {
          f.deliverPosted();
          return Subscribers::Outcome{*told, std::to_string(tabs.GetCurrentIndex())};
      },
-     {"1", "2"}},
+     {"2"},
+     std::vector<std::string>{"1", "2"}},
 };
 
 } // namespace
@@ -411,10 +453,14 @@ TEST_F(Subscribers, EachEndsWhereTheControlIs)
         for (const auto &layout : layouts) {
             SCOPED_TRACE(std::string(sequence.name) + ", " + layout.name);
             const Outcome outcome = sequence.run(*this, layout.later);
-            for (const std::vector<std::string> &told : outcome.told) {
-                EXPECT_EQ(told, sequence.told);
-                if (!told.empty())
+            for (std::size_t i = 0; i < outcome.told.size(); ++i) {
+                const std::vector<std::string> &told = outcome.told[i];
+                const bool bound = i < layout.later.size() && layout.later[i] == Kind::Bound;
+                EXPECT_EQ(told, bound && sequence.toldBound ? *sequence.toldBound : sequence.told);
+                if (!told.empty() && sequence.lastIsTheState)
                     EXPECT_EQ(told.back(), outcome.state);
+                if (!sequence.lastIsTheState)
+                    EXPECT_NE(std::find(told.begin(), told.end(), outcome.state), told.end());
             }
         }
     }
@@ -422,7 +468,7 @@ TEST_F(Subscribers, EachEndsWhereTheControlIs)
 
 // A handler with subscribers after it removes or moves items: that they are
 // about to go or move is told before they do, while they are where they were,
-// although what a handler raises otherwise waits for the other subscribers.
+// to every subscriber of that news, before the outer event goes on.
 TEST_F(Subscribers, AChangeIsToldBeforeItIsMade)
 {
     const struct
@@ -468,5 +514,140 @@ TEST_F(Subscribers, AChangeIsToldBeforeItIsMade)
                   [&](QStandardItem *item) { return itemText(tree, item); });
         tree.SelectItem(b, true);
         EXPECT_EQ(told, c.told);
+    }
+}
+
+namespace {
+
+// Calls whose answer or whose next read depends on their own events'
+// handlers, each made from a list box's selection report: a tree whose label
+// edits are refused by a handler of their own opening, and a virtual tree
+// whose folder is filled by a handler of its expansion.
+struct PromiseWorld
+{
+    QWidget window;
+    ListBox list;
+    TreeView tree;
+    TreeView lazy;
+    QStandardItem *b = nullptr;
+    std::vector<std::string> events;
+
+    PromiseWorld()
+    {
+        window.resize(600, 400);
+        list.Create(&window);
+        for (const wchar_t *text : {L"a", L"b", L"c"})
+            list.AddItem(text);
+        tree.Create(&window);
+        tree.AddItem(L"a", any());
+        b = tree.AddItem(L"b", any());
+        tree.EnableEditItems(true);
+        tree.OnBeginEditLabel.Subscribe([this](QStandardItem *) { events.push_back("begin"); });
+        tree.OnLabelEditorCreated.Subscribe([this](QStandardItem *, Edit *) {
+            events.push_back("created");
+            tree.EndEditLabel(false);
+        });
+        lazy.Create(&window);
+        lazy.SetVirtualMode(true);
+        fill({L"loading"});
+        lazy.OnVirtualItemExpanded.Subscribe([this](VirtTreeItem *) {
+            if (ChildCount() == 1)
+                fill({L"c1", L"c2", L"c3"});
+        });
+        window.show();
+    }
+    void fill(const std::vector<const wchar_t *> &children)
+    {
+        lazy.RemoveAllVirtualItems();
+        std::wstring text = L"folder";
+        VirtTreeItem *folder = lazy.AddVirtualTreeItem(text, nullptr, any());
+        for (const wchar_t *child : children) {
+            text = child;
+            lazy.AddVirtualTreeItem(text, folder, any());
+        }
+        lazy.UpdateVirtualView();
+    }
+    VirtTreeItem *Folder() { return lazy.GetChildItem(lazy.RootItem(), 0); }
+    int ChildCount() { return Folder() ? lazy.ChildCount(Folder()) : -1; }
+};
+
+struct Promise
+{
+    const char *name;
+    // Makes the call and says what it answered and what followed.
+    std::function<std::string(PromiseWorld &)> call;
+    std::string kept;
+};
+
+const Promise kPromises[] = {
+    {"EditLabel refused by a handler of its opening",
+     [](PromiseWorld &w) {
+         Edit *editor = w.tree.EditLabel(w.b);
+         if (editor)
+             static_cast<QLineEdit *>(editor->GetPlatformHandle())->setText("X");
+         w.tree.EndEditLabel(true);
+         std::string told;
+         for (const std::string &event : w.events)
+             told += event + " ";
+         return std::string(editor ? "an editor" : "null") + ", b reads " +
+                QString::fromStdWString(w.tree.GetItemText(w.b)).toStdString() + ", " + told;
+     },
+     "null, b reads b, begin created "},
+    {"SetExpanded filled by a handler of the expansion",
+     [](PromiseWorld &w) {
+         w.lazy.SetExpanded(w.Folder(), true);
+         return std::to_string(w.ChildCount()) + " children";
+     },
+     "3 children"},
+};
+
+// Where the call is made from: a list box's selection report with these
+// subscribers, the one marked making the call.
+struct Caller
+{
+    const char *name;
+    // Empty: called directly.
+    std::vector<Kind> subscribers;
+    std::size_t calling = 0;
+};
+
+} // namespace
+
+// A call keeps the promise it keeps when made directly from any subscriber
+// of any delivery: its own events reach their handlers before it returns,
+// also while the event the caller was handed still has subscribers to reach.
+TEST_F(BoundHandlers, ACallKeepsItsPromiseWhicheverSubscriberMakesIt)
+{
+    const Caller callers[] = {
+        {"directly", {}},
+        {"the only subscriber", {Kind::Direct}, 0},
+        {"the first of two", {Kind::Direct, Kind::Direct}, 0},
+        {"the middle of three direct ones", {Kind::Direct, Kind::Direct, Kind::Direct}, 1},
+        {"the middle of three, between bound ones", {Kind::Bound, Kind::Direct, Kind::Bound}, 1},
+        {"a bound one, the middle of three", {Kind::Direct, Kind::Bound, Kind::Direct}, 1},
+    };
+    for (const Promise &promise : kPromises) {
+        for (const Caller &caller : callers) {
+            SCOPED_TRACE(std::string(promise.name) + ", from " + caller.name);
+            PromiseWorld world;
+            std::string answer = "never called";
+            if (caller.subscribers.empty()) {
+                answer = promise.call(world);
+            } else {
+                for (std::size_t i = 0; i < caller.subscribers.size(); ++i) {
+                    const auto handler = [&, i, called = false](int) mutable {
+                        if (i == caller.calling && !std::exchange(called, true))
+                            answer = promise.call(world);
+                    };
+                    if (caller.subscribers[i] == Kind::Bound)
+                        world.list.OnItemSelectionChanged.SubscribeBound(&receiver, handler);
+                    else
+                        world.list.OnItemSelectionChanged.Subscribe(handler);
+                }
+                world.list.SetSel(1);
+                deliverPosted();
+            }
+            EXPECT_EQ(answer, promise.kept);
+        }
     }
 }

@@ -212,71 +212,130 @@ TEST(EventGate, EachSubscriberIsToldTheRowWhereItIsWhenItsTurnComes)
     }
 }
 
-// What a handler raises waits until the event it was handed has reached every
-// subscriber, and then goes out in the order raised: the first handler's call
-// returns before the others hear of anything. The last subscriber's own
-// events go out at once, after those the others raised.
-TEST(EventGate, WhatAHandlerRaisesWaitsUntilTheEventReachedEverySubscriber)
+// What a handler raises goes out before its call returns, to every
+// subscriber, whichever subscriber of whichever delivery makes the call, as
+// when the call is made directly; the event it was handed then goes on to
+// the subscribers after it. A last subscriber that raises nothing leaves
+// nothing waiting.
+TEST(EventGate, WhatAHandlerRaisesGoesOutBeforeItsCallReturns)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "raised under a hold" : "raised at once");
+        QWidget widget;
+        Probe probe(&widget);
+        std::vector<std::string> seen;
+        for (const std::string subscriber : {"1 ", "2 ", "3 "}) {
+            probe.OnNote.Subscribe([&, subscriber](const std::string &note) {
+                seen.push_back(subscriber + note);
+                if (note != "outer" || subscriber == "3 ")
+                    return;
+                std::unique_ptr<EventGate::Hold> hold(held ? new EventGate::Hold : nullptr);
+                probe.Impl().Fire(&Probe::OnNote, "from " + subscriber);
+                hold.reset();
+                seen.push_back(subscriber + "returned");
+            });
+        }
+        probe.Impl().Fire(&Probe::OnNote, std::string("outer"));
+        EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 from 1 ", "2 from 1 ", "3 from 1 ", "1 returned",
+                                                  "2 outer", "1 from 2 ", "2 from 2 ", "3 from 2 ", "2 returned",
+                                                  "3 outer"}));
+        EXPECT_EQ(EventGate::Waiting(), 0);
+    }
+}
+
+// A report of state (a value, a current row) that a handler replaced with a
+// newer one is not handed to the subscribers after it, who heard the newer
+// one first: each one's last report is the state. A report of one item's
+// state gives way only to a newer report of the same item, and news is never
+// dropped. Bound subscribers hear every report, in the order raised.
+TEST(EventGate, ASubscriberIsNotHandedAReportOlderThanOneItHeard)
+{
+    enum class Kind { News, State, ItemState };
+    const struct
+    {
+        const char *name;
+        Kind kind;
+        // What the first subscriber raises on hearing 1.
+        int raised;
+        std::vector<int> second;
+    } cases[] = {
+        {"news", Kind::News, 2, {2, 1}},
+        {"a state", Kind::State, 2, {2}},
+        {"an item's state, the same item", Kind::ItemState, 1, {1}},
+        {"an item's state, another item", Kind::ItemState, 2, {2, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget widget;
+        Probe probe(&widget);
+        const auto fire = [&](int value) {
+            switch (c.kind) {
+            case Kind::News:
+                return probe.Impl().Fire(&Probe::OnRow, value);
+            case Kind::State:
+                return probe.Impl().FireState(&Probe::OnRow, value);
+            case Kind::ItemState:
+                return probe.Impl().FireItemState(&Probe::OnRow, value);
+            }
+            return false;
+        };
+        std::vector<int> first;
+        std::vector<int> second;
+        std::vector<int> third;
+        std::vector<int> bound;
+        probe.OnRow.Subscribe([&](int value) {
+            first.push_back(value);
+            if (first.size() == 1)
+                fire(c.raised);
+        });
+        probe.OnRow.SubscribeBound(&probe, [&](int value) { bound.push_back(value); });
+        probe.OnRow.Subscribe([&](int value) { second.push_back(value); });
+        probe.OnRow.Subscribe([&](int value) { third.push_back(value); });
+        fire(1);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(first, (std::vector<int>{1, c.raised}));
+        EXPECT_EQ(second, c.second);
+        EXPECT_EQ(third, c.second);
+        EXPECT_EQ(bound, (std::vector<int>{1, c.raised}));
+        // Once the delivery is over, what the subscribers heard binds nothing.
+        second.clear();
+        fire(0);
+        EXPECT_EQ(second, std::vector<int>{0});
+    }
+}
+
+// A handler with subscribers after it runs a modal loop: what is raised in
+// the run reaches every subscriber there, so that a handler can end the run,
+// and the event that started it goes on to the others once it is over.
+TEST(EventGate, AModalRunFromAHandlerDeliversWhatItRaises)
 {
     QWidget widget;
     Probe probe(&widget);
     std::vector<std::string> seen;
-    for (const std::string subscriber : {"1 ", "2 ", "3 "}) {
-        probe.OnNote.Subscribe([&, subscriber](const std::string &note) {
-            seen.push_back(subscriber + note);
-            if (note != "outer" || subscriber == "2 ")
-                return;
-            const std::string raised = subscriber == "1 " ? "from the first" : "from the last";
-            probe.Impl().Fire(&Probe::OnNote, raised);
-            seen.push_back(subscriber + "returned");
-        });
-    }
+    QEventLoop *running = nullptr;
+    bool endedByAHandler = false;
+    probe.OnNote.Subscribe([&](const std::string &note) {
+        seen.push_back("1 " + note);
+        if (note != "outer")
+            return;
+        QEventLoop run;
+        running = &run;
+        QTimer::singleShot(0, &run, [&] { probe.Impl().Fire(&Probe::OnNote, std::string("in the run")); });
+        // Only a hang reaches this.
+        QTimer::singleShot(60000, &run, [&] { run.quit(); });
+        run.exec();
+        running = nullptr;
+    });
+    probe.OnNote.Subscribe([&](const std::string &note) {
+        seen.push_back("2 " + note);
+        if (note == "in the run" && running) {
+            endedByAHandler = true;
+            running->quit();
+        }
+    });
     probe.Impl().Fire(&Probe::OnNote, std::string("outer"));
-    EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 returned", "2 outer", "3 outer", "1 from the first",
-                                              "2 from the first", "3 from the first", "1 from the last",
-                                              "2 from the last", "3 from the last", "3 returned"}));
-    EXPECT_EQ(EventGate::Waiting(), 0);
-}
-
-// A handler with subscribers after it runs a modal loop: what waits for them
-// goes out in that loop, whether raised before it or in it, so that a handler
-// can end the run.
-TEST(EventGate, AModalRunFromAHandlerDeliversWhatItRaises)
-{
-    for (const bool inTheRun : {false, true}) {
-        SCOPED_TRACE(inTheRun ? "raised in the run" : "raised before the run");
-        QWidget widget;
-        Probe probe(&widget);
-        const std::string raised = inTheRun ? "in the run" : "before the run";
-        std::vector<std::string> seen;
-        QEventLoop *running = nullptr;
-        bool endedByAHandler = false;
-        probe.OnNote.Subscribe([&](const std::string &note) {
-            seen.push_back("1 " + note);
-            if (note != "outer")
-                return;
-            QEventLoop run;
-            running = &run;
-            if (inTheRun)
-                QTimer::singleShot(0, &run, [&] { probe.Impl().Fire(&Probe::OnNote, raised); });
-            else
-                probe.Impl().Fire(&Probe::OnNote, raised);
-            // Only a hang reaches this.
-            QTimer::singleShot(60000, &run, [&] { run.quit(); });
-            run.exec();
-            running = nullptr;
-        });
-        probe.OnNote.Subscribe([&](const std::string &note) {
-            seen.push_back("2 " + note);
-            if (note == raised && running) {
-                endedByAHandler = true;
-                running->quit();
-            }
-        });
-        probe.Impl().Fire(&Probe::OnNote, std::string("outer"));
-        EXPECT_TRUE(endedByAHandler);
-        EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 " + raised, "2 " + raised, "2 outer"}));
-    }
+    EXPECT_TRUE(endedByAHandler);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 outer", "1 in the run", "2 in the run", "2 outer"}));
 }
 
 // Every held event's handler raises one of its own under a hold: all come out
