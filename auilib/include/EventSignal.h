@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -9,7 +8,6 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,41 +38,6 @@ inline void NoteEventChange()
 {
     EventChanges.fetch_add(1, std::memory_order_relaxed);
 }
-
-// What one direct subscriber heard of an event's reports of state (a value,
-// a current row, an item's selection) while an event was on its way to
-// several subscribers: what a handler raises goes out at once, so a later
-// subscriber of the older event may already have heard a newer report, and
-// is then not handed the older one (BaseImplQt::FireState). Kept per round
-// of such deliveries (EventGate::Delivery), forgotten when the next begins.
-class Hearing
-{
-public:
-    // Whether a report about `about`, raised after `raised`, was heard in
-    // this round.
-    bool HeardAfter(std::uintptr_t about, std::uint64_t raised, unsigned round) const
-    {
-        if (round != m_round)
-            return false;
-        const auto found = m_newest.find(about);
-        return found != m_newest.end() && found->second > raised;
-    }
-    void Heard(std::uintptr_t about, std::uint64_t raised, unsigned round)
-    {
-        if (round != m_round) {
-            m_newest.clear();
-            m_round = round;
-        }
-        std::uint64_t &newest = m_newest[about];
-        if (raised > newest)
-            newest = raised;
-    }
-
-private:
-    unsigned m_round = 0;
-    // Per item named (0 for the control itself): the newest report heard.
-    std::unordered_map<std::uintptr_t, std::uint64_t> m_newest;
-};
 
 } // namespace detail
 
@@ -168,7 +131,7 @@ public:
             // long after the caller's values changed.
             return [handler, copies = std::make_tuple(args...)]() mutable { std::apply(handler, copies); };
         });
-        taken.Each([&](const Handler &handler, detail::Hearing &, bool) {
+        taken.Each([&](const Handler &handler, bool) {
             handler(args...);
             return true;
         });
@@ -209,8 +172,7 @@ public:
             }
         }
         // The one walk over the direct subscribers, in order: calls
-        // `call(handler, hearing, first)`, `first` for the first one called,
-        // `hearing` what that subscriber heard (detail::Hearing). The walk
+        // `call(handler, first)`, `first` for the first one called. The walk
         // ends where `call` answers false. A handler that throws is logged,
         // and the walk goes on.
         template <class Call>
@@ -221,7 +183,7 @@ public:
                 if (entry->kind != Direct || !entry->handler || entry->removed.load(std::memory_order_relaxed))
                     continue;
                 bool goOn = true;
-                guarded([&] { goOn = call(entry->handler, entry->hearing, first); });
+                guarded([&] { goOn = call(entry->handler, first); });
                 first = false;
                 if (!goOn)
                     return;
@@ -275,8 +237,6 @@ private:
         BaseGUIObject *receiver = nullptr;
         std::weak_ptr<BaseImpl> receiverImpl;
         std::atomic<bool> removed{false};
-        // Written only by the firings of the GUI thread that walk the list.
-        mutable detail::Hearing hearing;
     };
     int add(int kind, Handler handler, BaseGUIObject *receiver)
     {

@@ -180,26 +180,38 @@ public:
     template <class T, class... Args, class... Values>
     bool Fire(EventSignal<void(Args...)> T::*event, Values &&...values)
     {
-        return fire<Told::News>(event, std::forward<Values>(values)...);
+        return fire<Told::News>(event, event, std::forward<Values>(values)...);
     }
     // Fire for a report of the control's state that replaces the one before
     // it: its value, its text, its current row or tab, its selection. A
-    // direct subscriber that a handler before it in this delivery made hear
-    // a newer report of the same event is not handed this one: every
-    // subscriber's last report is the control's state. News (a click, an
-    // item changed or removed) goes through Fire and is never dropped.
+    // direct subscriber after the first is not handed it once a newer report
+    // of the same state went out meanwhile (a handler before it changed the
+    // state, and its call's report reached every subscriber at once): each
+    // one's last report is the control's state. News (a click, an item
+    // changed or removed) goes through Fire and is never dropped.
     template <class T, class... Args, class... Values>
     bool FireState(EventSignal<void(Args...)> T::*event, Values &&...values)
     {
-        return fire<Told::State>(event, std::forward<Values>(values)...);
+        return fire<Told::State>(event, event, std::forward<Values>(values)...);
     }
-    // FireState for a report of one item's state (whether it is selected),
-    // the item named by the first value: a newer report of another item
-    // does not replace it.
+    // FireState for one of two events that report one state between them:
+    // whether a change of the control is open (a list box's OnSelectionBegin)
+    // or closed (its OnSelectionEnd). `state` names the pair, the same for
+    // both.
+    template <class T, class... Args, class... StateArgs, class... Values>
+    bool FireStateOf(EventSignal<void(StateArgs...)> T::*state, EventSignal<void(Args...)> T::*event,
+                     Values &&...values)
+    {
+        return fire<Told::State>(state, event, std::forward<Values>(values)...);
+    }
+    // FireState for a report of one item's state, the item named by the
+    // first value: whether it is selected where each item is selected on its
+    // own (a multiple selection). A newer report of another item does not
+    // replace it.
     template <class T, class... Args, class... Values>
     bool FireItemState(EventSignal<void(Args...)> T::*event, Values &&...values)
     {
-        return fire<Told::ItemState>(event, std::forward<Values>(values)...);
+        return fire<Told::ItemState>(event, event, std::forward<Values>(values)...);
     }
 
     // Whether Fire of the event would reach anyone: a caller asks before it
@@ -263,7 +275,7 @@ public:
         // is Fire's: whether the caller may go on.
         bool Emit(Args... args) const
         {
-            m_taken.Each([&](const auto &handler, detail::Hearing &, bool) {
+            m_taken.Each([&](const auto &handler, bool) {
                 handler(args...);
                 return true;
             });
@@ -510,9 +522,15 @@ private:
     // What an event tells: news, or a report of state that a newer one
     // replaces (FireState, FireItemState).
     enum class Told { News, State, ItemState };
+    struct Report
+    {
+        // The state reported; null for news.
+        const void *state = nullptr;
+        std::uint64_t raised = 0;
+    };
 
-    template <Told told, class T, class... Args, class... Values>
-    bool fire(EventSignal<void(Args...)> T::*event, Values &&...values)
+    template <Told told, class T, class... StateArgs, class... Args, class... Values>
+    bool fire(EventSignal<void(StateArgs...)> T::*state, EventSignal<void(Args...)> T::*event, Values &&...values)
     {
         static_assert(sizeof...(Args) == sizeof...(Values), "one value for each of the event's arguments");
         static_assert((!std::is_pointer_v<std::decay_t<Values>> && ...),
@@ -520,20 +538,22 @@ private:
         const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
         if (!CanDeliver())
             return false;
+        T *owner = OwnerAs<T>();
         // Nobody to tell: nothing is kept waiting (a fill raises an event
         // for every cell it places, most often to no handler at all).
-        if (T *owner = OwnerAs<T>(); owner && (owner->*event).Count() == 0)
+        if (owner && (owner->*event).Count() == 0)
             return true;
-        // When it was raised, for a report: what a subscriber heard after
-        // that replaces it.
-        const std::uint64_t raised = told == Told::News ? 0 : ++s_reportsRaised;
+        // A report's state, and its place in the order reports were raised:
+        // a newer one of the same state replaces it.
+        const Report report{told == Told::News || !owner ? nullptr : &(owner->*state),
+                            told == Told::News ? 0 : ++s_reportsRaised};
         if (EventGate::AtOnce())
-            return emitNow<told, T>(event, raised, std::forward_as_tuple(std::forward<Values>(values)...),
+            return emitNow<told, T>(event, report, std::forward_as_tuple(std::forward<Values>(values)...),
                                     std::index_sequence_for<Values...>{});
-        return WhenWhole([this, event, raised,
+        return WhenWhole([this, event, report,
                           held = std::make_tuple(detail::EventValue<std::decay_t<Values>>::Keep(
                               std::forward<Values>(values))...)]() mutable {
-            emitNow<told, T>(event, raised, held, std::index_sequence_for<Values...>{});
+            emitNow<told, T>(event, report, held, std::index_sequence_for<Values...>{});
         });
     }
 
@@ -558,7 +578,7 @@ private:
     // comes (the first at once: nothing ran since it was asked), and nothing
     // once the control or the item is gone.
     template <Told told, class T, class Event, class Tuple, std::size_t... I>
-    bool emitNow(Event event, std::uint64_t raised, Tuple &&values, std::index_sequence<I...> order)
+    bool emitNow(Event event, Report report, Tuple &&values, std::index_sequence<I...> order)
     {
         if (!CanDeliver())
             return false;
@@ -574,17 +594,17 @@ private:
         taken.Post([&](const auto &handler) { return askedAgain(handler, values, order); });
         const auto tell = [&](auto &&told_values) {
             using Held = std::decay_t<decltype(told_values)>;
-            taken.Each([&](const auto &handler, detail::Hearing &hearing, bool first) {
-                if (!first && (!CanDeliver() || !allThere(told_values, order)))
-                    return false;
-                if constexpr (told != Told::News) {
-                    if (EventGate::Delivering()) {
-                        const std::uintptr_t about = aboutOf<told>(told_values);
-                        const unsigned round = EventGate::Round();
-                        // A handler before this one made it hear a newer report.
-                        if (hearing.HeardAfter(about, raised, round))
+            if constexpr (told != Told::News)
+                EventGate::Told(report.state, aboutOf<told>(told_values), report.raised);
+            taken.Each([&](const auto &handler, bool first) {
+                if (!first) {
+                    if (!CanDeliver() || !allThere(told_values, order))
+                        return false;
+                    // A handler before this one changed the state, and its
+                    // newer report reached this subscriber already.
+                    if constexpr (told != Told::News) {
+                        if (EventGate::Outdated(report.state, aboutOf<told>(told_values), report.raised))
                             return true;
-                        hearing.Heard(about, raised, round);
                     }
                 }
                 handler(ValueAt<Held, I>::Get(std::get<I>(told_values))...);
@@ -593,7 +613,7 @@ private:
         };
         if (taken.DirectCount() > 1) {
             // What a handler raises goes out at once; the subscribers after
-            // it then note what they heard.
+            // it are asked again.
             EventGate::Delivery delivery;
             tell(kept(values, order));
         } else {

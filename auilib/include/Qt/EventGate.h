@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class QAbstractItemModel;
@@ -61,10 +62,10 @@ public:
     // One event on its way to several direct subscribers. Nothing waits for
     // it: what a handler raises goes out at once, as anywhere else, and a
     // later subscriber of this event is asked again by identity for what it
-    // names and is not handed a report of a state it has already heard a
-    // newer report of (BaseImplQt::FireState). While any such delivery is
-    // under way the direct subscribers note the reports they hear; the
-    // notes of one round are forgotten when the next outermost one begins.
+    // names and is not handed a report of a state that a newer report has
+    // replaced meanwhile (BaseImplQt::FireState): it heard that one first.
+    // While any such delivery is under way the reports told are noted
+    // (Told); the notes are forgotten when the next outermost one begins.
     class Delivery
     {
     public:
@@ -76,10 +77,16 @@ public:
 
     // Whether events are being held now.
     static bool Holding();
-    // Whether a delivery to several subscribers is under way, and the round
-    // of such deliveries it belongs to.
+    // Whether a delivery to several subscribers is under way.
     static bool Delivering();
-    static unsigned Round();
+    // A report of state about `about` (an item, or 0 for the control's own
+    // state) under `topic` (one state a control reports, by one event or a
+    // pair of them), raised `raised`-th, goes out now; noted only while a
+    // delivery to several subscribers is under way.
+    static void Told(const void *topic, std::uintptr_t about, std::uint64_t raised);
+    // Whether a newer report of the same state has gone out since: those of
+    // a handler's call go out at once, to every subscriber.
+    static bool Outdated(const void *topic, std::uintptr_t about, std::uint64_t raised);
     // Whether a delivery asked for now runs at once: nothing is held and no
     // older delivery waits. The gate's one answer to "may it go out now".
     static bool AtOnce();

@@ -248,6 +248,7 @@ private:
     bool reportChangedRow(int row, FireRun<ListBox, int> &itemRun, FireRun<ListBox> &selectionRun);
     // Each report through Fire, where a run's firing does not fit.
     Q_NEVER_INLINE bool fireItemSelectionChanged(int row);
+    bool fireItemSelectionChanged(const ItemRef<int> &row);
     Q_NEVER_INLINE bool fireSelectionChanged();
     // The model is about to change: the rows of every walk under way are
     // held from here on.

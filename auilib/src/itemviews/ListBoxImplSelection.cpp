@@ -105,12 +105,12 @@ void ListBox::impl::ClearSel()
         return;
     // Begin and end stay a pair, whatever a handler makes of the mode.
     const bool extended = !m_singleSelection;
-    if (extended && !Fire(&ListBox::OnSelectionBegin))
+    if (extended && !FireStateOf(&ListBox::OnSelectionEnd, &ListBox::OnSelectionBegin))
         return;
     if (ListBoxQt *table = Table())
         table->clearSelection();
     if (extended)
-        Fire(&ListBox::OnSelectionEnd);
+        FireState(&ListBox::OnSelectionEnd);
 }
 
 std::list<int> ListBox::impl::SelectedItemsIndexes()
@@ -249,7 +249,7 @@ void ListBox::impl::onSelectionChanged(const QItemSelection &selected, const QIt
         const bool joins = entry >= walk.heldJoinedFrom;
         if (!row.IsThere() || (m_selectionChanges != change && isSelected(row) != joins))
             continue;
-        if (!FireItemState(&ListBox::OnItemSelectionChanged, row) || !fireSelectionChanged())
+        if (!fireItemSelectionChanged(row) || !fireSelectionChanged())
             return;
     }
     if (!checks)
@@ -261,7 +261,14 @@ void ListBox::impl::onSelectionChanged(const QItemSelection &selected, const QIt
 bool ListBox::impl::fireItemSelectionChanged(int row)
 {
     ListBoxQt *table = Table();
-    return table && FireItemState(&ListBox::OnItemSelectionChanged, RowRef(table->model()->index(row, 0)));
+    return table && fireItemSelectionChanged(RowRef(table->model()->index(row, 0)));
+}
+
+bool ListBox::impl::fireItemSelectionChanged(const ItemRef<int> &row)
+{
+    // In a single selection every row's report tells which one is selected.
+    return m_singleSelection ? FireState(&ListBox::OnItemSelectionChanged, row)
+                             : FireItemState(&ListBox::OnItemSelectionChanged, row);
 }
 
 bool ListBox::impl::fireSelectionChanged()

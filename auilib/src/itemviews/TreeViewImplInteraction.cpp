@@ -333,7 +333,9 @@ bool TreeView::impl::reportItems(const QItemSelection &off, const QItemSelection
             if (QStandardItem *item = model->itemFromIndex(index))
                 items.push_back(std::move(ItemOf(item).Hold()));
     for (const ItemRef<QStandardItem *> &item : items)
-        if (!FireItemState(&TreeView::OnSelectionChanged, item))
+        // In a single selection every item's report tells which one is selected.
+        if (!(m_multiSelection ? FireItemState(&TreeView::OnSelectionChanged, item)
+                               : FireState(&TreeView::OnSelectionChanged, item)))
             return false;
     return true;
 }
@@ -347,7 +349,8 @@ bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection
             if (VirtTreeItem *node = model ? model->ItemFromIndex(index) : nullptr)
                 nodes.push_back(std::move(NodeOf(node).Hold()));
     for (const ItemRef<VirtTreeItem *> &node : nodes)
-        if (!FireItemState(&TreeView::OnVirtualSelectionChanged, node))
+        if (!(m_multiSelection ? FireItemState(&TreeView::OnVirtualSelectionChanged, node)
+                               : FireState(&TreeView::OnVirtualSelectionChanged, node)))
             return false;
     return true;
 }

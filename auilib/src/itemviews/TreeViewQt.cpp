@@ -283,7 +283,7 @@ void TreeViewQt::keyPressEvent(QKeyEvent *event)
         QTreeView::keyPressEvent(event);
         return;
     }
-    if (!d->Fire(&TreeView::OnMultiSelectionChanging))
+    if (!d->FireStateOf(&TreeView::OnMultiSelectionChanged, &TreeView::OnMultiSelectionChanging))
         return;
     // One change, whose Changed follows the Changing whatever the handlers
     // did; looked up after the handler, which may have changed the rows.
@@ -375,7 +375,7 @@ void TreeViewQt::pressWithoutModifiers(QMouseEvent *event, TreeView::impl &d)
     m_changedOwed = true;
     m_pressing = true;
     m_releaseLost = false;
-    const bool live = d.Fire(&TreeView::OnMultiSelectionChanging);
+    const bool live = d.FireStateOf(&TreeView::OnMultiSelectionChanged, &TreeView::OnMultiSelectionChanging);
     if (!self)
         return;
     if (!live) {
@@ -424,7 +424,7 @@ void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
         if (!anchor || !pressed || pressed->parent() != anchor->parent())
             return;
     }
-    if (!d.Fire(&TreeView::OnMultiSelectionChanging))
+    if (!d.FireStateOf(&TreeView::OnMultiSelectionChanged, &TreeView::OnMultiSelectionChanging))
         return;
     // One change: its events reach the handlers once it is whole, the
     // Changed last, whatever the Changing's handlers did.

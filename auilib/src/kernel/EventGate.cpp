@@ -14,7 +14,9 @@
 #include <private/qthread_p.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
+#include <algorithm>
 #include <deque>
+#include <map>
 #include <utility>
 
 namespace AUILib {
@@ -38,10 +40,10 @@ struct GateState
     std::deque<std::function<void()>> queue;
     // The hold holdUntilEventLoop began, open until the event loop ends it.
     bool loopHold = false;
-    // Deliveries to several subscribers under way, one inside another, and
-    // the round the outermost of them began.
+    // Deliveries to several subscribers under way, one inside another.
     int deliveries = 0;
-    unsigned round = 0;
+    // While there are any: the newest report told of each state.
+    std::map<std::pair<const void *, std::uintptr_t>, std::uint64_t> told;
 };
 
 GateState &state()
@@ -77,14 +79,15 @@ EventGate::Hold::~Hold()
 
 EventGate::Delivery::Delivery()
 {
-    GateState &gate = state();
-    if (gate.deliveries++ == 0)
-        ++gate.round;
+    ++state().deliveries;
 }
 
 EventGate::Delivery::~Delivery()
 {
-    --state().deliveries;
+    GateState &gate = state();
+    // Nothing told before binds a delivery that begins afresh.
+    if (--gate.deliveries == 0)
+        gate.told.clear();
 }
 
 bool EventGate::Delivering()
@@ -92,9 +95,20 @@ bool EventGate::Delivering()
     return state().deliveries > 0;
 }
 
-unsigned EventGate::Round()
+void EventGate::Told(const void *topic, std::uintptr_t about, std::uint64_t raised)
 {
-    return state().round;
+    GateState &gate = state();
+    if (gate.deliveries == 0)
+        return;
+    std::uint64_t &newest = gate.told[{topic, about}];
+    newest = std::max(newest, raised);
+}
+
+bool EventGate::Outdated(const void *topic, std::uintptr_t about, std::uint64_t raised)
+{
+    const GateState &gate = state();
+    const auto found = gate.told.find({topic, about});
+    return found != gate.told.end() && found->second > raised;
 }
 
 void EventGate::begin()

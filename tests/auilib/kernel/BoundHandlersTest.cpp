@@ -254,9 +254,6 @@ struct Sequence
     // handed a report of state older than the one that handler's call made
     // it hear first.
     std::optional<std::vector<std::string>> toldBound = std::nullopt;
-    // Whether the last report names the control's state. A report of one
-    // row's selection is news of that row: another row's may come last.
-    bool lastIsTheState = true;
 };
 
 const Sequence kSequences[] = {
@@ -291,11 +288,10 @@ const Sequence kSequences[] = {
      },
      // a left the selection first, and the first handler inserted a row on
      // that report: the insertion's end delivers the rest of the change (c
-     // joined) before the handler's call returns, and a's report then goes
-     // on to the direct ones, under its new row. Both rows' reports are true.
-     {"3:c", "1:a"},
-     std::vector<std::string>{"1:a", "3:c"},
-     false},
+     // joined) before the handler's call returns. In a single selection that
+     // report replaces a's for the direct ones after it.
+     {"3:c"},
+     std::vector<std::string>{"1:a", "3:c"}},
     {"combo box: SetCurSel, the first handler inserts a row above",
      [](Subscribers &f, const Layout &later) {
          ThreeRows<ComboBox> rows;
@@ -457,10 +453,8 @@ TEST_F(Subscribers, EachEndsWhereTheControlIs)
                 const std::vector<std::string> &told = outcome.told[i];
                 const bool bound = i < layout.later.size() && layout.later[i] == Kind::Bound;
                 EXPECT_EQ(told, bound && sequence.toldBound ? *sequence.toldBound : sequence.told);
-                if (!told.empty() && sequence.lastIsTheState)
+                if (!told.empty())
                     EXPECT_EQ(told.back(), outcome.state);
-                if (!sequence.lastIsTheState)
-                    EXPECT_NE(std::find(told.begin(), told.end(), outcome.state), told.end());
             }
         }
     }
