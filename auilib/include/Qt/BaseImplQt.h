@@ -194,15 +194,24 @@ public:
     {
         return fire<Told::State>(event, event, std::forward<Values>(values)...);
     }
-    // FireState for one of two events that report one state between them:
-    // whether a change of the control is open (a list box's OnSelectionBegin)
-    // or closed (its OnSelectionEnd). `state` names the pair, the same for
-    // both.
-    template <class T, class... Args, class... StateArgs, class... Values>
-    bool FireStateOf(EventSignal<void(StateArgs...)> T::*state, EventSignal<void(Args...)> T::*event,
+    // Fire for the two events that open and close a change of the control
+    // (a list box's OnSelectionBegin and OnSelectionEnd, a tree's
+    // OnMultiSelectionChanging and OnMultiSelectionChanged), `closing` naming
+    // the pair. A close is never dropped: every subscriber that heard an
+    // opening hears a close after it. An opening is not handed to a direct
+    // subscriber after the first once a newer opening or close of the pair
+    // went out meanwhile: the change it opened was closed, or opened anew,
+    // before that subscriber's turn, and it would be left open.
+    template <class T, class... Args, class... ClosingArgs, class... Values>
+    bool FireOpening(EventSignal<void(ClosingArgs...)> T::*closing, EventSignal<void(Args...)> T::*event,
                      Values &&...values)
     {
-        return fire<Told::State>(state, event, std::forward<Values>(values)...);
+        return fire<Told::Opening>(closing, event, std::forward<Values>(values)...);
+    }
+    template <class T, class... Args, class... Values>
+    bool FireClosing(EventSignal<void(Args...)> T::*event, Values &&...values)
+    {
+        return fire<Told::Closing>(event, event, std::forward<Values>(values)...);
     }
     // FireState for a report of one item's state, the item named by the
     // first value: whether it is selected where each item is selected on its
@@ -519,9 +528,10 @@ private:
             ValueAt<Tuple, I>::Keep(std::decay_t<std::tuple_element_t<I, Tuple>>(std::get<I>(values)))...);
     }
 
-    // What an event tells: news, or a report of state that a newer one
-    // replaces (FireState, FireItemState).
-    enum class Told { News, State, ItemState };
+    // What an event tells: news, a report of state that a newer one
+    // replaces (FireState, FireItemState), or the opening or close of a
+    // change (FireOpening, FireClosing).
+    enum class Told { News, State, ItemState, Opening, Closing };
     struct Report
     {
         // The state reported; null for news.
@@ -602,7 +612,7 @@ private:
                         return false;
                     // A handler before this one changed the state, and its
                     // newer report reached this subscriber already.
-                    if constexpr (told != Told::News) {
+                    if constexpr (told != Told::News && told != Told::Closing) {
                         if (EventGate::Outdated(report.state, aboutOf<told>(told_values), report.raised))
                             return true;
                     }

@@ -105,12 +105,12 @@ void ListBox::impl::ClearSel()
         return;
     // Begin and end stay a pair, whatever a handler makes of the mode.
     const bool extended = !m_singleSelection;
-    if (extended && !FireStateOf(&ListBox::OnSelectionEnd, &ListBox::OnSelectionBegin))
+    if (extended && !FireOpening(&ListBox::OnSelectionEnd, &ListBox::OnSelectionBegin))
         return;
     if (ListBoxQt *table = Table())
         table->clearSelection();
     if (extended)
-        FireState(&ListBox::OnSelectionEnd);
+        FireClosing(&ListBox::OnSelectionEnd);
 }
 
 std::list<int> ListBox::impl::SelectedItemsIndexes()

@@ -237,7 +237,7 @@ void ListBoxQt::mousePressEvent(QMouseEvent *event)
         m_pressBegun = true;
         m_deactivated = false;
         m_focusLost = false;
-        if (!owner->FireStateOf(&ListBox::OnSelectionEnd, &ListBox::OnSelectionBegin)) {
+        if (!owner->FireOpening(&ListBox::OnSelectionEnd, &ListBox::OnSelectionBegin)) {
             m_pressBegun = false;
             owner.reset();
         }
@@ -357,7 +357,7 @@ void ListBoxQt::keyPressEvent(QKeyEvent *event)
             m_selectAllBegun = true;
             m_deactivated = false;
             m_focusLost = false;
-            if (!owner->FireStateOf(&ListBox::OnSelectionEnd, &ListBox::OnSelectionBegin))
+            if (!owner->FireOpening(&ListBox::OnSelectionEnd, &ListBox::OnSelectionBegin))
                 m_selectAllBegun = false;
         }
         if (!self)
@@ -474,7 +474,7 @@ void ListBoxQt::endSelection(bool &begun)
     if (!std::exchange(begun, false))
         return;
     if (const std::shared_ptr<ListBox::impl> owner = list())
-        owner->FireState(&ListBox::OnSelectionEnd);
+        owner->FireClosing(&ListBox::OnSelectionEnd);
 }
 
 void ListBoxQt::endLostSelections()

@@ -222,7 +222,7 @@ void TreeView::impl::onClicked(const QModelIndex &clicked)
     if (m_multiSelection) {
         TreeViewQt *now = Tree();
         if (now && now->ClickEndsPress())
-            FireState(&TreeView::OnMultiSelectionChanged);
+            FireClosing(&TreeView::OnMultiSelectionChanged);
     }
 }
 

@@ -283,7 +283,7 @@ void TreeViewQt::keyPressEvent(QKeyEvent *event)
         QTreeView::keyPressEvent(event);
         return;
     }
-    if (!d->FireStateOf(&TreeView::OnMultiSelectionChanged, &TreeView::OnMultiSelectionChanging))
+    if (!d->FireOpening(&TreeView::OnMultiSelectionChanged, &TreeView::OnMultiSelectionChanging))
         return;
     // One change, whose Changed follows the Changing whatever the handlers
     // did; looked up after the handler, which may have changed the rows.
@@ -300,7 +300,7 @@ void TreeViewQt::keyPressEvent(QKeyEvent *event)
         selectItem(sibling, true);
         clearAllChildNodeState(sibling);
     }
-    d->FireState(&TreeView::OnMultiSelectionChanged);
+    d->FireClosing(&TreeView::OnMultiSelectionChanged);
 }
 
 void TreeViewQt::keyReleaseEvent(QKeyEvent *event)
@@ -375,7 +375,7 @@ void TreeViewQt::pressWithoutModifiers(QMouseEvent *event, TreeView::impl &d)
     m_changedOwed = true;
     m_pressing = true;
     m_releaseLost = false;
-    const bool live = d.FireStateOf(&TreeView::OnMultiSelectionChanged, &TreeView::OnMultiSelectionChanging);
+    const bool live = d.FireOpening(&TreeView::OnMultiSelectionChanged, &TreeView::OnMultiSelectionChanging);
     if (!self)
         return;
     if (!live) {
@@ -424,7 +424,7 @@ void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
         if (!anchor || !pressed || pressed->parent() != anchor->parent())
             return;
     }
-    if (!d.FireStateOf(&TreeView::OnMultiSelectionChanged, &TreeView::OnMultiSelectionChanging))
+    if (!d.FireOpening(&TreeView::OnMultiSelectionChanged, &TreeView::OnMultiSelectionChanging))
         return;
     // One change: its events reach the handlers once it is whole, the
     // Changed last, whatever the Changing's handlers did.
@@ -433,7 +433,7 @@ void TreeViewQt::pressWithModifiers(QMouseEvent *event, TreeView::impl &d)
         selectRangeByClick(d);
     else
         toggleByClick(d);
-    d.FireState(&TreeView::OnMultiSelectionChanged);
+    d.FireClosing(&TreeView::OnMultiSelectionChanged);
 }
 
 void TreeViewQt::selectRangeByClick(TreeView::impl &d)
@@ -511,7 +511,7 @@ void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
         }
         if (d && m_changedOwed) {
             m_changedOwed = false;
-            d->FireState(&TreeView::OnMultiSelectionChanged);
+            d->FireClosing(&TreeView::OnMultiSelectionChanged);
         }
     };
     if (event->button() != Qt::LeftButton) {
@@ -531,7 +531,7 @@ void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
     if (d->HitTest(release->pos(), &flags) && !(flags & 0x36)) {
         if (m_changedOwed) {
             m_changedOwed = false;
-            d->FireState(&TreeView::OnMultiSelectionChanged);
+            d->FireClosing(&TreeView::OnMultiSelectionChanged);
         }
         return;
     }
@@ -580,7 +580,7 @@ void TreeViewQt::giveOwedChanged()
     m_releaseLost = false;
     m_changedGiven = true;
     if (auto d = impl())
-        d->FireState(&TreeView::OnMultiSelectionChanged);
+        d->FireClosing(&TreeView::OnMultiSelectionChanged);
 }
 
 bool TreeViewQt::releaseGoesElsewhere() const

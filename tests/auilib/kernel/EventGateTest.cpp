@@ -304,6 +304,50 @@ TEST(EventGate, ASubscriberIsNotHandedAReportOlderThanOneItHeard)
     }
 }
 
+// A change opened by one event and closed by another (OnNote opens, OnRow
+// closes): a first handler that closes the change, or opens and closes one of
+// its own, leaves every later subscriber with each opening it heard closed.
+TEST(EventGate, EveryOpeningASubscriberHearsIsClosedAfterIt)
+{
+    const struct
+    {
+        const char *name;
+        // Raised first; the first subscriber's handler then does `nested`.
+        bool opening;
+        std::function<void(Probe &)> nested;
+        std::vector<std::string> later;
+    } cases[] = {
+        {"the opening closed by the first handler", true,
+         [](Probe &probe) { probe.Impl().FireClosing(&Probe::OnRow, 0); }, {"close"}},
+        {"a close, the first handler opening and closing a change of its own", false,
+         [](Probe &probe) {
+             probe.Impl().FireOpening(&Probe::OnRow, &Probe::OnNote, std::string("open"));
+             probe.Impl().FireClosing(&Probe::OnRow, 0);
+         },
+         {"open", "close", "close"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget widget;
+        Probe probe(&widget);
+        std::vector<std::string> later;
+        bool acted = false;
+        const auto first = [&] {
+            if (!std::exchange(acted, true))
+                c.nested(probe);
+        };
+        probe.OnNote.Subscribe([&](const std::string &) { first(); });
+        probe.OnRow.Subscribe([&](int) { first(); });
+        probe.OnNote.Subscribe([&](const std::string &) { later.push_back("open"); });
+        probe.OnRow.Subscribe([&](int) { later.push_back("close"); });
+        if (c.opening)
+            probe.Impl().FireOpening(&Probe::OnRow, &Probe::OnNote, std::string("open"));
+        else
+            probe.Impl().FireClosing(&Probe::OnRow, 0);
+        EXPECT_EQ(later, c.later);
+    }
+}
+
 // A handler with subscribers after it runs a modal loop: what is raised in
 // the run reaches every subscriber there, so that a handler can end the run,
 // and the event that started it goes on to the others once it is over.
