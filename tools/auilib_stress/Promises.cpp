@@ -27,6 +27,15 @@ int push(std::vector<Call> &calls, Call call)
     return static_cast<int>(calls.size()) - 1;
 }
 
+// Qt's own change was under way when the call began, or one began inside it
+// (a pass Qt made of the editor's window, say) and holds when it returns:
+// the call's events wait for it lawfully.
+template <class Call>
+bool heldAround(const Call &call)
+{
+    return call.held || EventGate::Holding();
+}
+
 } // namespace
 
 void Promises::clear()
@@ -48,7 +57,7 @@ int Promises::editCalled(int control, TreeView &tree, QStandardItem *item)
 std::string Promises::editAnswered(int at, TreeView *tree, Edit *editor)
 {
     const EditCall call = take(m_edits, at);
-    if (!editor || !tree || call.held || !ControlQuery::askable(*tree))
+    if (!editor || !tree || heldAround(call) || !ControlQuery::askable(*tree))
         return std::string();
     return checkEdit(call, *tree, editor);
 }
@@ -90,7 +99,7 @@ int Promises::expandCalled(int control, TreeView &tree, VirtTreeItem *node, bool
 std::string Promises::expandReturned(int at, TreeView *tree, long long actions)
 {
     const ExpandCall call = take(m_expansions, at);
-    if (!tree || call.held || !call.expanding || !ControlQuery::askable(*tree) ||
+    if (!tree || heldAround(call) || !call.expanding || !ControlQuery::askable(*tree) ||
         !ControlQuery::holds(*tree, call.node))
         return std::string();
     return checkExpansion(call, *tree, actions);

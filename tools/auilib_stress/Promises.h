@@ -23,8 +23,9 @@ class VirtTreeItem;
 // made from (a step, the only subscriber of an event, or any one of several):
 // what it raises reaches the subscribers before it returns, so its answer and
 // what it leaves are their work. A call made while Qt's own change is under
-// way (EventGate::Holding) has its events held lawfully and is held to
-// nothing here.
+// way, or during which one began that still holds when it returns
+// (EventGate::Holding), has its events held lawfully and is held to nothing
+// here.
 // - EditLabel: an editor it answers was opened in the call and told to the
 //   subscribers of OnBeginEditLabel and OnLabelEditorCreated, who may refuse
 //   the edit, and is the item's open editor when the call returns: none of
