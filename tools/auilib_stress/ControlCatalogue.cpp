@@ -23,6 +23,11 @@ void fillList(ListBox &list, StressRandom &random)
 {
     const int columns = 1 + random.below(3);
     list.SetColumnsCount(columns);
+    // Half the lists show their column names, for input to click. The choice
+    // has numbers of its own: the list is filled with the draws it had before.
+    StressRandom ahead = random;
+    if (StressRandom(ahead.next(), 0xC01).percent(50))
+        list.EnableColumnNames(true);
     list.SetSingleSelection(random.percent(50));
     const int rows = 2 + random.below(6);
     for (int row = 0; row < rows; ++row) {

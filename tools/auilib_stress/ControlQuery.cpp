@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QStandardItem>
 #include <QWidget>
 
 #include <algorithm>
@@ -133,6 +134,23 @@ std::vector<QStandardItem *> ControlQuery::ancestors(TreeView &tree, QStandardIt
     for (QStandardItem *parent = tree.GetParentItem(item); parent; parent = tree.GetParentItem(parent))
         chain.push_back(parent);
     return chain;
+}
+
+std::vector<const VirtTreeItem *> ControlQuery::children(TreeView &tree, VirtTreeItem *node)
+{
+    std::vector<const VirtTreeItem *> all;
+    const int count = tree.ChildCount(node);
+    for (int i = 0; i < count; ++i)
+        all.push_back(tree.GetChildItem(node, i));
+    return all;
+}
+
+QWidget *ControlQuery::labelEditor(TreeView &tree, QStandardItem *item)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(tree.GetPlatformHandle());
+    if (!view || !holds(tree, item))
+        return nullptr;
+    return view->indexWidget(item->index());
 }
 
 QPersistentModelIndex ControlQuery::row(BaseGUIObject &control, int row)

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QStandardItem;
+class QWidget;
 
 namespace AUILib {
 class BaseGUIObject;
@@ -37,6 +38,11 @@ public:
     static std::vector<QStandardItem *> items(AUILib::TreeView &tree);
     // The ancestors of an item of the tree, its parent first.
     static std::vector<QStandardItem *> ancestors(AUILib::TreeView &tree, QStandardItem *item);
+    // The children of a virtual item of the tree, in their order.
+    static std::vector<const AUILib::VirtTreeItem *> children(AUILib::TreeView &tree, AUILib::VirtTreeItem *node);
+    // The widget of the label editor open on an item of the tree; null where
+    // none is open, or the item is not the tree's.
+    static QWidget *labelEditor(AUILib::TreeView &tree, QStandardItem *item);
 
     // A row of a list box or combo box held by identity: it follows the row
     // through insertions, removals and sorts, and reads as invalid once the

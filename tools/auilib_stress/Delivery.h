@@ -6,6 +6,7 @@
 class QStandardItem;
 
 namespace AUILib {
+class BaseGUIObject;
 class VirtTreeItem;
 }
 
@@ -24,4 +25,5 @@ struct Delivery
     bool namesNoItem = false;               // an item argument was null
     std::vector<AUILib::VirtTreeItem *> nodes;
     bool namesNoNode = false;
+    AUILib::BaseGUIObject *editor = nullptr; // an editor handed over
 };

@@ -55,6 +55,16 @@ EventMeanings::Number EventMeanings::firstNumberOf(ControlKind kind, const std::
     }
 }
 
+int EventMeanings::columnAt(ControlKind kind, const std::string &event)
+{
+    if (kind != ControlKindListBox)
+        return -1;
+    if (event == "OnHeaderClick")
+        return 0;
+    // (row, column, ...): the cell an editor opened or closed on.
+    return event == "OnEditorCreated" || event == "OnItemTextEdited" ? 1 : -1;
+}
+
 bool EventMeanings::namesAnItem(ControlKind kind, const std::string &event)
 {
     return kind == ControlKindTreeView && (event == "OnSelectionChanged" || event == "OnVirtualSelectionChanged");

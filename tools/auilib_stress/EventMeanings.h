@@ -36,6 +36,9 @@ public:
     // What the event's first number names.
     static Number firstNumberOf(AUILib::ControlKind kind, const std::string &event);
 
+    // Where among the event's numbers the column it names is, -1 for none.
+    static int columnAt(AUILib::ControlKind kind, const std::string &event);
+
     // Whether the event always names an item (a null one names one that is gone).
     static bool namesAnItem(AUILib::ControlKind kind, const std::string &event);
 

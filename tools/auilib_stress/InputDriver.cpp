@@ -1,6 +1,7 @@
 #include "InputDriver.h"
 
 #include "ListBoxQt.h"
+#include "Progress.h"
 #include "StressRandom.h"
 #include "Trace.h"
 #include "TreeView.h"
@@ -12,11 +13,13 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QStandardItem>
+#include <QTableView>
 #include <QTest>
 
 #include <iterator>
@@ -280,11 +283,36 @@ struct Gesture
     std::string head;
 };
 
+// Now and then a click on a list box goes to a section of its header. The
+// choice has numbers of its own: the step's draw as they did before.
+bool clickHeader(Gesture &g, Qt::MouseButton pressed, Qt::KeyboardModifiers held, bool twice)
+{
+    auto *table = qobject_cast<QTableView *>(g.widget);
+    QHeaderView *header = table ? table->horizontalHeader() : nullptr;
+    if (!header || !header->isVisible() || header->count() <= 0)
+        return false;
+    const Progress &progress = Progress::instance();
+    StressRandom aside(progress.seed(), static_cast<std::uint64_t>(progress.sequence()),
+                       static_cast<std::uint64_t>(progress.step() + 1), 0x300000u);
+    if (!aside.percent(50))
+        return false;
+    const int section = aside.below(header->count());
+    const QPoint point(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                       header->height() / 2);
+    Trace::instance().line(g.head + (twice ? "double click " : "click ") + std::to_string(pressed) + " with " +
+                           std::to_string(held) + " on its header, column " + std::to_string(section) + " at " +
+                           where(point));
+    click(header->viewport(), pressed, held, point, twice);
+    return true;
+}
+
 void clickOrTwice(Gesture &g, bool twice)
 {
     const QPoint point = pointIn(g.widget, g.mouse, g.random);
     const Qt::MouseButton pressed = button(g.random);
     const Qt::KeyboardModifiers held = modifiers(g.random);
+    if (clickHeader(g, pressed, held, twice))
+        return;
     Trace::instance().line(g.head + (twice ? "double click " : "click ") + std::to_string(pressed) + " with " +
                            std::to_string(held) + " at " + where(point));
     click(g.mouse, pressed, held, point, twice);

@@ -85,6 +85,15 @@ std::vector<const Operation *> OperationTable::of(AUILib::ControlKind kind, Oper
     return chosen;
 }
 
+std::vector<const Operation *> OperationTable::named(AUILib::ControlKind kind, const std::string &name) const
+{
+    std::vector<const Operation *> chosen;
+    for (const Operation *operation : of(kind))
+        if (operation->name == name)
+            chosen.push_back(operation);
+    return chosen;
+}
+
 std::vector<std::string> OperationTable::names() const
 {
     std::vector<std::string> all;

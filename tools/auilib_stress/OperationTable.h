@@ -44,6 +44,8 @@ public:
     // The operations of a control of this kind, common ones included.
     const std::vector<const Operation *> &of(AUILib::ControlKind kind) const;
     std::vector<const Operation *> of(AUILib::ControlKind kind, OperationRole role) const;
+    // The operation of that name of the kind, if it is offered.
+    std::vector<const Operation *> named(AUILib::ControlKind kind, const std::string &name) const;
     // Every name --skip takes for an operation ("Kind.Name").
     std::vector<std::string> names() const;
 

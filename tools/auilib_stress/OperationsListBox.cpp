@@ -117,7 +117,12 @@ void addRows(OperationTable &t)
         c.DeleteSelItems();
     });
     t.add<ListBox>(k, "SetColumnsCount", Role::Clear, [](ListBox &c, Draw &d) {
-        const int count = d.random().percent(70) ? d.between(-1, 5) : d.number();
+        // A handler told of a column alone (a header's click) takes that
+        // column away, with those after it.
+        const bool toldColumn = d.hint().column >= 0 && !d.hint().hasRow;
+        if (toldColumn)
+            d.note(std::to_string(d.hint().column) + " (the column it was told of)");
+        const int count = toldColumn ? d.hint().column : d.random().percent(70) ? d.between(-1, 5) : d.number();
         d.call();
         c.SetColumnsCount(count);
         if (d.alive())

@@ -3,6 +3,7 @@
 #include "DrawnArguments.h"
 #include "Edit.h"
 #include "OperationTable.h"
+#include "Oracle.h"
 #include "SortFunctions.h"
 #include "TreeView.h"
 #include "VirtTreeItem.h"
@@ -191,7 +192,10 @@ void addStandardItems(OperationTable &t)
     t.add<TreeView>(k, "EditLabel", Role::Change, [](TreeView &c, Draw &d) {
         QStandardItem *item = d.item(c);
         d.call();
-        if (Edit *editor = c.EditLabel(item)) {
+        const int promise = Oracle::instance().editLabelCalled(c, item);
+        Edit *editor = c.EditLabel(item);
+        Oracle::instance().editLabelAnswered(promise, d.alive() ? &c : nullptr, editor);
+        if (editor) {
             if (d.alive() && d.random().percent(50)) {
                 d.answer("SetText on the editor");
                 editor->SetText(L"edited");
@@ -453,7 +457,9 @@ void addVirtualItems(OperationTable &t)
         VirtTreeItem *item = d.virtualItem(c);
         const bool expanded = d.flag();
         d.call();
+        const int promise = Oracle::instance().expandCalled(c, item, expanded);
         c.SetExpanded(item, expanded);
+        Oracle::instance().expandReturned(promise, d.alive() ? &c : nullptr);
         if (d.alive())
             c.IsExpanded(item);
     });

@@ -6,6 +6,7 @@
 #include "Draw.h"
 #include "EventGate.h"
 #include "EventMeanings.h"
+#include "ListBox.h"
 #include "OperationTable.h"
 #include "Progress.h"
 #include "StressOptions.h"
@@ -96,8 +97,8 @@ private:
 } // namespace
 
 const char *const Oracle::kNames[] = {"last-report",   "pairs",       "gone-item", "same-row",
-                                      "after-release", "handler-set", "cost"};
-const int Oracle::kCount = 7;
+                                      "after-release", "handler-set", "promise",   "cost"};
+const int Oracle::kCount = 8;
 
 Oracle &Oracle::instance()
 {
@@ -117,6 +118,7 @@ void Oracle::sequenceStarts()
     m_pairs.clear();
     m_reports.clear();
     m_effects.clear();
+    m_promises.clear();
     m_firstTold.clear();
     m_callIsInput = m_callCheckWaits = m_stepCheckWaits = false;
 }
@@ -148,6 +150,8 @@ void Oracle::delivered(unsigned serial, int control, const Delivery &delivery, i
     // A bound handler's copy of an event tells nothing new.
     if (delivery.bound)
         return;
+    if (entry.kind == ControlKindTreeView)
+        m_promises.delivered(entry.id, static_cast<TreeView &>(*live), delivery, m_actions);
     if (on(SameRow))
         checkSameRow(entry, *live, delivery, level);
     // The first subscriber hears of a change; those after it hear of the same one.
@@ -171,6 +175,7 @@ void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, con
             fail(GoneItem, entry.name + ": " + delivery.text + " names" + noun + " " + std::to_string(told) +
                                "; the control holds " + std::to_string(count) + noun + "s");
     }
+    checkColumn(entry, control, delivery);
     if (entry.kind != ControlKindTreeView)
         return;
     auto &tree = static_cast<TreeView &>(control);
@@ -183,6 +188,18 @@ void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, con
     for (VirtTreeItem *node : delivery.nodes)
         if (node && !ControlQuery::holds(tree, node))
             fail(GoneItem, entry.name + ": " + delivery.text + " names a virtual item that is not in the tree");
+}
+
+void Oracle::checkColumn(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery)
+{
+    const int at = EventMeanings::columnAt(entry.kind, delivery.event);
+    if (at < 0 || static_cast<std::size_t>(at) >= delivery.numbers.size())
+        return;
+    const int told = delivery.numbers[static_cast<std::size_t>(at)];
+    const int count = static_cast<ListBox &>(control).GetColumnsCount();
+    if (told < 0 || told >= count)
+        fail(GoneItem, entry.name + ": " + delivery.text + " names column " + std::to_string(told) +
+                           "; the control holds " + std::to_string(count) + " columns");
 }
 
 void Oracle::checkSameRow(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery, int level)
@@ -235,6 +252,55 @@ void Oracle::handlerDone(World &world, const World::Control &entry, const std::s
         m_effects.handlerDone(entry, *control, EventMeanings::nameIn(event), m_addedRow, m_addedItem);
     else
         m_effects.handlerActs();
+    m_promises.handlerDone(
+        [&world](int id) -> TreeView * {
+            if (id < 0)
+                return nullptr;
+            BaseGUIObject *control = world.live(world.controls()[static_cast<std::size_t>(id)]);
+            return control && control->GetControlKind() == ControlKindTreeView ? static_cast<TreeView *>(control)
+                                                                              : nullptr;
+        },
+        m_actions);
+}
+
+const World::Control *Oracle::entryOf(BaseGUIObject &control)
+{
+    World *world = World::current();
+    return world ? world->find(&control) : nullptr;
+}
+
+void Oracle::promiseKept(BaseGUIObject *control, const std::string &broken)
+{
+    if (broken.empty() || !on(Promise))
+        return;
+    const World::Control *entry = control ? entryOf(*control) : nullptr;
+    fail(Promise, (entry ? entry->name : std::string("a tree")) + ": " + broken);
+}
+
+int Oracle::editLabelCalled(TreeView &tree, QStandardItem *item)
+{
+    OwnTime own(m_cost.get());
+    const World::Control *entry = entryOf(tree);
+    return m_promises.editCalled(entry ? entry->id : -1, tree, item);
+}
+
+void Oracle::editLabelAnswered(int promise, TreeView *tree, Edit *editor)
+{
+    OwnTime own(m_cost.get());
+    promiseKept(tree, m_promises.editAnswered(promise, tree, editor));
+}
+
+int Oracle::expandCalled(TreeView &tree, VirtTreeItem *node, bool expanded)
+{
+    OwnTime own(m_cost.get());
+    const World::Control *entry = entryOf(tree);
+    return m_promises.expandCalled(entry ? entry->id : -1, tree, node, expanded);
+}
+
+void Oracle::expandReturned(int promise, TreeView *tree)
+{
+    OwnTime own(m_cost.get());
+    promiseKept(tree, m_promises.expandReturned(promise, tree, m_actions));
 }
 
 Oracle::Start Oracle::operationStarts(World &world, BaseGUIObject &control, const Operation &operation)

@@ -6,6 +6,7 @@
 #include "HandlerEffects.h"
 #include "LastReports.h"
 #include "OpenPairs.h"
+#include "Promises.h"
 #include "World.h"
 
 #include <QPersistentModelIndex>
@@ -21,7 +22,10 @@ struct Operation;
 
 namespace AUILib {
 class BaseGUIObject;
-}
+class Edit;
+class TreeView;
+class VirtTreeItem;
+} // namespace AUILib
 
 // What the run checks of what it is told, besides crashes: each event a
 // handler receives, each step and each outermost call are held up against
@@ -32,9 +36,9 @@ class BaseGUIObject;
 //                 each control still holds (LastReports)
 //   pairs         after a step, every Changing has had its Changed and every
 //                 Begin its End (OpenPairs)
-//   gone-item     no event names a row or an item the control no longer holds
-//                 when it is delivered, to any of its subscribers, bound
-//                 ones included
+//   gone-item     no event names a row, an item, a tab or a column the
+//                 control no longer holds when it is delivered, to any of
+//                 its subscribers, bound ones included
 //   same-row      each direct subscriber of one delivery is told the row the
 //                 first was told, by identity: under its row number now, and
 //                 not at all once the row is gone (a subscriber before it
@@ -43,12 +47,16 @@ class BaseGUIObject;
 //                 that was released
 //   handler-set   what the last handler of a call left is still there when
 //                 the call returns (HandlerEffects)
+//   promise       a call whose answer or next read depends on its own
+//                 events' handlers keeps its promise whatever delivery it is
+//                 made from: EditLabel and SetExpanded of a virtual item
+//                 (Promises)
 //   cost          no operation costs many times the median of its kind
 //                 (CostWatch)
 class Oracle
 {
 public:
-    enum Check { LastReport, Pairs, GoneItem, SameRow, AfterRelease, HandlerSet, Cost };
+    enum Check { LastReport, Pairs, GoneItem, SameRow, AfterRelease, HandlerSet, Promise, Cost };
     static const char *const kNames[];
     static const int kCount;
 
@@ -77,6 +85,14 @@ public:
     Start operationStarts(World &world, AUILib::BaseGUIObject &control, const Operation &operation);
     void operationEnds(AUILib::ControlKind kind, const Operation &operation, const Draw &draw, const Start &start);
 
+    // Around the toolkit's calls whose promises are held to (Promises), once
+    // their arguments are drawn: what the first answers goes back to the
+    // second, and the tree is null there when a handler released it.
+    int editLabelCalled(AUILib::TreeView &tree, QStandardItem *item);
+    void editLabelAnswered(int promise, AUILib::TreeView *tree, AUILib::Edit *editor);
+    int expandCalled(AUILib::TreeView &tree, AUILib::VirtTreeItem *node, bool expanded);
+    void expandReturned(int promise, AUILib::TreeView *tree);
+
     // A step begins and ends; its checks wait for the events still held.
     void stepStarts(World &world);
     void stepEnds(World &world);
@@ -104,6 +120,10 @@ private:
     bool on(Check check) const { return !m_skipped[check]; }
     [[noreturn]] void fail(Check check, const std::string &what);
     void checkNamed(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery);
+    void checkColumn(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery);
+    static const World::Control *entryOf(AUILib::BaseGUIObject &control);
+    // Fails the promise check with what `broken` says, when it says anything.
+    void promiseKept(AUILib::BaseGUIObject *control, const std::string &broken);
     void checkSameRow(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery,
                       int level);
     void checkStep(World &world);
@@ -119,11 +139,12 @@ private:
         int lastPlace = 0;
     };
 
-    bool m_skipped[7] = {};
+    bool m_skipped[8] = {};
     std::map<std::tuple<int, std::string, int>, FirstTold> m_firstTold;
     OpenPairs m_pairs;
     LastReports m_reports;
     HandlerEffects m_effects;
+    Promises m_promises;
     std::unique_ptr<CostWatch> m_cost;
     int m_callDepth = 0;
     bool m_callIsInput = false;

@@ -138,6 +138,9 @@ void act(World &world, World::Control &entry, Action action, StressRandom &rando
     case Mode:
     case Add: {
         std::vector<const Operation *> chosen = table.of(entry.kind, roleOf(action));
+        // What a handler told of a column alone removes is that column.
+        if (action == Remove && hint.column >= 0 && !hint.hasRow)
+            chosen = table.named(entry.kind, "SetColumnsCount");
         // A kind without such operations does something else of its own.
         runSome(world, *entry.control, entry.name, chosen.empty() ? table.of(entry.kind) : chosen, random, hint);
         break;

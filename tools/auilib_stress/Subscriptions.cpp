@@ -10,6 +10,7 @@
 #include "DoubleSpinEdit.h"
 #include "Edit.h"
 #include "Event.h"
+#include "EventMeanings.h"
 #include "HyperLinkElement.h"
 #include "Label.h"
 #include "ListBox.h"
@@ -91,11 +92,13 @@ void tell(Told &t, Edit *editor)
 {
     t.words.push_back(editor ? "an editor" : "null");
     t.editor = editor;
+    t.delivery.editor = editor;
 }
 void tell(Told &t, BaseGUIObject *control)
 {
     t.words.push_back(control ? "a control" : "null");
     t.editor = control;
+    t.delivery.editor = control;
 }
 void tell(Told &t, std::vector<QStandardItem *> &items)
 {
@@ -149,13 +152,20 @@ public:
         const unsigned serial = m_serial;
         const int id = m_id;
         const std::string name = event;
-        auto handler = [serial, id, name](const Role &role, const std::string &label) {
-            return [serial, id, name, role, label](Args... args) {
+        // An event whose first number names a column (a header's click) tells
+        // its handlers of no row.
+        const bool columnFirst = EventMeanings::columnAt(m_receiver->GetControlKind(), name) == 0;
+        auto handler = [serial, id, name, columnFirst](const Role &role, const std::string &label) {
+            return [serial, id, name, columnFirst, role, label](Args... args) {
                 Told told;
                 told.delivery.bound = role.bound;
                 told.delivery.oracle = role.oracle;
                 told.delivery.place = role.place;
                 (tell(told, args), ...);
+                if (columnFirst && told.hint.hasRow) {
+                    told.hint.column = told.hint.row;
+                    told.hint.hasRow = false;
+                }
                 std::string text = name + "(";
                 for (std::size_t i = 0; i < told.words.size(); ++i)
                     text += (i ? ", " : "") + told.words[i];
