@@ -9,16 +9,20 @@
 // the process name "Installer", then exits 0. A file beside the package changes that:
 //   <package>.fail       exit 1, no receipt (as does a package that is not there)
 //   <package>.noreceipt  exit 0, no receipt
+//   <package>.wait       first waits until that file is gone (60 s at most), as
+//                        a long installation works on in its folder; then as above
 #include "PlistReader.h"
 #include "SystemPaths.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
+#include <QThread>
 
 #include <plist/plist.h>
 
@@ -120,6 +124,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString package = QFile::decodeName(argv[1]);
+    const QDeadlineTimer waited(60000);
+    while (QFileInfo::exists(package + QStringLiteral(".wait")) && !waited.hasExpired())
+        QThread::msleep(20);
     if (!QFileInfo::exists(package)) {
         std::fprintf(stderr, "Installer: no package at %s\n", argv[1]);
         return 1;

@@ -114,12 +114,15 @@ bool Comm::deleteDir(const QString &folder)
 QStringList Comm::deleteDirKeeping(const QString &folder, const QStringList &keep)
 {
     const QString own = QDir::cleanPath(folder);
-    if (QFileInfo(own).isSymLink() || !QFileInfo(own).isDir()) {
+    const QFileInfo ownInfo(own);
+    if (!ownInfo.isSymLink() && !ownInfo.isDir()) {
         deleteDir(folder);
         return QStringList();
     }
     // A path kept is compared in every form it may be reached by, so that
-    // neither a link into the folder nor one inside it lets it be removed.
+    // neither a link into the folder nor one inside it lets it be removed. A
+    // link in the folder's own place is compared as written and as what it
+    // leads to.
     const QStringList folderForms = pathForms(own);
     QStringList inside;
     QStringList forms;
@@ -139,9 +142,12 @@ QStringList Comm::deleteDirKeeping(const QString &folder, const QStringList &kee
             inside << path;
         forms << pathsForms;
     }
+    // A link in the folder's own place that leads to a kept path stays whole:
+    // removed, it would leave the path as named unreachable, and the folder
+    // behind it is not this one to empty.
     if (inside.isEmpty())
         deleteDir(folder);
-    else
+    else if (!ownInfo.isSymLink())
         emptyKeeping(folderForms, forms);
     return inside;
 }

@@ -12,7 +12,9 @@ public:
     static bool deleteDir(const QString &folder);
     // The same, except for the paths of keep that lie inside the folder (as written
     // or with links resolved): each stays where it is, with the folders that lead
-    // to it. Returns those of keep that were found inside and kept.
+    // to it. A folder that is itself a link leading to one of keep stays as it
+    // is, the link and all behind it. Returns those of keep that were found
+    // inside and kept.
     static QStringList deleteDirKeeping(const QString &folder, const QStringList &keep);
 
     // Wide text up to its first NUL as a QString.

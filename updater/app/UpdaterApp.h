@@ -57,10 +57,16 @@ public:
     static QString GetAppDateRootPath();
     // Empties the folder of unpack folders (updater/uncompress/) except the
     // packages named (a command line's), which stay in place and are logged with
-    // what their owner can do.
+    // where they lie and what their owner can do, and the folders another live
+    // run holds. This run's own folders are let go first: it clears only once
+    // it is done with them.
     static void ClearUnpackFolders(const QStringList &named);
-    // A fresh unpack folder in it, named after the current second; not made here.
+    // A fresh unpack folder in it, named after the current second, made and held
+    // for this run until its next clearing or its end; when it cannot be made,
+    // its path all the same.
     static QString NewUnpackFolder();
+    // The lock file a run holds in an unpack folder it may work in (FileLock).
+    static QString UnpackFolderLock(const QString &folder);
     // The packages the command line names, empty entries left out.
     QStringList NamedPackages() const;
     static QString GetAppDatePath();
@@ -121,6 +127,10 @@ private:
     static void removeUnusedUnpackFolder(const QString &unpackFolder);
     // The folder of unpack folders, updater/uncompress under the data root.
     static QString unpackRoot();
+    // The lock beside it that one run at a time holds to clear it or make a folder in it.
+    static QString unpackTurnFile();
+    // The folders in the root whose lock a live run holds.
+    static QStringList unpackFoldersInUse(const QString &root);
     bool sendState(const QString &word);
 
     QString m_strServerName = QStringLiteral("updater_check_state");

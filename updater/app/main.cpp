@@ -75,8 +75,14 @@ int main(int argc, char *argv[])
     std::unique_ptr<MyApplication> application(new MyApplication(argc, argv));
     WindowSystem::applicationMade();
     CUP_Log::CreateLog();
-    if (application->isRunning())
+    if (application->isRunning()) {
+        // The running instance takes the last argument and does nothing with it:
+        // what this command line asked for is not done, and the log says so.
+        CUP_Log::PrintLog(QStringLiteral("Another run of the updater is already running: this run ends without "
+                                         "doing what its command line asks: ")
+                          + JoinCommandArguments(commandArguments(argc, argv)));
         return 0;
+    }
 
     application->setStyleSheet(QStringLiteral("QPushButton{height: 32pt}"));
     WindowSystem::applyLook();

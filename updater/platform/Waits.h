@@ -23,7 +23,8 @@ public:
         ListenerAnswer,         // 60 s: a listener's answer to a client that does not read it
         InstallPoll,            // 1 s: polling a running Installer
         InstallerToFront,       // 1 s: bringing the Installer to the front once
-        ShortDelay              // 3 s: the three-second timers of the dialogs
+        ShortDelay,             // 3 s: the three-second timers of the dialogs
+        UnpackTurn              // 30 s: another run clearing or making unpack folders
     };
 
     // The wait in milliseconds after ORBEL_UPDATER_WAITS and the time scale; never below 1 ms.

@@ -68,6 +68,46 @@ TEST_F(CommTest, FolderThatIsItselfALinkLosesOnlyTheLink)
     }
 }
 
+// The unpack root replaced by a link to another folder that holds a kept path,
+// named through the link, in the folder it leads to or through a link to the
+// link: the link stays, or the path as named would be gone, and nothing behind
+// it is touched. Otherwise only the link goes.
+TEST_F(CommTest, FolderThatIsALinkLeadingToAKeptPathStays)
+{
+    const QString outside = sandbox.base() + QStringLiteral("/outside");
+    const QString package = outside + QStringLiteral("/Signature_3.2.0.0.ozip");
+    const QString junk = outside + QStringLiteral("/1700000000/junk.txt");
+    const QString link = sandbox.base() + QStringLiteral("/uncompress");
+    const QString alias = sandbox.base() + QStringLiteral("/alias");
+    const QString elsewhere = sandbox.base() + QStringLiteral("/Elsewhere.ozip");
+    for (const QString &file : {package, junk, elsewhere})
+        ASSERT_TRUE(sandbox.writeFile(file, "x"));
+    ASSERT_TRUE(QFile::link(link, alias));
+    const struct
+    {
+        const char *what;
+        QStringList keep;
+        bool stays;
+    } cases[] = {
+        {"nothing named", {}, false},
+        {"through the link", {link + QStringLiteral("/Signature_3.2.0.0.ozip")}, true},
+        {"through the link, untidily", {link + QStringLiteral("//./1700000000/../Signature_3.2.0.0.ozip")}, true},
+        {"a folder behind the link", {link + QStringLiteral("/1700000000")}, true},
+        {"in the folder it leads to", {package}, true},
+        {"through a link to the link", {alias + QStringLiteral("/Signature_3.2.0.0.ozip")}, true},
+        {"elsewhere or missing", {elsewhere, link + QStringLiteral("/None.ozip"), link}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(outside, link));
+        EXPECT_EQ(Comm::deleteDirKeeping(link + QLatin1Char('/'), c.keep), c.stays ? c.keep : QStringList());
+        EXPECT_EQ(QFileInfo(link).isSymLink(), c.stays);
+        for (const QString &file : {package, junk, elsewhere})
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    }
+}
+
 // What is kept stays in place with the folders that lead to it, however it is
 // named: as written, relative to the working folder, through a link outside the
 // folder that leads into it, or through a link inside it that leads out.

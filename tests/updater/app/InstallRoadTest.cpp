@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -219,6 +220,97 @@ TEST_F(InstallRoad, NamedPackagesStayAndFailedOnesLeaveNoFolder)
     EXPECT_EQ(log.indexOf(QStringLiteral("downloaded again")), -1) << log.toStdString();
     EXPECT_FALSE(QFileInfo::exists(updater + QStringLiteral("uncompress")))
         << QDir(updater + QStringLiteral("uncompress")).entryList().join(QLatin1Char(' ')).toStdString();
+}
+
+// The unpack root replaced by a link to another folder, and the package named
+// through it: the start's clearing leaves the link, the package installs, and
+// the log says where it lies.
+TEST_F(InstallRoad, APackageNamedThroughAnUnpackRootThatIsALinkInstalls)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    const QString outside = sandbox.base() + QStringLiteral("/outside");
+    const QString real = outside + QStringLiteral("/Signature_3.2.0.0.ozip");
+    ASSERT_TRUE(sandbox.writeFile(real, package("signature", {"Signature.pkg"})));
+    const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress");
+    ASSERT_TRUE(QDir().mkpath(sandbox.dataRoot() + QStringLiteral("updater")));
+    ASSERT_TRUE(QFile::link(outside, uncompress));
+    const QString named = uncompress + QStringLiteral("/Signature_3.2.0.0.ozip");
+
+    const UpdaterRun run = runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), named});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    QVector<InstallReceipt> receipts;
+    ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read) << run.err.toStdString();
+    ASSERT_EQ(receipts.size(), 1);
+    EXPECT_EQ(receipts.first().displayName, QStringLiteral("Signature"));
+    EXPECT_TRUE(QFileInfo(uncompress).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(real));
+    const QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
+    EXPECT_TRUE(log.contains(QStringLiteral("The package %1 is reached through the unpack folder %2, a link to %3, "
+                                            "and lies in %4")
+                                 .arg(named, uncompress, outside, QFileInfo(real).canonicalFilePath())))
+        << log.toStdString();
+}
+
+// Two runs for one home folder. With different temporary folders the single
+// instance guard does not meet: the second run's start leaves the folder the
+// first run's installer works in, and that install succeeds. With the same one,
+// the second run drops its request, and says so in the log too.
+TEST_F(InstallRoad, ASecondRunLeavesTheFirstRunsFolderOrSaysItDropsItsRequest)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    // The stand-in Installer works on while a ".wait" file lies beside its package.
+    const QString slow = sandbox.base() + QStringLiteral("/pkgs/Slow.ozip");
+    ASSERT_TRUE(sandbox.writeFile(slow, OzipWriter()
+                                            .file("Setup.xml", "<setup><file name=\"Slow.pkg\"/></setup>")
+                                            .file("Slow.pkg", "installer")
+                                            .file("Slow.pkg.wait", "")
+                                            .bytes()));
+    auto first = startUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), slow});
+    first->setReadChannel(QProcess::StandardError);
+    QString firstErr;
+    do
+        firstErr += QString::fromUtf8(first->readAllStandardError());
+    while (!firstErr.contains(QStringLiteral("excute shell:")) && first->waitForReadyRead(30000));
+    ASSERT_TRUE(firstErr.contains(QStringLiteral("excute shell:"))) << firstErr.toStdString();
+    const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress/");
+    const QStringList folders = QDir(uncompress).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    const QString wait = uncompress + folders.first() + QStringLiteral("/1/Slow.pkg.wait");
+    ASSERT_TRUE(QFileInfo::exists(wait));
+
+    QProcessEnvironment elsewhere = sandbox.environment();
+    const QString otherTmp = sandbox.base() + QStringLiteral("/tmp2");
+    ASSERT_TRUE(QDir().mkpath(otherTmp));
+    elsewhere.insert(QStringLiteral("TMPDIR"), otherTmp);
+    auto second = startUpdater(sandbox, {QStringLiteral("-install")}, elsewhere);
+    ASSERT_TRUE(second->waitForFinished(30000));
+    const QString secondErr = QString::fromUtf8(second->readAllStandardError());
+    EXPECT_TRUE(secondErr.contains(QStringLiteral("is not running ,start One!"))) << secondErr.toStdString();
+    EXPECT_TRUE(secondErr.contains(QStringLiteral("is in use by another run"))) << secondErr.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(wait)) << secondErr.toStdString();
+
+    const QString dropped = sandbox.base() + QStringLiteral("/pkgs/Dropped.ozip");
+    const UpdaterRun third =
+        runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), dropped});
+    ASSERT_TRUE(third.finished);
+    EXPECT_EQ(third.exitCode, 0);
+    EXPECT_TRUE(third.err.contains(QStringLiteral("Orbel PDF Reader Updater is already running ,quit!")))
+        << third.err.toStdString();
+    EXPECT_TRUE(third.log.contains(QStringLiteral("Another run of the updater is already running: this run ends "
+                                                  "without doing what its command line asks: -install -OzipPath ")
+                                   + dropped))
+        << third.log.toStdString();
+
+    ASSERT_TRUE(QFile::remove(wait));
+    ASSERT_TRUE(first->waitForFinished(30000));
+    firstErr += QString::fromUtf8(first->readAllStandardError());
+    EXPECT_TRUE(firstErr.contains(QStringLiteral("package installed: ") + slow)) << firstErr.toStdString();
+    QVector<InstallReceipt> receipts;
+    ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read);
+    ASSERT_EQ(receipts.size(), 1);
+    EXPECT_EQ(receipts.first().displayName, QStringLiteral("Slow"));
 }
 
 TEST_F(InstallRoad, ForcedUpdateIsHandedOverAsAnInstallCommandLine)

@@ -1,11 +1,17 @@
 #include "CSetup_CommandLine.h"
+#include "CUP_Log.h"
+#include "FileLock.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
 #include "UpdaterApp.h"
 #include "UpdaterProcess.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostInfo>
+#include <QProcess>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -149,6 +155,139 @@ TEST_F(UpdaterAppTest, PackageTypeFromEitherResourcesFolder)
             EXPECT_FALSE(run.err.contains(QStringLiteral("qm path:"))) << label.toStdString();
         }
     }
+}
+
+// The clearing of the unpack folders at a run's start and between downloads:
+// a folder another live run holds stays, whatever that run's temporary folder;
+// what a run that ended left goes, its lock included; a package named through
+// an unpack root that is a link stays reachable, and the log says where it lies.
+// A process standing in for another run: it holds the lock of a folder as the
+// updater does (flock) until it is killed.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString &lockFile)
+    {
+        m_process.start(QStringLiteral(ORBEL_PYTHON3),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("import fcntl, os, sys\n"
+                                        "f = open(sys.argv[1], 'a')\n"
+                                        "fcntl.flock(f, fcntl.LOCK_EX)\n"
+                                        "f.write(str(os.getpid())); f.flush()\n"
+                                        "print('held', flush=True)\n"
+                                        "sys.stdin.read()\n"),
+                         lockFile});
+        while (!m_out.contains("held") && m_process.waitForReadyRead(30000))
+            m_out += m_process.readAllStandardOutput();
+    }
+    ~LockHolder() { end(); }
+
+    bool holds() const { return m_out.contains("held"); }
+    // Dies without letting go, as a run that crashed: its lock file stays.
+    void end()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+class UnpackFolders : public SandboxTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+        CUP_Log::CreateLog();
+    }
+    QString root() const { return sandbox.dataRoot() + QStringLiteral("updater/uncompress"); }
+    QString log() const { return QString::fromUtf8(sandbox.readFile(sandbox.logFile())); }
+};
+
+TEST_F(UnpackFolders, OnlyFoldersNoLiveRunHoldsAreCleared)
+{
+    const QString byChild = root() + QStringLiteral("/100");
+    const QString byThisProcess = root() + QStringLiteral("/200");
+    const QString byDeadRun = root() + QStringLiteral("/300");
+    const QString unlocked = root() + QStringLiteral("/400");
+    for (const QString &folder : {byChild, byThisProcess, byDeadRun, unlocked})
+        ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
+    LockHolder child(UpdaterApp::UnpackFolderLock(byChild));
+    ASSERT_TRUE(child.holds());
+    FileLock mine(UpdaterApp::UnpackFolderLock(byThisProcess));
+    ASSERT_TRUE(mine.tryLock());
+    {
+        LockHolder dead(UpdaterApp::UnpackFolderLock(byDeadRun));
+        ASSERT_TRUE(dead.holds());
+    }
+    ASSERT_TRUE(QFileInfo::exists(UpdaterApp::UnpackFolderLock(byDeadRun)));
+
+    UpdaterApp::ClearUnpackFolders({});
+
+    for (const QString &folder : {byChild, byThisProcess}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/1/Setup.xml")));
+        EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(folder)));
+        EXPECT_TRUE(log().contains(
+            QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays").arg(folder)))
+            << log().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(byDeadRun));
+    EXPECT_FALSE(QFileInfo::exists(unlocked));
+
+    // Once their runs have ended, the next clearing takes them too.
+    child.end();
+    mine.unlock();
+    UpdaterApp::ClearUnpackFolders({});
+    EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
+}
+
+// A run holds the folders it makes, for other runs to see, and lets them go at
+// its own next clearing: by then it is done with them.
+TEST_F(UnpackFolders, ARunHoldsItsFoldersUntilItClearsAgain)
+{
+    const QString first = UpdaterApp::NewUnpackFolder();
+    ASSERT_TRUE(QFileInfo(first).isDir()) << first.toStdString();
+    EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(first)));
+    ASSERT_TRUE(sandbox.writeFile(first + QStringLiteral("/Setup.xml"), "<setup/>"));
+    const QString second = UpdaterApp::NewUnpackFolder();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(second)));
+
+    UpdaterApp::ClearUnpackFolders({});
+    EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("in use"))) << log().toStdString();
+    // Nor is the turn the runs take to clear left behind.
+    EXPECT_EQ(QDir(QFileInfo(root()).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// The unpack root replaced by a link to another folder, and the install mode
+// named a package through it: the link stays while a run names the package, and
+// goes with the next that does not; the package itself never goes.
+TEST_F(UnpackFolders, APackageNamedThroughARootThatIsALinkStaysReachable)
+{
+    const QString outside = sandbox.base() + QStringLiteral("/outside");
+    const QString real = outside + QStringLiteral("/Signature_3.2.0.0.ozip");
+    ASSERT_TRUE(sandbox.writeFile(real, "package"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(root()).path()));
+    ASSERT_TRUE(QFile::link(outside, root()));
+    const QString named = root() + QStringLiteral("/Signature_3.2.0.0.ozip");
+
+    UpdaterApp::ClearUnpackFolders({named});
+    EXPECT_TRUE(QFileInfo(root()).isSymLink());
+    EXPECT_EQ(sandbox.readFile(named), QByteArray("package"));
+    EXPECT_TRUE(log().contains(QStringLiteral("The package %1 is reached through the unpack folder %2, a link to %3, "
+                                              "and lies in %4: the link was kept")
+                                   .arg(named, root(), outside, QFileInfo(real).canonicalFilePath())))
+        << log().toStdString();
+
+    UpdaterApp::ClearUnpackFolders({});
+    EXPECT_FALSE(QFileInfo(root()).isSymLink());
+    EXPECT_EQ(sandbox.readFile(real), QByteArray("package"));
 }
 
 } // namespace

@@ -1,0 +1,102 @@
+#include "FileLock.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether the open file is still the one the path names: a holder that let go
+// removes the file, and a lock taken on it after that guards nothing.
+bool stillNamed(int fd, const QByteArray &name)
+{
+    struct stat opened = {};
+    struct stat named = {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && S_ISREG(opened.st_mode)
+           && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+} // namespace
+
+FileLock::FileLock(const QString &path)
+    : m_path(path)
+{
+}
+
+FileLock::~FileLock()
+{
+    unlock();
+}
+
+bool FileLock::tryLock()
+{
+    m_heldElsewhere = false;
+    if (m_fd >= 0)
+        return true;
+    const QByteArray name = QFile::encodeName(m_path);
+    // A holder that lets go between the opening and the lock makes a new file
+    // the next holder locks: one more try takes that one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Never through a link: the lock file would be made, or written, wherever it points.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0)
+            return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            m_heldElsewhere = errno == EWOULDBLOCK;
+            ::close(fd);
+            return false;
+        }
+        if (!stillNamed(fd, name)) {
+            ::close(fd);
+            continue;
+        }
+        const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        // The process id is for people only: the lock holds without it.
+        if (::ftruncate(fd, 0) != 0 || ::write(fd, holder.constData(), size_t(holder.size())) < 0)
+            qDebug().noquote() << "lock file" << m_path << "does not name its holder";
+        m_fd = fd;
+        return true;
+    }
+    return false;
+}
+
+bool FileLock::lock(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!tryLock()) {
+        if (!m_heldElsewhere || deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+void FileLock::unlock()
+{
+    if (m_fd < 0)
+        return;
+    const QByteArray name = QFile::encodeName(m_path);
+    // Removed while still held, so that nobody takes a lock on a file about to go.
+    if (stillNamed(m_fd, name))
+        ::unlink(name.constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool FileLock::isHeld(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno != ENOENT && errno != ELOOP && errno != ENOTDIR;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
