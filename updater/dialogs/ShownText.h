@@ -20,8 +20,8 @@ inline constexpr int kTextLength = 5000;
 inline constexpr char16_t kMark = 0x2026;
 
 // The text as it is when it has at most `limit` UTF-16 units (limit > 1);
-// otherwise its start and kMark, `limit` units in all. A surrogate pair is
-// never split.
+// otherwise its start and kMark, `limit` units in all, or one fewer where the
+// last would have split a surrogate pair.
 QString cut(const QString &text, int limit);
 // The same from UTF-8, decoding only the start that can be shown.
 QString cut(const std::string &utf8, int limit);

@@ -5,8 +5,8 @@
 #include "CAppearanceObserver.h"
 #include "CReaderModuleManager.h"
 #include "CSetup_CommandLine.h"
-#include "ShownText.h"
 #include "DownloadWindow.h"
+#include "ShownText.h"
 #include "UpdaterApp.h"
 
 #include <QCloseEvent>
@@ -407,12 +407,12 @@ bool dlgfound::AddModuleToDownloadList(const std::string &name)
         if (!found && module->name == name)
             found = module;
         if (module->module_type == "updater")
-            updaterTitle = qs(module->title);
+            updaterTitle = ShownText::line(module->title); // as its row shows it
     }
     bool updaterListed = false;
     for (int row = 0; row < m_pModel->rowCount(); ++row) {
         QStandardItem *cell = m_pModel->item(row, 0);
-        if (cell && cell->text() == ShownText::line(updaterTitle))
+        if (cell && cell->text() == updaterTitle)
             updaterListed = true;
     }
     if (!found)

@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace widgettexts {
 
 // A text of about `units` UTF-16 units for a reply's value: words, a letter

@@ -461,6 +461,7 @@ TEST_F(DlgFound, TitlesAndDescriptionsOfMegabytesReachTheWidgetsCut)
     MODULEINFO *huge = select(QStringLiteral("Huge"), QStringLiteral("10B"), QString());
     huge->title = longTitle.toStdString();
     huge->description = longText.toStdString();
+    huge->module_type = "updater";
     ModalAnswerer answerer;
     open();
 
@@ -477,6 +478,9 @@ TEST_F(DlgFound, TitlesAndDescriptionsOfMegabytesReachTheWidgetsCut)
     clickCell(1, 0);
     EXPECT_EQ(description(), ShownText::text(longText));
     EXPECT_EQ(huge->description.size(), longText.toStdString().size());
+    // A reader update listed under its long title is known as listed.
+    EXPECT_FALSE(dialog->AddModuleToDownloadList("Huge"));
+    EXPECT_EQ(manager->CountSelModules(), 2);
     EXPECT_TRUE(answerer.boxTexts.isEmpty());
 }
 
