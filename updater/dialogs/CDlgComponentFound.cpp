@@ -4,6 +4,7 @@
 
 #include "ComponentInfo.h"
 #include "MakerWebSite.h"
+#include "ShownText.h"
 #include "UpdaterApp.h"
 
 #include <QDebug>
@@ -148,6 +149,7 @@ void CDlgComponentFound::init(ComponentInfo &info)
             if (i != parts.size() - 1 && i != 4)
                 name += QLatin1Char('/');
         }
+        name = ShownText::line(name);
         if (parts.size() > 5) {
             many = true;
             ui->label1->setText(fillMarkers(manyText, {{QStringLiteral("%s"), name},
@@ -166,7 +168,7 @@ void CDlgComponentFound::init(ComponentInfo &info)
     ui->label2->setText(description);
 
     if (name.isEmpty())
-        name = type;
+        name = ShownText::line(type);
     if (!many) {
         if (is("Dwg3DPlugins"))
             ui->label1->setText(QObject::tr("You need to install the 3D related plugin. "));

@@ -7,6 +7,7 @@
 #include "CSetup_CommandLine.h"
 #include "MakerWebSite.h"
 #include "ModuleInfo.h"
+#include "ShownText.h"
 #include "UpdaterApp.h"
 
 #include <QDebug>
@@ -37,11 +38,11 @@ CDlg_MajorUpdate::CDlg_MajorUpdate(QWidget *parent)
                                                        QString::fromStdString(UpdaterApp::GetProductName())));
     if (m_pApp) {
         if (!m_pApp->GetNoticeTitle().isEmpty())
-            ui->lb_title->setText(m_pApp->GetNoticeTitle());
+            ui->lb_title->setText(ShownText::line(m_pApp->GetNoticeTitle()));
         if (!m_pApp->GetNoticeContent().isEmpty())
-            ui->lb_des->setText(m_pApp->GetNoticeContent());
+            ui->lb_des->setText(ShownText::text(m_pApp->GetNoticeContent()));
         if (!m_pApp->GetNoticeButton().isEmpty())
-            ui->btn_info->setText(m_pApp->GetNoticeButton());
+            ui->btn_info->setText(ShownText::line(m_pApp->GetNoticeButton()));
     }
 }
 

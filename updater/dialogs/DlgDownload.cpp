@@ -14,6 +14,7 @@
 #include "MacInstaller.h"
 #include "OzipUnpacker.h"
 #include "QHttpDownLoadS.h"
+#include "ShownText.h"
 #include "SystemPaths.h"
 #include "UpdaterApp.h"
 #include "Waits.h"
@@ -193,7 +194,7 @@ void DlgDownload::downloadUpates(int work)
     m_strCurTitle = qs(module->title);
     m_strCurName = qs(module->name);
     m_strCurVersion = qs(module->version);
-    ui->descriptionEdit->setText(qs(module->description));
+    ui->descriptionEdit->setText(ShownText::text(module->description));
     ui->timeRemainLabel->setText(QString());
 
     m_strCurModuleType = module->module_type;
@@ -316,7 +317,7 @@ void DlgDownload::downloadFailed()
         noteFailure(m_pDownloader->failureReason(), false);
     // Trying again cannot help while the disk stays full: the user is told why, in the log's words.
     if (m_pDownloader && m_pDownloader->failedOnDisk()
-        && !warn(tr("Failed to download %1: %2").arg(m_strCurTitle, m_pDownloader->failureReason())))
+        && !warn(tr("Failed to download %1: %2").arg(ShownText::line(m_strCurTitle), m_pDownloader->failureReason())))
         return;
     failModule();
 }
@@ -326,7 +327,8 @@ bool DlgDownload::warn(const QString &text)
     if (m_bUnattended)
         return true;
     QPointer<DlgDownload> self(this);
-    QMessageBox::warning(nullptr, tr("Orbel PDF Reader") + tr(" Updater"), text, QMessageBox::Ok);
+    // A reason may quote the service's url or a path of any length.
+    QMessageBox::warning(nullptr, tr("Orbel PDF Reader") + tr(" Updater"), ShownText::text(text), QMessageBox::Ok);
     return self;
 }
 

@@ -4,6 +4,7 @@
 #include "CReaderModuleManager.h"
 #include "CRegister.h"
 #include "CSetup_CommandLine.h"
+#include "ShownText.h"
 #include "UpdaterApp.h"
 
 #include "ui_DlgUpdatesTree.h"
@@ -52,7 +53,7 @@ DlgUpdatesTree::DlgUpdatesTree(CReaderModuleManager *manager, UpdaterApp *app, Q
 
     const CSetup_CommandLine *commandLine = theApp ? theApp->GetCommandLine() : nullptr;
     ui->label_version->setText(tr("Version: ")
-                               + QString::fromStdString(commandLine ? commandLine->GetReaderVersion() : std::string()));
+                               + ShownText::line(commandLine ? commandLine->GetReaderVersion() : std::string()));
     ui->label_available_updates->setText(tr("Available Updates"));
     ui->button_download->setText(tr("Download and Install"));
     setWindowTitle(ui->button_download->text());
@@ -155,7 +156,7 @@ void DlgUpdatesTree::InitDialog()
     if (!m_moduleRows.isEmpty()) {
         m_pModel->setItem(0, 1, new QStandardItem(QString()));
         // The description of the module listed last.
-        ui->textEdit->setText(QString::fromStdString(m_moduleRows.last().module->description));
+        ui->textEdit->setText(ShownText::text(m_moduleRows.last().module->description));
     }
 
     // A removed row takes its items with it.
@@ -177,7 +178,7 @@ void DlgUpdatesTree::InitDialog()
 
 QList<QStandardItem *> DlgUpdatesTree::moduleRow(MODULEINFO *module)
 {
-    QStandardItem *item = new QStandardItem(QString::fromStdString(module->title));
+    QStandardItem *item = new QStandardItem(ShownText::line(module->title));
     item->setCheckable(true);
     m_moduleRows.append({item, module});
     return {item, new QStandardItem(sizeText(module->size))};

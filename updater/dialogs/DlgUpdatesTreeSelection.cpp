@@ -6,6 +6,7 @@
 #include "DlgUpdatesTree.h"
 
 #include "CReaderModuleManager.h"
+#include "ShownText.h"
 #include "SystemPaths.h"
 
 #include "ui_DlgUpdatesTree.h"
@@ -49,7 +50,7 @@ void DlgUpdatesTree::OnTreeViewClicked(QModelIndex qmi)
     // and two modules of one title each show their own.
     for (const ModuleRow &row : qAsConst(m_moduleRows)) {
         if (row.item == item) {
-            ui->textEdit->setText(QString::fromStdString(row.module->description));
+            ui->textEdit->setText(ShownText::text(row.module->description));
             break;
         }
     }

@@ -6,6 +6,7 @@
 #include "CReaderModuleManager.h"
 #include "CSetup_CommandLine.h"
 #include "DownloadWindow.h"
+#include "ShownText.h"
 #include "UpdaterApp.h"
 
 #include <QCloseEvent>
@@ -50,7 +51,7 @@ dlgfound::dlgfound(std::string updaterType, bool, bool, bool autoDownload, bool,
 
     const std::string version =
         theApp && theApp->GetCommandLine() ? theApp->GetCommandLine()->GetReaderVersion() : std::string();
-    ui->lbl_version->setText(tr("Version: ") + qs(version));
+    ui->lbl_version->setText(tr("Version: ") + ShownText::line(version));
 
     connect(ui->btn_close, &QPushButton::clicked, this, &dlgfound::OnCancel);
     connect(ui->btn_download, &QPushButton::clicked, this, &dlgfound::downloadInstall);
@@ -131,11 +132,12 @@ void dlgfound::OnDownloadQueryResult(const QString &result, const QString &kind)
             continue;
         if (fresh)
             ui->btn_download->setEnabled(true);
-        ui->txt_desc->setText(qs(module->description));
+        ui->txt_desc->setText(ShownText::text(module->description));
 
         const int row = m_pModel->rowCount();
+        // The maps and the progress signals know a module by its whole title; the row shows its start.
         const QString title = qs(module->title);
-        auto *name = new QStandardItem(title);
+        auto *name = new QStandardItem(ShownText::line(title));
         QString sizeText = qs(module->size);
         sizeText.remove(QLatin1Char('B'));
         // 64 bits: packages past 2 GiB are real, and a 32-bit read would show them as nothing.
@@ -285,12 +287,15 @@ void dlgfound::OnTreeViewClicked(QModelIndex index)
     // equal a title must not pick that module.
     if (index.column() != 0)
         return;
+    // The first title that shows as the clicked text: a row shows only the start of a long one.
     const QString text = index.data(Qt::DisplayRole).toString();
-    const auto found = m_mapNameItems.constFind(text);
-    if (found == m_mapNameItems.constEnd() || !found.value())
+    for (auto it = m_mapNameItems.constBegin(); it != m_mapNameItems.constEnd(); ++it) {
+        if (!it.value() || ShownText::line(it.key()) != text)
+            continue;
+        if (MODULEINFO *module = m_mapModules.value(it.key(), nullptr))
+            ui->txt_desc->setText(ShownText::text(module->description));
         return;
-    if (MODULEINFO *module = m_mapModules.value(text, nullptr))
-        ui->txt_desc->setText(qs(module->description));
+    }
 }
 
 bool dlgfound::confirmQuit()
@@ -402,7 +407,7 @@ bool dlgfound::AddModuleToDownloadList(const std::string &name)
         if (!found && module->name == name)
             found = module;
         if (module->module_type == "updater")
-            updaterTitle = qs(module->title);
+            updaterTitle = ShownText::line(module->title); // as its row shows it
     }
     bool updaterListed = false;
     for (int row = 0; row < m_pModel->rowCount(); ++row) {

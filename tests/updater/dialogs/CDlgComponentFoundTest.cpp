@@ -3,6 +3,8 @@
 #include "ComponentInfo.h"
 #include "ModalAnswerer.h"
 #include "Sandbox.h"
+#include "ShownText.h"
+#include "WidgetTexts.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -72,6 +74,31 @@ TEST_F(ComponentFound, NamesAndDescriptions)
         EXPECT_EQ(label(dialog, "label1"), QString::fromUtf8(c.label1));
         EXPECT_EQ(label(dialog, "label2"), QString::fromUtf8(c.label2));
         EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("label1"))->textFormat(), Qt::PlainText);
+    }
+}
+
+// Names of megabytes, one or several, reach the label as a readable start within its sentence.
+TEST_F(ComponentFound, NamesOfMegabytesAreCut)
+{
+    const QString name = widgettexts::huge(1 << 20);
+    QString six = name;
+    for (int i = 1; i < 6; ++i)
+        six += QLatin1Char(',') + name;
+    const struct
+    {
+        QString list;
+        QString label1;
+    } cases[] = {
+        {name, QStringLiteral("The %1 component needs to be installed.").arg(ShownText::line(name))},
+        {six,
+         QStringLiteral("The %1(6 in total) components need to be installed.")
+             .arg(ShownText::line(name + QLatin1Char('/') + name))},
+    };
+    for (const auto &c : cases) {
+        ComponentInfo info = request(c.list);
+        CDlgComponentFound dialog(info);
+        EXPECT_EQ(label(dialog, "label1"), c.label1);
+        EXPECT_LE(widgettexts::longest(&dialog), ShownText::kTextLength);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "ModalAnswerer.h"
 #include "ModuleInfo.h"
 #include "Sandbox.h"
+#include "ShownText.h"
 #include "UpdaterApp.h"
+#include "WidgetTexts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -140,6 +142,20 @@ TEST_F(MajorUpdate, FormAndTexts)
         EXPECT_EQ(text(notice, "lb_title"), QStringLiteral("Version 13 is here"));
         EXPECT_EQ(text(notice, "btn_info"), QStringLiteral("More Info"));
     }
+}
+
+// Notice texts of megabytes reach the labels and the button as readable starts.
+TEST_F(MajorUpdate, TextsOfMegabytesAreCut)
+{
+    const QString button = widgettexts::huge(1 << 20);
+    const QString title = widgettexts::huge((1 << 20) + 1);
+    const QString content = widgettexts::huge(3 << 20);
+    app->SetNoticeTexts(button, title, content);
+    CDlg_MajorUpdate notice;
+    EXPECT_EQ(text(notice, "btn_info"), ShownText::line(button));
+    EXPECT_EQ(text(notice, "lb_title"), ShownText::line(title));
+    EXPECT_EQ(text(notice, "lb_des"), ShownText::text(content));
+    EXPECT_LE(widgettexts::longest(&notice), ShownText::kTextLength);
 }
 
 // A translated title holding other '%' signs still names the product, once.

@@ -8,8 +8,10 @@
 #include "OzipWriter.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
+#include "ShownText.h"
 #include "TestHttpServer.h"
 #include "UpdaterApp.h"
+#include "WidgetTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 #include <functional>
@@ -321,6 +324,40 @@ TEST_F(DlgDownloadTest, AFailureIsReportedAndAFullDiskNamed)
         EXPECT_TRUE(log.contains(c.logged + reason)) << log.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(downloads() + QStringLiteral("Full.ozip")));
+}
+
+// A module of megabytes of title and description whose address names a file no
+// disk can hold: the window and its box show readable starts, and the progress
+// still names the module by its whole title.
+TEST_F(DlgDownloadTest, TextsOfMegabytesReachTheWindowAndItsBoxCut)
+{
+    const QString longTitle = widgettexts::huge(1 << 20);
+    const QString longText = widgettexts::huge(3 << 20);
+    MODULEINFO *huge = module(QStringLiteral("Huge"), QByteArray(), QStringLiteral("service"),
+                              QStringLiteral("/pkgs/") + QString(100000, QLatin1Char('n')));
+    huge->title = longTitle.toStdString();
+    huge->description = longText.toStdString();
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    run({huge});
+
+    EXPECT_EQ(progress.value(longTitle), Values{-1});
+    EXPECT_EQ(dialog->findChild<QTextEdit *>(QStringLiteral("descriptionEdit"))->toPlainText(),
+              ShownText::text(longText));
+    EXPECT_LE(widgettexts::longest(dialog.get()), ShownText::kTextLength);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Failed to download ") + ShownText::line(longTitle)
+                                         + QStringLiteral(": disk full or not writable: cannot open ")))
+        << boxes.first().left(400).toStdString();
+    EXPECT_EQ(boxes.first().size(), ShownText::kTextLength);
+    EXPECT_TRUE(boxes.first().endsWith(QChar(ShownText::kMark)));
 }
 
 // A package found damaged in the download folder would pass for complete by its

@@ -8,9 +8,11 @@
 #include "../check/ModuleCheckFixture.h" // readable QStrings in failures
 #include "ModalAnswerer.h"
 #include "Sandbox.h"
+#include "ShownText.h"
 #include "TestHttpServer.h"
 #include "UpdateDialogs.h"
 #include "UpdaterApp.h"
+#include "WidgetTexts.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -223,6 +225,40 @@ TEST_F(UpdateCheck, LeavingTheTreeWithEscapeEndsTheRunToo)
     EXPECT_EQ(answerer.boxTexts, QStringList{kSureToCancel});
     EXPECT_EQ(settledWords(reader, 1), QStringList{"close"});
     EXPECT_TRUE(dialogs.found.isEmpty());
+}
+
+// A reply whose last module has a title or a description of 7 MB: the tree
+// shows what it shows for a value of two screens with the same start, and
+// Escape ends the run.
+TEST_F(UpdateCheck, ValuesOfMegabytesShowAsTheirStartsAndTheTreeAnswers)
+{
+    for (const bool longTitle : {false, true}) {
+        SCOPED_TRACE(longTitle ? "title" : "description");
+        QList<QStringList> shown;
+        for (int units : {2 * ShownText::kTextLength, 5500000}) {
+            const QByteArray value = widgettexts::huge(units).toUtf8();
+            const QByteArray title = longTitle ? value : QByteArray("Huge");
+            const QByteArray description = longTitle ? QByteArray("About") : value;
+            const QByteArray huge = "  <addon name=\"Huge\" title=\"" + title + "\" description=\"" + description
+                                    + "\" version=\"2.0\" result=\"true\" module_type=\"basic\" size=\"10B\" "
+                                      "url=\"http://127.0.0.1:1/Huge.ozip\"/>\n";
+            service.setFile(kReplyPath, replyOffering(addon("Stamps") + huge));
+            FakeReader reader;
+            ModalAnswerer answerer;
+            answerer.on("DlgUpdatesTree", [&](QWidget *w) {
+                shown.append(widgettexts::texts(w));
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+            answerer.answerBoxes({QMessageBox::Yes});
+            makeApp("Update List");
+            app->runUpdateVisible(31, 225);
+            EXPECT_FALSE(answerer.gaveUp());
+            EXPECT_EQ(settledWords(reader, 1), QStringList{"close"});
+        }
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown.first(), shown.last());
+        EXPECT_GE(shown.last().join(QString()).count(QChar(ShownText::kMark)), 1);
+    }
 }
 
 TEST_F(UpdateCheck, TheCheckingWindowIsALabelABarAndCancel)

@@ -6,8 +6,10 @@
 #include "CheckBoxEdges.h"
 #include "DlgUpdatesTree.h"
 #include "ModalAnswerer.h"
+#include "ShownText.h"
 #include "UpdateDialogs.h"
 #include "WindowSystem.h"
+#include "WidgetTexts.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -528,6 +530,42 @@ TEST_F(UpdatesTree, AModuleAlreadySelectedIsNotSelectedTwice)
     QTest::mouseClick(child<QPushButton>(tree.get(), "button_download"), Qt::LeftButton);
     EXPECT_EQ(found.opened, 1);
     EXPECT_EQ(found.selected, (QStringList{"Stamps", "Comments"}));
+}
+
+// Values of megabytes reach the rows and the description box as readable
+// starts, and the rows still work: each shows its own description and hands its
+// whole record on.
+TEST_F(UpdatesTree, TitlesAndDescriptionsOfMegabytesReachTheWidgetsCut)
+{
+    const QString title = widgettexts::huge(1 << 20);
+    const QString description = widgettexts::huge(3 << 20);
+    offer(replyOffering(module("Stamps", "Stamps", "basic")
+                        + "  <addon name=\"Huge\" title=\"" + title.toUtf8() + "\" module_type=\"basic\" "
+                          "version=\"2.0.0.0\" size=\"10B\" description=\"" + description.toUtf8()
+                        + "\" result=\"true\" autoCheck=\"true\" url=\"http://127.0.0.1:1/Huge.ozip\"/>\n"));
+    ASSERT_NE(offeredModule("Huge"), nullptr);
+    // The records keep the whole values.
+    EXPECT_EQ(QString::fromStdString(offeredModule("Huge")->title), title);
+    EXPECT_EQ(QString::fromStdString(offeredModule("Huge")->description), description);
+
+    auto tree = makeTree();
+    auto *box = child<QTextEdit>(tree.get(), "textEdit");
+    EXPECT_EQ(box->toPlainText(), ShownText::text(description));
+    EXPECT_LE(widgettexts::longest(tree.get()), ShownText::kTextLength);
+    for (const QString &text : widgettexts::modelTexts(model(tree.get())))
+        EXPECT_LE(text.size(), ShownText::kLineLength);
+    QStandardItem *huge = row(tree.get(), QStringLiteral("Add-ons/") + ShownText::line(title));
+    ASSERT_NE(huge, nullptr);
+
+    act(tree.get(), {Text, "Add-ons/Stamps"});
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Stamps (Stamps)"));
+    QTest::mouseClick(view(tree.get())->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view(tree.get())->visualRect(huge->index()).center());
+    EXPECT_EQ(box->toPlainText(), ShownText::text(description));
+
+    huge->setCheckState(Qt::Checked);
+    QTest::mouseClick(child<QPushButton>(tree.get(), "button_download"), Qt::LeftButton);
+    EXPECT_EQ(found.selected, QStringList{"Huge"});
 }
 
 TEST_F(UpdatesTree, ClosingAsksFirstAndOnlyYesCloses)

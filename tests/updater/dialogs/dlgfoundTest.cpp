@@ -7,8 +7,10 @@
 #include "ModalAnswerer.h"
 #include "OzipWriter.h"
 #include "Sandbox.h"
+#include "ShownText.h"
 #include "TestHttpServer.h"
 #include "UpdaterApp.h"
+#include "WidgetTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -446,6 +448,40 @@ TEST_F(DlgFound, RowsAreFoundByModuleWhenOnlyForcedModulesAreListed)
     EXPECT_EQ(cell(0, 2), QStringLiteral("Download 40%"));
     button("btn_download")->click();
     EXPECT_EQ(cell(0, 2), QStringLiteral("Suspended"));
+}
+
+// A module of megabytes of title and description: the row and the description
+// box get readable starts, a click on the row still finds the module, and the
+// progress still reaches its row.
+TEST_F(DlgFound, TitlesAndDescriptionsOfMegabytesReachTheWidgetsCut)
+{
+    const QString longTitle = widgettexts::huge(1 << 20);
+    const QString longText = widgettexts::huge(3 << 20);
+    select(QStringLiteral("Short"), QStringLiteral("10B"), QString()); // no url: each fails at once
+    MODULEINFO *huge = select(QStringLiteral("Huge"), QStringLiteral("10B"), QString());
+    huge->title = longTitle.toStdString();
+    huge->description = longText.toStdString();
+    huge->module_type = "updater";
+    ModalAnswerer answerer;
+    open();
+
+    ASSERT_EQ(model()->rowCount(), 2);
+    EXPECT_EQ(cell(1, 0), ShownText::line(longTitle));
+    EXPECT_EQ(description(), ShownText::text(longText));
+    EXPECT_LE(widgettexts::longest(dialog.get()), ShownText::kTextLength);
+    for (const QString &text : widgettexts::modelTexts(model()))
+        EXPECT_LE(text.size(), ShownText::kLineLength);
+    EXPECT_TRUE(sameIcon(icon(1), QStringLiteral(":/res/popup_warning.png")));
+
+    clickCell(0, 0);
+    EXPECT_EQ(description(), QStringLiteral("about Short"));
+    clickCell(1, 0);
+    EXPECT_EQ(description(), ShownText::text(longText));
+    EXPECT_EQ(huge->description.size(), longText.toStdString().size());
+    // A reader update listed under its long title is known as listed.
+    EXPECT_FALSE(dialog->AddModuleToDownloadList("Huge"));
+    EXPECT_EQ(manager->CountSelModules(), 2);
+    EXPECT_TRUE(answerer.boxTexts.isEmpty());
 }
 
 // The pause and continue steps leave a row alone once its installation began,

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+// What a window shows of a text it did not write: a module's title, name,
+// version, description or tip from the update service's reply. A reply may
+// hold megabytes in any one value, and Qt lays out whatever a widget is given
+// on the window's thread (minutes for a description of 7 MB). So every such
+// text reaches a widget cut to a length a person can read, ending in kMark
+// where it was cut; the module records keep the whole values for the install
+// and the log.
+namespace ShownText {
+
+// A title, name or version: one line of a row or a label.
+inline constexpr int kLineLength = 300;
+// A description or a tip: a text box's few screens.
+inline constexpr int kTextLength = 5000;
+// Where a text was cut: a horizontal ellipsis.
+inline constexpr char16_t kMark = 0x2026;
+
+// The text as it is when it has at most `limit` UTF-16 units (limit > 1);
+// otherwise its start and kMark, `limit` units in all, or one fewer where the
+// last would have split a surrogate pair.
+QString cut(const QString &text, int limit);
+// The same from UTF-8, decoding only the start that can be shown.
+QString cut(const std::string &utf8, int limit);
+
+inline QString line(const QString &text) { return cut(text, kLineLength); }
+inline QString line(const std::string &utf8) { return cut(utf8, kLineLength); }
+inline QString text(const QString &text) { return cut(text, kTextLength); }
+inline QString text(const std::string &utf8) { return cut(utf8, kTextLength); }
+
+} // namespace ShownText
