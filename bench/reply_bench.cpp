@@ -29,7 +29,8 @@
 //   root-quoted, module-quoted  distinct attributes each with a one-letter quoted value
 //   root-value, module-value    one attribute whose value fills the rest
 //   modules-bare                as many modules as fit, each carrying 250 distinct attributes without a value
-// Targets: every case within 2 s and 200 MB; a reply listing more than the most is refused.
+// Targets: every case within 2 s and 200 MB; a reply listing more than the most modules, or with an
+// element carrying more than the most attributes (ReplyDocument::kMostAttrs), is refused.
 //
 //   cmake --build build --target reply_bench && build/bench/reply_bench [case ...]
 
