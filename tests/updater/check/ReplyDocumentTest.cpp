@@ -187,6 +187,11 @@ TEST(ReplyDocumentTest, WhyAReplyIsNotWhole)
          "its root element ends before the document does: more follows it at byte 17"},
         {"<addons><a></b></c><a/></addons>", Verdict::Unreadable,
          "its root element ends before the document does: more follows it at byte 19"},
+        // Neither a second root nor NUL bytes after the root are XML.
+        {"<addons><a/></addons>\n<addons><b/></addons>\n", Verdict::Unreadable,
+         "its root element ends before the document does: more follows it at byte 22"},
+        {QByteArray("<addons><a/></addons>\n\0\0", 24), Verdict::Unreadable,
+         "its root element ends before the document does: more follows it at byte 22"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
