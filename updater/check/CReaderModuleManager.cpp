@@ -446,7 +446,7 @@ bool CReaderModuleManager::ReadReply(const QString &path, std::unique_ptr<ReplyD
     if (bytes.isEmpty())
         return false;
     // However it arrived, a document cut short, one the parser did not read as it
-    // was sent, or one listing more modules than the updater reads offers nothing.
+    // was sent, or one holding more than the updater reads offers nothing.
     if (reply->verdict() != ReplyDocument::Verdict::Whole) {
         const bool refused = reply->verdict() == ReplyDocument::Verdict::TooMuch;
         CUP_Log::PrintLog(QStringLiteral("The update-check reply is %1: %2")
