@@ -23,7 +23,14 @@
 //                    writes three debug lines for each address
 //   updaters-at-cap  each the reader's own in a newer version, offered
 //   updaters-at-cap-logged  the same with the reader's debug log on
-// Targets: every case within 2 s and 200 MB; a reply listing more than the most is refused.
+// and one element carrying as much as 8 MB holds, on the root (which also lists one module) or on its
+// one module:
+//   root-bare, module-bare      distinct attributes written without a value (five bytes each)
+//   root-quoted, module-quoted  distinct attributes each with a one-letter quoted value
+//   root-value, module-value    one attribute whose value fills the rest
+//   modules-bare                as many modules as fit, each carrying 250 distinct attributes without a value
+// Targets: every case within 2 s and 200 MB; a reply listing more than the most modules, or with an
+// element carrying more than the most attributes (ReplyDocument::kMostAttrs), is refused.
 //
 //   cmake --build build --target reply_bench && build/bench/reply_bench [case ...]
 
@@ -56,10 +63,61 @@ const int kRounds = 3;
 const char *const kCases[] = {
     "nested",         "nested-within",   "flat",           "honest",          "offered",
     "alternating",    "offered-most",    "updaters",       "updaters-logged", "addresses",
-    "internal-addresses", "offered-at-cap", "internal-at-cap", "updaters-at-cap", "updaters-at-cap-logged"};
+    "internal-addresses", "offered-at-cap", "internal-at-cap", "updaters-at-cap", "updaters-at-cap-logged",
+    "root-bare",      "module-bare",     "root-quoted",    "module-quoted",   "root-value",
+    "module-value",   "modules-bare"};
+
+// Four letters naming the n-th of 52^4 distinct attributes.
+QByteArray attributeName(int n)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QByteArray name(4, 'a');
+    for (int i = 3; i >= 0; --i, n /= 52)
+        name[i] = letters[n % 52];
+    return name;
+}
+
+// As many attributes as fit in room, each as unit makes it of its name.
+QByteArray attributes(int room, QByteArray (*unit)(const QByteArray &))
+{
+    QByteArray out;
+    out.reserve(room);
+    for (int i = 0;; ++i) {
+        const QByteArray one = unit(attributeName(i));
+        if (out.size() + one.size() > room)
+            return out;
+        out += one;
+    }
+}
+
+// One element's start: the root listing one offered module, or that module, carrying what fills room.
+QByteArray crowdedElement(const QByteArray &name, int room)
+{
+    const QByteArray module = "<addon name=\"Crowded\" result=\"true\" url=\"https://h/Crowded.ozip\"";
+    const int left = room - module.size() - 32;
+    QByteArray carried;
+    if (name.endsWith("-bare"))
+        carried = attributes(left, [](const QByteArray &n) { return n + '='; });
+    else if (name.endsWith("-quoted"))
+        carried = attributes(left, [](const QByteArray &n) { return ' ' + n + "=\"x\""; });
+    else
+        carried = " x=\"" + QByteArray(left - 6, 'x') + '"';
+    if (name.startsWith("root-"))
+        return "<addons " + carried + ">" + module + "/>";
+    return "<addons>" + module + ' ' + carried + "/>";
+}
 
 QByteArray replyOf(const QByteArray &name)
 {
+    if (name == "modules-bare") {
+        QByteArray bare;
+        for (int i = 0; i < 250; ++i)
+            bare += attributeName(i) + '=';
+        const QByteArray module = "<addon " + bare + "/>";
+        return "<addons>" + module.repeated((kCap - 64) / module.size()) + "</addons>\n";
+    }
+    if (name.startsWith("root-") || name.startsWith("module-"))
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + crowdedElement(name, kCap - 64) + "</addons>\n";
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<addons>\n";
     const QByteArray tail = "</addons>\n";
     const int room = kCap - head.size() - tail.size() - 64;

@@ -324,8 +324,10 @@ bool CReaderModuleManager::QueryModuleInfo(QProgressBar *progress, bool synchron
             return QStringLiteral("cut short: the reply ends before its XML document does (%1). Check the network "
                                   "connection and try again.")
                 .arg(why);
-        if (verdict == ReplyDocument::Verdict::TooManyModules)
-            return QStringLiteral("refused: the reply holds more than the updater reads (%1)").arg(why);
+        if (verdict == ReplyDocument::Verdict::TooMuch)
+            return QStringLiteral("refused: the reply holds more than the updater reads (%1). Try again later; if "
+                                  "it happens again, tell whoever runs the update service.")
+                .arg(why);
         return QStringLiteral("refused: the reply is no XML document the updater reads whole (%1)").arg(why);
     });
     CUP_Log::PrintLog(QStringLiteral("update_tmpfile.xml: ") + m_strReplyPath);
@@ -444,9 +446,9 @@ bool CReaderModuleManager::ReadReply(const QString &path, std::unique_ptr<ReplyD
     if (bytes.isEmpty())
         return false;
     // However it arrived, a document cut short, one the parser did not read as it
-    // was sent, or one listing more modules than the updater reads offers nothing.
+    // was sent, or one holding more than the updater reads offers nothing.
     if (reply->verdict() != ReplyDocument::Verdict::Whole) {
-        const bool refused = reply->verdict() == ReplyDocument::Verdict::TooManyModules;
+        const bool refused = reply->verdict() == ReplyDocument::Verdict::TooMuch;
         CUP_Log::PrintLog(QStringLiteral("The update-check reply is %1: %2")
                               .arg(refused ? QStringLiteral("refused") : QStringLiteral("not whole"),
                                    reply->whyNotWhole()));

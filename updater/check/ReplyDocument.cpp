@@ -1,5 +1,6 @@
 #include "ReplyDocument.h"
 
+#include "COB_MemoryMgr.h"
 #include "CXML_AttrMap.h"
 #include "CXML_Element.h"
 #include "CXML_Parser.h"
@@ -79,15 +80,20 @@ public:
 
     void TakeElement(CXML_Element *element) override
     {
-        const std::unique_ptr<CXML_Element> owned(element);
+        const std::unique_ptr<CXML_Element, ElementRelease> owned(element);
         // Counted to one past the most a reply may list, which refuses the reply:
-        // nothing of that one or of those after it is kept.
+        // nothing of that one or of those after it is kept, nor of those after one
+        // that carries more attributes than a module may.
         if (m_reply.m_listed > kMostModules)
             return;
         ++m_reply.m_listed;
-        if (m_reply.m_listed > kMostModules)
+        if (m_reply.m_listed > kMostModules || m_reply.m_crowded)
             return;
         const CXML_AttrMap &attrs = element->GetAttrMap();
+        if (attrs.GetSize() > kMostAttrs) {
+            m_reply.m_crowded = m_reply.m_listed;
+            return;
+        }
         for (int i = 0; i < attrs.GetSize(); ++i) {
             const CXML_AttrItem &item = attrs.GetAt(i);
             const COB_ByteStringC name(item.m_AttrName);
@@ -119,6 +125,15 @@ ReplyDocument::ReplyDocument(QByteArray bytes) : m_bytes(std::move(bytes))
 
 ReplyDocument::~ReplyDocument() = default;
 
+void ReplyDocument::ElementRelease::operator()(CXML_Element *element) const
+{
+    if (!element)
+        return;
+    _IOB_Allocator *allocator = element->GetAllocator();
+    element->~CXML_Element();
+    OBMEM_AllocatorFree(allocator, element);
+}
+
 std::unique_ptr<ReplyDocument> ReplyDocument::readFile(const QString &path)
 {
     QFile file(path);
@@ -141,7 +156,7 @@ COB_WideStringC ReplyDocument::attrValue(int module, int index) const
 
 void ReplyDocument::read()
 {
-    CXML_Parser parser(nullptr);
+    CXML_Parser parser(m_budget.allocator());
     if (!parser.Init(reinterpret_cast<const uint8_t *>(m_bytes.constData()), size_t(m_bytes.size()))) {
         judgeWhatComesFirst();
         return;
@@ -156,6 +171,15 @@ void ReplyDocument::read()
     ModuleSink sink(*this);
     parser.SetElementSink(&sink, 1);
     m_root.reset(parser.ParseRoot(false, false, false));
+    // A reading that was refused memory kept less than the document holds, and
+    // may have parted from its markup where it did: nothing else of it is judged.
+    if (m_budget.exceeded()) {
+        m_verdict = Verdict::TooMuch;
+        m_why = QStringLiteral("reading it takes more than the %1 MB the updater gives one reply: its elements "
+                               "carry more attributes than the updater reads")
+                    .arg(kMostReadingBytes >> 20);
+        return;
+    }
     if (parser.RefusedLevel()) {
         m_why = QStringLiteral("it nests elements deeper than the 512 levels the updater reads");
         return;
@@ -176,11 +200,25 @@ void ReplyDocument::read()
         return;
     }
     judgeWhatFollowsTheRoot(size_t(parser.GetOffset()));
-    if (m_verdict == Verdict::Whole && m_listed > kMostModules) {
-        m_verdict = Verdict::TooManyModules;
-        m_why = QStringLiteral("it lists more than %1 modules, the most the updater reads from one reply")
-                    .arg(kMostModules);
-    }
+    if (m_verdict != Verdict::Whole)
+        return;
+    m_why = whyTooMuch();
+    if (!m_why.isEmpty())
+        m_verdict = Verdict::TooMuch;
+}
+
+QString ReplyDocument::whyTooMuch() const
+{
+    const QString most = QStringLiteral("more than %1 attributes, the most the updater reads from one element")
+                             .arg(kMostAttrs);
+    if (m_root && m_root->CountAttrs() > kMostAttrs)
+        return QStringLiteral("its root element carries ") + most;
+    if (m_crowded)
+        return QStringLiteral("its module %1 carries ").arg(m_crowded) + most;
+    if (m_listed > kMostModules)
+        return QStringLiteral("it lists more than %1 modules, the most the updater reads from one reply")
+            .arg(kMostModules);
+    return QString();
 }
 
 // The parser takes only ASCII white space, then "<" or a byte-order mark directly

@@ -2,6 +2,7 @@
 
 #include "COB_ByteStringC.h"
 #include "COB_WideStringC.h"
+#include "ReadingBudget.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,8 +31,11 @@ class CXML_Element;
 //
 // Only the root and the modules' attributes are kept, never the tree: the
 // reading costs memory in proportion to those, whatever the reply's markup. A
-// whole reply listing more modules than kMostModules is refused, and what the
-// reading keeps stops growing there.
+// whole reply listing more modules than kMostModules, or whose root or one of
+// whose modules carries more attributes than kMostAttrs, is refused, and what the
+// reading keeps stops growing there. The parser itself holds a tag's attributes
+// until the tag ends, whatever their number: its reading holds at most
+// kMostReadingBytes at once, and a reply whose reading needs more is refused too.
 class ReplyDocument
 {
 public:
@@ -42,8 +46,10 @@ public:
         CutShort,
         // The bytes hold no document the parser reads whole and as sent.
         Unreadable,
-        // The document is whole but lists more modules than kMostModules.
-        TooManyModules,
+        // The document is whole but holds more than the updater reads: more
+        // modules than kMostModules, a root or module carrying more attributes
+        // than kMostAttrs, or more than its reading may hold at once.
+        TooMuch,
     };
 
     // The most modules one reply may list. The service's largest replies list
@@ -51,6 +57,15 @@ public:
     // of about 1 KB, which an offered one keeps; 8 MB of short elements could list
     // two million, and every one offered they would hold close to half a gigabyte.
     static constexpr int kMostModules = 50000;
+    // The most attributes the root or one module may carry. The service's root
+    // carries up to three the updater reads, each module some ten of the 27 it
+    // reads; nothing bounds them in XML, and 8 MB of attributes without a value
+    // are 1.7 million.
+    static constexpr int kMostAttrs = 256;
+    // The most the parser's reading of one reply may hold at once. A value of 8 MB
+    // takes 32 MB as wide characters, and twice that while a value with references
+    // is decoded; elements carrying at most kMostAttrs each hold little beside it.
+    static constexpr size_t kMostReadingBytes = size_t(96) << 20;
 
     explicit ReplyDocument(QByteArray bytes);
     ~ReplyDocument();
@@ -75,18 +90,29 @@ public:
     int countAttrs(int module) const { return m_moduleStart[module + 1] - m_moduleStart[module]; }
     COB_ByteStringC attrName(int module, int index) const;
     COB_WideStringC attrValue(int module, int index) const;
+    // The most the parser's reading held at once, in bytes.
+    size_t readingPeak() const { return m_budget.peak(); }
 
 private:
     class ModuleSink;
+    // Destroys an element the parser made with the budget's allocator.
+    struct ElementRelease
+    {
+        void operator()(CXML_Element *element) const;
+    };
 
     void read();
+    // Why a whole reply is refused, or empty.
+    QString whyTooMuch() const;
     void judgeWhatComesFirst();
     void judgeWhatFollowsTheRoot(size_t rootEnd);
 
     QByteArray m_bytes;
     Verdict m_verdict = Verdict::Unreadable;
     QString m_why;
-    std::unique_ptr<CXML_Element> m_root;
+    // Before the root, whose blocks it holds.
+    ReadingBudget m_budget{kMostReadingBytes};
+    std::unique_ptr<CXML_Element, ElementRelease> m_root;
     // Every module's attributes one after another: the offsets of names and
     // values in the two runs, and where each module's attributes start (one
     // entry more than there are modules).
@@ -102,6 +128,9 @@ private:
     // Every module the root holds, also those past kMostModules, whose attributes
     // are not kept.
     int m_listed = 0;
+    // The first module carrying more than kMostAttrs (counted from 1; 0: none):
+    // neither its attributes nor those of the modules after it are kept.
+    int m_crowded = 0;
     std::vector<char> m_names;
     std::vector<wchar_t> m_values;
 };

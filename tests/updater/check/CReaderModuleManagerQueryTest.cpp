@@ -5,6 +5,7 @@
 
 #include "CRegister.h"
 #include "CUP_Log.h"
+#include "FileReadings.h"
 #include "ModalAnswerer.h"
 #include "PlistTool.h"
 #include "ReplyDocument.h"
@@ -300,6 +301,22 @@ TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
     closedEarly.body = modulecheck::replyOffering(first.left(first.size() - 3) + "></y></addon>\n" + second);
     TestHttpServer::Response tooLong;
     tooLong.body = modulecheck::replyOffering(first + QByteArray("<addon/>").repeated(ReplyDocument::kMostModules));
+    // One attribute more than the updater reads from one element, and as many
+    // attributes without a value as 8 MB holds.
+    QByteArray crowd;
+    for (int i = 0; i <= ReplyDocument::kMostAttrs; ++i)
+        crowd += " a" + QByteArray::number(i) + "=\"\"";
+    TestHttpServer::Response crowdedRoot;
+    crowdedRoot.body = whole;
+    crowdedRoot.body.insert(rootAt + 7, crowd);
+    TestHttpServer::Response crowdedModule;
+    crowdedModule.body = modulecheck::replyOffering(first + second.left(second.size() - 3) + crowd + "/>\n");
+    QByteArray endless;
+    for (int i = 0; endless.size() < 8 * 1024 * 1024 - 1000; ++i)
+        endless += QByteArray::number(i, 36).prepend('a') + '=';
+    TestHttpServer::Response attributesWithoutEnd;
+    attributesWithoutEnd.body = whole;
+    attributesWithoutEnd.body.insert(rootAt + 7, ' ' + endless);
     const QString cutShort = QStringLiteral("cut short: the reply ends before its XML document does (%1)");
     const QString misread = QStringLiteral("refused: the reply is no XML document the updater reads whole (%1)");
     const struct
@@ -331,7 +348,17 @@ TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
                          .arg(closedEarly.body.indexOf("<addon name=\"Comments\"")))},
         {"more modules than the updater reads", tooLong,
          QStringLiteral("refused: the reply holds more than the updater reads (it lists more than 50000 modules, "
-                        "the most the updater reads from one reply)")},
+                        "the most the updater reads from one reply). Try again later; if it happens again, tell "
+                        "whoever runs the update service.")},
+        {"a root carrying more attributes than the updater reads", crowdedRoot,
+         QStringLiteral("refused: the reply holds more than the updater reads (its root element carries more than "
+                        "256 attributes, the most the updater reads from one element)")},
+        {"a module carrying more attributes than the updater reads", crowdedModule,
+         QStringLiteral("refused: the reply holds more than the updater reads (its module 2 carries more than 256 "
+                        "attributes, the most the updater reads from one element)")},
+        {"attributes without end on the root", attributesWithoutEnd,
+         QStringLiteral("refused: the reply holds more than the updater reads (reading it takes more than the 96 MB "
+                        "the updater gives one reply: its elements carry more attributes than the updater reads)")},
     };
     ModalAnswerer answerer;
     const QString replyFile = sandbox.dataRoot() + QStringLiteral("updater/update_tmpfile.xml");
@@ -358,6 +385,10 @@ TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
     EXPECT_EQ(manager->CountAvailableModule(), 0);
     EXPECT_TRUE(QString::fromUtf8(sandbox.readFile(sandbox.logFile()))
                     .contains(QLatin1String("The update-check reply is refused: it lists more than 50000 modules")));
+    EXPECT_FALSE(judge(crowdedModule.body));
+    EXPECT_EQ(manager->CountAvailableModule(), 0);
+    EXPECT_TRUE(QString::fromUtf8(sandbox.readFile(sandbox.logFile()))
+                    .contains(QLatin1String("The update-check reply is refused: its module 2 carries more than 256")));
 
     // Whole, it is judged: also with a subset whose comment holds "a > <b", and with
     // lone CRs where XML takes them (an instruction between the modules, a comment
@@ -376,6 +407,50 @@ TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
     }
     EXPECT_TRUE(judge(crs));
     EXPECT_EQ(offered(), (QStringList{QStringLiteral("Stamps"), QStringLiteral("Comments")}));
+}
+
+// The reply file is opened for reading once per check, whatever its outcome: the
+// judgement of its modules takes them from the reading that found it whole, and a
+// reply judged from a file is read once too.
+TEST_F(ModuleQueryTest, TheReplyIsReadOncePerCheck)
+{
+    start(readerSwitches(QStringLiteral("Update List")), QStringLiteral("Update List"));
+    const QByteArray module = "  <addon name=\"Stamps\" version=\"2.1.1.0\" module_type=\"basic\" result=\"true\" "
+                              "url=\"https://h.example/Stamps.ozip\"/>\n";
+    const QByteArray whole = modulecheck::replyOffering(module);
+    QByteArray crowded = whole;
+    for (int i = 0; i <= ReplyDocument::kMostAttrs; ++i)
+        crowded.insert(crowded.indexOf("<addons") + 7, " a" + QByteArray::number(i) + "=\"\"");
+    const QString replyFile = sandbox.dataRoot() + QStringLiteral("updater/update_tmpfile.xml");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(replyFile).path()));
+    FileReadings readings(replyFile);
+    ASSERT_TRUE(readings.isWatching());
+    ModalAnswerer answerer;
+    const struct
+    {
+        const char *what;
+        QByteArray body;
+        const char *outcome;
+    } cases[] = {
+        {"whole", whole, "finish"},
+        {"refused", crowded, "error"},
+        {"cut short", whole.left(whole.size() - 4), "error"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setFile(QLatin1String(kGeneralPath), c.body);
+        readings.take();
+        EXPECT_EQ(runQuery(), QLatin1String(c.outcome));
+        EXPECT_EQ(readings.take(), 1);
+    }
+
+    const QString path = sandbox.base() + QStringLiteral("/reply.xml");
+    ASSERT_TRUE(sandbox.writeFile(path, whole));
+    FileReadings fileReadings(path);
+    ASSERT_TRUE(fileReadings.isWatching());
+    EXPECT_TRUE(manager->OnPaserModuleInfo(path));
+    EXPECT_EQ(fileReadings.take(), 1);
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("Stamps")});
 }
 
 // A query given up before its answer (the check timed out or was cancelled, and

@@ -25,8 +25,8 @@ const char *nameOf(Verdict verdict)
         return "cut short";
     case Verdict::Unreadable:
         return "unreadable";
-    case Verdict::TooManyModules:
-        return "too many modules";
+    case Verdict::TooMuch:
+        return "too much";
     }
     return "?";
 }
@@ -187,6 +187,11 @@ TEST(ReplyDocumentTest, WhyAReplyIsNotWhole)
          "its root element ends before the document does: more follows it at byte 17"},
         {"<addons><a></b></c><a/></addons>", Verdict::Unreadable,
          "its root element ends before the document does: more follows it at byte 19"},
+        // Neither a second root nor NUL bytes after the root are XML.
+        {"<addons><a/></addons>\n<addons><b/></addons>\n", Verdict::Unreadable,
+         "its root element ends before the document does: more follows it at byte 22"},
+        {QByteArray("<addons><a/></addons>\n\0\0", 24), Verdict::Unreadable,
+         "its root element ends before the document does: more follows it at byte 22"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
@@ -212,7 +217,7 @@ TEST(ReplyDocumentTest, AReplyListsAtMostItsMostModules)
         int modules;
     } cases[] = {
         {"the most", "<r>" + many + "</r>", Verdict::Whole, most},
-        {"one more", "<r>" + many + "<m/></r>", Verdict::TooManyModules, 0},
+        {"one more", "<r>" + many + "<m/></r>", Verdict::TooMuch, 0},
         {"one module holding more", "<r><m>" + many + "<m/></m></r>", Verdict::Whole, 1},
         {"one more, cut short", "<r>" + many + "<m/>", Verdict::CutShort, 0},
         {"one more, and markup after the root", "<r>" + many + "<m/></r><m/>", Verdict::Unreadable, 0},
@@ -223,10 +228,144 @@ TEST(ReplyDocumentTest, AReplyListsAtMostItsMostModules)
         EXPECT_EQ(nameOf(reply.verdict()), std::string(nameOf(c.verdict)));
         EXPECT_EQ(reply.countModules(), c.modules);
         EXPECT_EQ(reply.root() != nullptr, c.verdict == Verdict::Whole);
-        if (c.verdict == Verdict::TooManyModules) {
+        if (c.verdict == Verdict::TooMuch) {
             EXPECT_EQ(reply.whyNotWhole().toStdString(),
                       "it lists more than 50000 modules, the most the updater reads from one reply");
         }
+    }
+}
+
+// Four letters naming the n-th of 52^4 distinct attributes.
+QByteArray attributeName(int n)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QByteArray name(4, 'a');
+    for (int i = 3; i >= 0; --i, n /= 52)
+        name[i] = letters[n % 52];
+    return name;
+}
+
+// count distinct attributes, each written as "name=" and what follows.
+QByteArray attributes(int count, const QByteArray &written)
+{
+    QByteArray out;
+    out.reserve(count * (5 + written.size()));
+    for (int i = 0; i < count; ++i)
+        out += attributeName(i) + '=' + written;
+    return out;
+}
+
+const QByteArray kModule = "<m name=\"A\"/>";
+
+// The root, or its second module, carries the attributes given.
+QByteArray onRoot(const QByteArray &carried)
+{
+    return "<r " + carried + ">" + kModule + "</r>";
+}
+
+QByteArray onModule(const QByteArray &carried)
+{
+    return "<r>" + kModule + "<m " + carried + "/></r>";
+}
+
+// The root and each module carry at most kMostAttrs attributes; a whole reply with
+// an element carrying more is refused, and nothing of it is kept.
+TEST(ReplyDocumentTest, AnElementCarriesAtMostItsMostAttributes)
+{
+    const int most = ReplyDocument::kMostAttrs;
+    const QString more = QStringLiteral("carries more than 256 attributes, the most the updater reads from one element");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QString why; // empty: whole
+    } cases[] = {
+        {"the most on the root", onRoot(attributes(most, "\"1\" ")), QString()},
+        {"the most on a module", onModule(attributes(most, "\"1\" ")), QString()},
+        {"one more on the root", onRoot(attributes(most + 1, "\"1\" ")), QStringLiteral("its root element ") + more},
+        {"one more on a module", onModule(attributes(most + 1, "\"1\" ")), QStringLiteral("its module 2 ") + more},
+        {"one more without values", onModule(attributes(most + 1, QByteArray())), QStringLiteral("its module 2 ") + more},
+        // A repeated name is one attribute, as the parser keeps it.
+        {"one name repeated", onModule(QByteArray("a=\"1\" ").repeated(10 * most)), QString()},
+        {"one more, and markup after the root", onModule(attributes(most + 1, "\"1\" ")) + "<m/>", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReplyDocument reply(c.bytes);
+        if (QByteArray(c.what).endsWith("after the root")) {
+            // Not whole first: what it would hold is not judged.
+            EXPECT_EQ(nameOf(reply.verdict()), std::string("unreadable"));
+            continue;
+        }
+        EXPECT_EQ(reply.whyNotWhole().toStdString(), c.why.toStdString());
+        EXPECT_EQ(nameOf(reply.verdict()), std::string(c.why.isEmpty() ? "whole" : "too much"));
+        EXPECT_EQ(reply.root() != nullptr, c.why.isEmpty());
+        const bool onRoot = QByteArray(c.what).contains("root");
+        EXPECT_EQ(reply.countModules(), c.why.isEmpty() ? (onRoot ? 1 : 2) : 0);
+        if (c.why.isEmpty() && !onRoot)
+            EXPECT_EQ(reply.countAttrs(1), QByteArray(c.what).contains("repeated") ? 1 : most);
+    }
+}
+
+// Any reply under the 8 MB cap is read within a bound, whatever one element
+// carries: attributes without end, on the root or on a module, with or without
+// values, are refused with the reading's memory bounded and nothing kept; a value
+// near 8 MB is read whole. The small form of each shape is read whole.
+TEST(ReplyDocumentTest, ElementsCarryingAsMuchAs8MBHoldAreReadWithinABound)
+{
+    const int cap = 8 * 1024 * 1024 - 100;
+    const int bare = cap / 5;
+    const int quoted = cap / 9;
+    const int letters = cap - 40;
+    // Nested inside one module, every level carrying its share: the parser holds
+    // each level's attributes while the levels inside it are read.
+    const auto nested = [](int levels, int each) {
+        QByteArray out;
+        for (int level = 0; level < levels; ++level)
+            out += "<n " + attributes(each, QByteArray()) + ">";
+        return out + QByteArray("</n>").repeated(levels);
+    };
+    const struct
+    {
+        const char *what;
+        QByteArray small;
+        QByteArray large;
+        const char *verdict; // of the large case
+        int valueLength;     // of its value, when whole
+    } cases[] = {
+        {"bare on the root", onRoot(attributes(8, QByteArray())), onRoot(attributes(bare, QByteArray())), "too much", 0},
+        {"bare on a module", onModule(attributes(8, QByteArray())), onModule(attributes(bare, QByteArray())), "too much", 0},
+        {"quoted on the root", onRoot(attributes(8, "\"x\" ")), onRoot(attributes(quoted, "\"x\" ")), "too much", 0},
+        {"quoted on a module", onModule(attributes(8, "\"x\" ")), onModule(attributes(quoted, "\"x\" ")), "too much", 0},
+        {"nested in a module", "<r><m>" + nested(2, 8) + "</m></r>", "<r><m>" + nested(500, (bare - 1000) / 500) + "</m></r>",
+         "too much", 0},
+        {"a value on the root", onRoot("v=\"x\""), onRoot("v=\"" + QByteArray(letters, 'x') + '"'), "whole", letters},
+        {"a value on a module", onModule("v=\"x\""), onModule("v=\"" + QByteArray(letters, 'x') + '"'), "whole", letters},
+        {"a value with a reference", onModule("v=\"&amp;\""),
+         onModule("v=\"" + QByteArray(letters - 5, 'x') + "&amp;\""), "whole", letters - 4},
+        {"a value of two-byte characters", onModule("v=\"\xC3\xA9\""),
+         onModule("v=\"" + QByteArray("\xC3\xA9").repeated(letters / 2) + '"'), "whole", letters / 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.large.size(), cap + 100);
+        const ReplyDocument small(c.small);
+        EXPECT_EQ(nameOf(small.verdict()), std::string("whole")) << small.whyNotWhole().toStdString();
+        const ReplyDocument large(c.large);
+        EXPECT_LE(large.readingPeak(), ReplyDocument::kMostReadingBytes);
+        EXPECT_EQ(nameOf(large.verdict()), std::string(c.verdict)) << large.whyNotWhole().toStdString();
+        if (std::string(c.verdict) != "whole") {
+            EXPECT_EQ(large.root(), nullptr);
+            EXPECT_EQ(large.countModules(), 0);
+            continue;
+        }
+        ASSERT_EQ(large.countModules(), c.large.count("<m"));
+        if (c.valueLength == 0)
+            continue;
+        const int length = QByteArray(c.what).contains("root")
+                               ? large.root()->GetAttrValue(COB_ByteStringC("v")).GetLength()
+                               : large.attrValue(1, 0).GetLength();
+        EXPECT_EQ(length, c.valueLength);
     }
 }
 
