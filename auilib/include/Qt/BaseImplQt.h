@@ -259,9 +259,11 @@ public:
     // (the control can deliver, nothing is held or waiting, who subscribed)
     // is asked at the first firing, and again only after a change that may
     // alter the answer (detail::EventChanges): one read per firing. Where the
-    // answer is no (events are held, a subscriber is bound, or more than one
-    // is direct, each of which Fire asks again by identity), the caller fires
-    // that one through Fire, with the values Fire takes.
+    // answer is no (events are held, a subscriber is bound, more than one is
+    // direct, each of which Fire asks again by identity, or a delivery to
+    // several subscribers is under way, which notes the reports of state it
+    // tells), the caller fires that one through Fire, with the values Fire
+    // takes.
     template <class T, class... Args>
     class FireRun
     {
