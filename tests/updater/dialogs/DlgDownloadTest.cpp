@@ -72,6 +72,21 @@ protected:
 
     void TearDown() override { modules.clear(); }
 
+    // Accepts every message box the run shows, noting its text, while the
+    // answer lives.
+    static std::unique_ptr<QTimer> answerBoxes(QStringList &boxes)
+    {
+        auto answer = std::make_unique<QTimer>();
+        QObject::connect(answer.get(), &QTimer::timeout, [&boxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->accept();
+            }
+        });
+        answer->start(20);
+        return answer;
+    }
+
     void watch()
     {
         QObject::connect(dialog.get(), &DlgDownload::SignalInstallProgress, [this](QString title, int value) {
@@ -292,14 +307,7 @@ TEST_F(DlgDownloadTest, AFailureIsReportedAndAFullDiskNamed)
         const QString last = QStringLiteral("After%1").arg(QLatin1String(c.name));
         MODULEINFO *next = module(last, package({last + QStringLiteral(".pkg")}));
         QStringList boxes;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->text();
-                box->accept();
-            }
-        });
-        answer.start(20);
+        const auto answer = answerBoxes(boxes);
         {
             std::unique_ptr<FileSizeLimit> fullDisk;
             if (c.fullDisk) {
@@ -338,14 +346,7 @@ TEST_F(DlgDownloadTest, TextsOfMegabytesReachTheWindowAndItsBoxCut)
     huge->title = longTitle.toStdString();
     huge->description = longText.toStdString();
     QStringList boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            boxes << box->text();
-            box->accept();
-        }
-    });
-    answer.start(20);
+    const auto answer = answerBoxes(boxes);
     run({huge});
 
     EXPECT_EQ(progress.value(longTitle), Values{-1});
@@ -374,14 +375,7 @@ TEST_F(DlgDownloadTest, ADamagedDownloadGoesAndIsFetchedAgain)
     const QString file = downloads() + QStringLiteral("Again.ozip");
     ASSERT_TRUE(sandbox.writeFile(file, damaged));
     QStringList boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            boxes << box->text();
-            box->accept();
-        }
-    });
-    answer.start(20);
+    const auto answer = answerBoxes(boxes);
 
     run({again});
     EXPECT_EQ(progress.value(title(QStringLiteral("Again"))), (Values{0, 0, -1}));
