@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 // The tree's handling of clicks, selection changes, check states, hit tests,
 // word-wrapped row heights and label editing.
@@ -628,14 +629,16 @@ void TreeView::impl::onCloseEditor(QWidget *closed)
     if (editor && editor->GetPlatformHandle() != closed)
         return;
     const ControlRef<Edit> open(editor);
-    if (QStandardItem *item = Held(m_editingItem))
+    // The edit is over before its end is reported: a handler that edits
+    // another item would otherwise end this one again, and hear of its end
+    // again, without end.
+    const ItemRef<QStandardItem *> ended = std::exchange(m_editingItem, ItemRef<QStandardItem *>());
+    if (QStandardItem *item = Held(ended))
         if (!Fire(&TreeView::OnEndEditLabel, ItemOf(item)))
             return;
     // A handler that started another edit keeps it.
-    if (m_itemDelegate && open.IsThere() && m_itemDelegate->Editor() == open.Get()) {
-        m_editingItem = ItemRef<QStandardItem *>();
+    if (m_itemDelegate && open.IsThere() && m_itemDelegate->Editor() == open.Get())
         m_itemDelegate->DeleteEditor();
-    }
 }
 
 void TreeView::impl::AnnounceEditor(const ItemRef<QStandardItem *> &item, const std::shared_ptr<Edit> &editor)

@@ -964,8 +964,8 @@ TEST(HostileArgumentsTest, BalloonsStayWithinTheScreen)
 }
 
 // A dialog's tool tip is broken into lines of the width asked for, at a cost
-// in proportion to its length: the whole text costs about eight times what
-// an eighth of it costs, broken into lines as wide as the same share of it or
+// in proportion to its length: the whole text costs about sixteen times what
+// a sixteenth of it costs, broken into lines as wide as the same share of it or
 // after every character. Measured a character at a time from each line's
 // start, with the text cut after every line, 100,000 characters in wide lines
 // took minutes, in the square of the lines' length. Narrow lines cost a
@@ -981,21 +981,23 @@ TEST_F(HostileDialogTest, ALongToolTipIsWrappedAtACostInProportionToItsLength)
     } cases[] = {{86276, 50000}, {1, 10000}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
-        // Wide lines grow with the text, so that an eighth of it is broken
-        // into as many lines, each an eighth as long.
+        // Wide lines grow with the text, so that a sixteenth of it is broken
+        // into as many lines, each a sixteenth as long.
         const auto wrap = [&](int part) {
             const int half = c.half / part;
             const std::wstring text = std::wstring(half, L' ') + std::wstring(half, L'w');
             dialog->SetToolTip(nullptr, text, L"", std::max(1, c.width / part), nullptr, false);
         };
-        const WorkCosts costs = FastestRuns([&] { wrap(8); }, [&] { wrap(1); });
+        const WorkCosts costs = FastestRuns([&] { wrap(16); }, [&] { wrap(1); });
         // Each wide line is found by halving, in measures of up to its own
-        // length: about ten times at eight times the text, up to twenty
+        // length: about twenty times at sixteen times the text, up to thirty
         // under the sanitizers, whose allocator pays more per byte for the
-        // whole text's large measures (and over thirty on a machine busier
-        // than its cores); a measure per character, the square, is 64 times.
-        EXPECT_LT(costs.large, 48 * costs.small) << "an eighth: " << costs.small << " ns, whole: " << costs.large
-                                                 << " ns";
+        // whole text's large measures, and more on a machine busier than its
+        // cores (at an eighth, 33 times there against the square's 64). A
+        // measure per character, the square, is 256 times: the limit lies
+        // twice below it, and four times above the sound cost.
+        EXPECT_LT(costs.large, 128 * costs.small) << "a sixteenth: " << costs.small << " ns, whole: " << costs.large
+                                                  << " ns";
         ASSERT_EQ(own->ToolTipRegions().size(), 1u);
         const QString tip = own->ToolTipRegions()[0].record->text;
         EXPECT_TRUE(tip.contains(QStringLiteral("<br>")));

@@ -16,8 +16,6 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -333,21 +331,12 @@ TEST_F(MultiLineEditTest, ARunWithoutBreaksWrapsAnywhereAtACostInProportion)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 
-    // The fastest of three settings.
-    const auto layOut = [&](int length) {
-        qint64 fastest = LLONG_MAX;
-        for (int round = 0; round < 3; ++round) {
-            const qint64 start = ThreadCpuNanoseconds();
-            edit.SetText(std::wstring(static_cast<std::size_t>(length), L'\x5d0'));
-            fastest = std::min(fastest, ThreadCpuNanoseconds() - start);
-        }
-        return fastest;
-    };
-    const qint64 shorter = layOut(20000);
-    const qint64 longer = layOut(80000);
+    // The two lengths take turns, so that a busy spell of the machine falls on both alike.
+    const auto layOut = [&](int length) { edit.SetText(std::wstring(static_cast<std::size_t>(length), L'\x5d0')); };
+    const WorkCosts costs = FastestRuns([&] { layOut(20000); }, [&] { layOut(80000); });
     EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAnywhere);
     // In the square of the length, it took sixteen times as long (three seconds).
-    EXPECT_LT(longer, 10 * shorter) << "20,000: " << shorter << " ns, 80,000: " << longer << " ns";
+    EXPECT_LT(costs.large, 10 * costs.small) << "20,000: " << costs.small << " ns, 80,000: " << costs.large << " ns";
 
     edit.SetText(L"some words\nand more words");
     EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -262,6 +262,35 @@ const ListCase kListCases[] = {
          EXPECT_FALSE(h.result);
          EXPECT_EQ(h.list->Count(), 0);
      }},
+    // A selected row a deletion takes leaves the selection heard, whichever
+    // of the two selection events alone is subscribed.
+    {"TheOnlySelectionSubscriberHearsOfTheDeletedSelectedRow",
+     [](ListHarness &h) {
+         h.list->SetSel(1);
+         h.list->OnSelectionChanged.Subscribe([&h] { h.log.push_back("changed"); });
+     },
+     [](ListHarness &h) { h.result = h.list->DeleteItems(1, 1); },
+     [](ListHarness &h) {
+         EXPECT_TRUE(h.result);
+         EXPECT_EQ(h.log, Log{"changed"});
+         EXPECT_EQ(h.rows(), (Rows{L"a", L"c"}));
+     }},
+    // Many rows are asked as Qt's ranges: one that ends on the first row
+    // deleted is in the deletion.
+    {"ADeletionOfManyRowsHearsOfTheSelectedRowItStartsOn",
+     [](ListHarness &h) {
+         for (int row = 3; row < 30; ++row)
+             h.list->AddItem(std::to_wstring(row));
+         h.list->SetSel(5);
+         h.logSelectionReports();
+     },
+     [](ListHarness &h) { h.result = h.list->DeleteItems(5, 20); },
+     [](ListHarness &h) {
+         EXPECT_TRUE(h.result);
+         EXPECT_EQ(h.log, Log{"5:5"});
+         EXPECT_EQ(h.list->Count(), 10);
+         EXPECT_EQ(h.list->GetItem(5), L"25");
+     }},
     {"SelectionHandlerClearsWhileDraggedRowsMove",
      [](ListHarness &h) {
          h.list->SetSingleSelection(false);

@@ -655,6 +655,28 @@ const Case kCases[] = {
          t.tree->EndEditLabel(true);
          t.expectEmptyAndUsable();
      }},
+    // The open edit ends before b's opens; its end's handler opens a12's,
+    // which Qt keeps: b has no editor of its own, and the one open is not
+    // handed out as b's.
+    {"EndEditLabelOfTheOpenEditOpensAThirdItem",
+     [](HandlerTree &t) {
+         Edit *third = nullptr;
+         t.tree->OnEndEditLabel.Subscribe([&t, &third](QStandardItem *item) {
+             t.ended.push_back(t.tree->GetItemText(item));
+             if (item == t.a11)
+                 third = t.tree->EditLabel(t.a12);
+         });
+         ASSERT_NE(t.tree->EditLabel(t.a11), nullptr);
+         Edit *editor = t.tree->EditLabel(t.b);
+         EXPECT_EQ(editor, nullptr);
+         ASSERT_NE(third, nullptr);
+         third->SetText(L"X");
+         t.tree->EndEditLabel(true);
+         EXPECT_EQ(t.tree->GetItemText(t.b), L"b");
+         EXPECT_EQ(t.tree->GetItemText(t.a12), L"X");
+         EXPECT_EQ(t.tree->GetItemText(t.a11), L"a11");
+         EXPECT_EQ(t.ended, (std::vector<std::wstring>{L"a11", L"X"}));
+     }},
     {"CommittedTextRemovesTheEditedItem",
      [](HandlerTree &t) {
          t.tree->OnItemTextChanged.Subscribe([&t](QStandardItem *item, std::wstring) {
@@ -1014,6 +1036,40 @@ const Case kCases[] = {
          EXPECT_NE(t.tree->AddVirtualTreeItem(text, nullptr, any()), nullptr);
          t.tree->UpdateVirtualView();
          t.widget->repaint();
+     }},
+    // A node the function appends through the node's own interface is the
+    // caller's change too: it stays where it was appended, and the sort asks
+    // nothing more.
+    {"VirtualSortFunctionAppendsANodeToTheLevelItSorts",
+     [](HandlerTree &t) {
+         t.tree->SetVirtualMode(true);
+         for (const wchar_t *text : {L"c", L"a", L"b"}) {
+             std::wstring value(text);
+             t.tree->AddVirtualTreeItem(value, nullptr, any());
+         }
+         t.tree->UpdateVirtualView();
+         VirtTreeItem *root = t.tree->RootItem();
+         VirtTreeItem *appended = nullptr;
+         int callsAfter = -1;
+         t.tree->SetSortFunc(TreeView::VirtSortFunc([&](VirtTreeItem *x, VirtTreeItem *y) {
+             if (callsAfter >= 0) {
+                 ++callsAfter;
+             } else {
+                 appended = new VirtTreeItem(root);
+                 appended->SetText(L"appended");
+                 root->AppendChild(appended);
+                 callsAfter = 0;
+             }
+             return x->GetText() < y->GetText();
+         }));
+         t.tree->SortVirtChildren(root, false);
+         EXPECT_EQ(callsAfter, 0);
+         ASSERT_EQ(t.tree->ChildCount(root), 4);
+         EXPECT_EQ(t.tree->GetChildItem(root, 3), appended);
+         EXPECT_EQ(t.tree->GetItemText(t.tree->GetChildItem(root, 0)), L"c");
+         t.tree->UpdateVirtualView();
+         EXPECT_EQ(t.widget->model()->rowCount(), 4);
+         EXPECT_EQ(t.widget->model()->index(3, 0).data().toString(), "appended");
      }},
     {"PaintingVirtualPicturesAfterTheControlIsReleased",
      [](HandlerTree &t) {
