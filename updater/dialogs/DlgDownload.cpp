@@ -29,15 +29,6 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace {
-
-QString qs(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 DlgDownload::DlgDownload(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui_DlgDownload)
@@ -136,7 +127,7 @@ void DlgDownload::new_continue_download()
 
 QString DlgDownload::DownloadFileName(const MODULEINFO &module)
 {
-    const QString url = qs(module.url);
+    const QString url = QString::fromStdString(module.url);
     QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
     const int ozip = name.indexOf(QLatin1String("ozip"));
     if (ozip >= 0)
@@ -149,13 +140,13 @@ QString DlgDownload::DownloadFileName(const MODULEINFO &module)
                && !n.contains(QChar(0));
     };
     if (!plain(name))
-        name = qs(module.name);
+        name = QString::fromStdString(module.name);
     return plain(name) ? name : QString();
 }
 
 qint64 DlgDownload::ExpectedSize(const MODULEINFO &module)
 {
-    QString size = qs(module.size);
+    QString size = QString::fromStdString(module.size);
     const int b = size.indexOf(QLatin1Char('B'));
     if (b >= 0)
         size = size.left(b);
@@ -166,7 +157,7 @@ qint64 DlgDownload::ExpectedSize(const MODULEINFO &module)
 
 QUrl DlgDownload::DownloadUrl(const MODULEINFO &module)
 {
-    const QString url = qs(module.url);
+    const QString url = QString::fromStdString(module.url);
     if (url.startsWith(QLatin1Char('/')))
         return QUrl::fromLocalFile(SystemPaths::resolve(url));
     // Any other scheme the service names (a file:// url would reach past the
@@ -190,10 +181,10 @@ void DlgDownload::downloadUpates(int work)
     const MODULEINFO *module = &m_vecSelected.at(work);
     m_strFailure.clear();
     m_strUnpackPackage.clear();
-    emit SignalSetCurrentDownloadModule(qs(module->name));
-    m_strCurTitle = qs(module->title);
-    m_strCurName = qs(module->name);
-    m_strCurVersion = qs(module->version);
+    emit SignalSetCurrentDownloadModule(QString::fromStdString(module->name));
+    m_strCurTitle = QString::fromStdString(module->title);
+    m_strCurName = QString::fromStdString(module->name);
+    m_strCurVersion = QString::fromStdString(module->version);
     ui->descriptionEdit->setText(ShownText::text(module->description));
     ui->timeRemainLabel->setText(QString());
 
@@ -218,7 +209,7 @@ void DlgDownload::downloadUpates(int work)
 
     const QString fileName = DownloadFileName(*module);
     if (fileName.isEmpty()) {
-        const QString reason = QStringLiteral("no file name for the download of: ") + qs(module->url);
+        const QString reason = QStringLiteral("no file name for the download of: ") + QString::fromStdString(module->url);
         CUP_Log::PrintLog(reason);
         failModule(reason, false);
         return;
@@ -241,7 +232,7 @@ void DlgDownload::downloadUpates(int work)
     // More or less than the module announced is not its package: the transfer fails.
     m_pDownloader->setExpectedSize(expected);
     if (!m_pDownloader->setUrlAndFilePath(DownloadUrl(*module), target)) {
-        failModule(QStringLiteral("refused: the package's address %1 cannot be fetched").arg(qs(module->url)));
+        failModule(QStringLiteral("refused: the package's address %1 cannot be fetched").arg(QString::fromStdString(module->url)));
         return;
     }
     connect(m_pDownloader, &QHttpDownLoadS::oneDownLoadFinish, this, &DlgDownload::oneDownloadFinish);

@@ -16,15 +16,6 @@
 #include <QMessageBox>
 #include <QStandardItemModel>
 
-namespace {
-
-QString qs(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 dlgfound::dlgfound(std::string updaterType, bool, bool, bool autoDownload, bool, CReaderModuleManager *manager,
                    QWidget *parent)
     : QDialog(parent, Qt::WindowFlags())
@@ -36,7 +27,7 @@ dlgfound::dlgfound(std::string updaterType, bool, bool, bool autoDownload, bool,
 
     m_pModuleManager = manager;
     if (!m_pModuleManager) {
-        m_ownManager.reset(new CReaderModuleManager(qs(updaterType), nullptr));
+        m_ownManager.reset(new CReaderModuleManager(QString::fromStdString(updaterType), nullptr));
         m_pModuleManager = m_ownManager.get();
     }
 
@@ -136,9 +127,9 @@ void dlgfound::OnDownloadQueryResult(const QString &result, const QString &kind)
 
         const int row = m_pModel->rowCount();
         // The maps and the progress signals know a module by its whole title; the row shows its start.
-        const QString title = qs(module->title);
+        const QString title = QString::fromStdString(module->title);
         auto *name = new QStandardItem(ShownText::line(title));
-        QString sizeText = qs(module->size);
+        QString sizeText = QString::fromStdString(module->size);
         sizeText.remove(QLatin1Char('B'));
         // 64 bits: packages past 2 GiB are real, and a 32-bit read would show them as nothing.
         const qint64 bytes = sizeText.toLongLong(nullptr, 10);
@@ -387,7 +378,7 @@ bool dlgfound::CanFindAppointItem(MODULEINFO *module)
 {
     if (!module)
         return false;
-    const QString title = qs(module->title);
+    const QString title = QString::fromStdString(module->title);
     for (int row = 0; row < m_pModel->rowCount(); ++row) {
         QStandardItem *name = m_pModel->item(row, 0);
         if (name && name->data(Qt::UserRole + 1).toString() == title)
