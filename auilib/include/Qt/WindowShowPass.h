@@ -15,13 +15,13 @@ namespace AUILib {
 // and then the window. A handler that moved a widget out of the window there,
 // embedded the window in another or released it, would leave Qt walking a
 // freed widget. So from the show's first step every event is held, and what
-// waits goes out once the show is whole: at the first point after the
-// window's ShowToParent (the last event of Qt's setVisible) where no more
-// event deliveries are under way than around the call that showed it (the
-// caller's next call into the toolkit, the next event the caller sends, the
-// end of a hold around the show), or when control is back in an event loop,
-// whichever comes first. A window gone in the middle of its show ends it the
-// same way.
+// waits goes out once the show is whole: after the window's ShowToParent (the
+// last event of Qt's setVisible), at the first point where no more event
+// deliveries are under way than around the call that showed it (the caller's
+// next call into the toolkit, the end of a hold around the show) or inside an
+// event delivered after that one (the caller's next, or the focus a dialog's
+// show hands on last), or when control is back in an event loop, whichever
+// comes first. A window gone in the middle of its show ends it the same way.
 //
 // One show at a time: Qt shows no other window inside a show of its own, and
 // a show a handler starts waits with the handler.

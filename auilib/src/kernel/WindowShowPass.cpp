@@ -27,6 +27,10 @@ struct ShowState
     int outside = 0;
     // Its ShowToParent arrived: Qt's setVisible is done but for delivering it.
     bool shown = false;
+    // An event arrived after that one's delivery: the caller's, or the last
+    // a dialog's show sends (the focus), each as whole as any event outside
+    // a pass.
+    bool whole = false;
     // Tells a posted end of an earlier show from this one's.
     unsigned serial = 0;
 };
@@ -92,16 +96,18 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
         ShowState &show = state();
         if (show.holding) {
-            if (widget == show.window && event->type() == QEvent::ShowToParent && widget->isWindow())
+            // Delivered beside the ShowToParent, not inside it: that event's
+            // delivery is over.
+            if (show.shown && EventGate::deliveries() - 1 <= show.outside)
+                show.whole = true;
+            if (watched == show.window && event->type() == QEvent::ShowToParent && show.window->isWindow())
                 show.shown = true;
-        } else if (beginsAShow(widget, event)) {
-            WindowShowPass::begin(widget->window(), EventGate::deliveries() - 1);
+            return false;
         }
+        if (watched->isWidgetType() && beginsAShow(static_cast<QWidget *>(watched), event))
+            WindowShowPass::begin(static_cast<QWidget *>(watched)->window(), EventGate::deliveries() - 1);
         return false;
     }
 };
@@ -148,7 +154,11 @@ void WindowShowPass::BeforeWindowSystemReport(int deliveries)
 void WindowShowPass::Settle(int outside)
 {
     const ShowState &show = state();
-    if (!show.holding || (show.window && !show.shown) || outside > show.outside)
+    if (!show.holding)
+        return;
+    // Outside the call that showed the window, or inside an event delivered
+    // after the show's last one. A window gone has no show left to walk.
+    if (show.window && (!show.shown || outside > show.outside + (show.whole ? 1 : 0)))
         return;
     finish();
 }
@@ -163,6 +173,7 @@ void WindowShowPass::begin(QWidget *window, int outside)
     show.window = window;
     show.outside = outside < 0 ? 0 : outside;
     show.shown = false;
+    show.whole = false;
     const unsigned serial = ++show.serial;
     EventGate::begin();
     // Posted: the next round of any event loop ends it, never Qt's show.
