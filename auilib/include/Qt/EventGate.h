@@ -28,7 +28,8 @@ namespace AUILib {
 // handed to Watch holds from each of its about-to signals to the matching
 // done signal; a pass Qt starts by itself holds until it is whole (Arrives),
 // and so does Qt's handling of what the window system reports
-// (WatchWindowSystem). The gate is one for the GUI thread, not one per
+// (WatchWindowSystem) and Qt's show of a window, whoever called it
+// (WindowShowPass). The gate is one for the GUI thread, not one per
 // control: a handler of one control may as well touch the control being
 // changed.
 //
