@@ -28,7 +28,8 @@ namespace AUILib {
 // handed to Watch holds from each of its about-to signals to the matching
 // done signal; a pass Qt starts by itself holds until it is whole (Arrives),
 // and so does Qt's handling of what the window system reports
-// (WatchWindowSystem). The gate is one for the GUI thread, not one per
+// (WatchWindowSystem) and Qt's show of a window, whoever called it
+// (WindowShowPass). The gate is one for the GUI thread, not one per
 // control: a handler of one control may as well touch the control being
 // changed.
 //
@@ -136,7 +137,8 @@ public:
     // walking a freed one. Each such report is handled under a Hold, and
     // what it raised is delivered once Qt is done with it. Input (keys, the
     // mouse) and closing are not held: a procedure may still consume them.
-    // Every control asks for this when it is made; the first one installs it.
+    // Every control asks for this when it is made; the first one installs it,
+    // and the watch on Qt's shows of windows (WindowShowPass) with it.
     static void WatchWindowSystem();
 
     // The number of deliveries waiting: while there are any, a handler may
@@ -145,6 +147,7 @@ public:
 
 private:
     friend class ModelWatch;
+    friend class WindowShowPass;
     static void begin();
     static void end();
     // Delivers from the front of the queue while nothing holds.
@@ -152,8 +155,11 @@ private:
     static void holdUntilEventLoop();
     // Ends the hold holdUntilEventLoop began, if it is still open.
     static void endLoopHold();
-    // Ends it when no more than `deliveries` event deliveries are under way.
+    // Ends it when no more than `deliveries` event deliveries are under way,
+    // and the hold of a window's show once the show is whole.
     static void settleLoopHold(int deliveries);
+    // The event deliveries under way on the GUI thread, as Qt counts them.
+    static int deliveries();
 };
 
 } // namespace AUILib

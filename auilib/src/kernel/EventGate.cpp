@@ -1,6 +1,7 @@
 #include "EventGate.h"
 
 #include "EventSignal.h"
+#include "WindowShowPass.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -119,6 +120,9 @@ void EventGate::begin()
 
 void EventGate::end()
 {
+    // A hold around a window's show (the toolkit's own Show) ends the show's
+    // with it, so what both held goes out before the call returns.
+    WindowShowPass::Settle(deliveriesUnderWay());
     GateState &gate = state();
     Q_ASSERT(gate.depth > 0);
     if (--gate.depth == 0)
@@ -220,6 +224,12 @@ void EventGate::settleLoopHold(int deliveries)
     // middle of Qt's own code) only outside every event.
     if (state().loopHold && deliveriesUnderWay() <= deliveries)
         endLoopHold();
+    WindowShowPass::Settle(deliveriesUnderWay() - deliveries);
+}
+
+int EventGate::deliveries()
+{
+    return deliveriesUnderWay();
 }
 
 namespace {
@@ -229,6 +239,9 @@ class WindowSystemPass : public QWindowSystemEventHandler
 public:
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent *event) override
     {
+        // Handed on from inside Qt's making of a window it shows, what this
+        // raises waits for the whole show, not only for this report.
+        WindowShowPass::BeforeWindowSystemReport(deliveriesUnderWay());
         switch (event->type) {
         case QWindowSystemInterfacePrivate::ActivatedWindow:
         case QWindowSystemInterfacePrivate::WindowStateChanged:
@@ -251,6 +264,7 @@ void EventGate::WatchWindowSystem()
     // One for the process: Qt keeps the handler across applications.
     static WindowSystemPass pass;
     QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&pass);
+    WindowShowPass::WatchShows();
 }
 
 int EventGate::Waiting()

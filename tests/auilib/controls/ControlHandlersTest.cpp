@@ -10,6 +10,7 @@
 #include "Edit.h"
 #include "Event.h"
 #include "EventGate.h"
+#include "FactoryLoader.h"
 #include "MultiLineEdit.h"
 #include "ProgressBar.h"
 #include "PromptsPopup.h"
@@ -22,6 +23,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -434,6 +436,121 @@ TEST_F(DialogHandlersTest, AProcedureOfAPassQtStartsItselfRunsOnceThePassIsWhole
         EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
         EXPECT_EQ(element->GetPlatformHandle()->parentWidget(), &host);
         delete window.data();
+        settle();
+    }
+}
+
+namespace {
+
+// Whether `window` has had its own Show event: Qt sends it once every child
+// is shown, before it shows the native window.
+class ShowSeen : public QObject
+{
+public:
+    explicit ShowSeen(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show)
+            seen = true;
+        return false;
+    }
+};
+
+} // namespace
+
+// A window built from a form by QUiLoader and shown with Qt's own show(), not
+// the toolkit's: a procedure Qt's show raises (an element of another dialog
+// placed in the window, the platform's reports Qt hands on while it makes the
+// window's native window) runs once the show is whole. Run inside it, moving
+// the element out of the window's splitter freed the bar Qt was about to
+// show, and embedding the window in a stack freed the native window Qt was
+// making.
+TEST_F(DialogHandlersTest, AProcedureRaisedWhileQtShowsAFormsWindowRunsOnceTheShowIsWhole)
+{
+    const QByteArray dialogBody = R"(
+<item><widget class="QRadioButton" name="radio"><property name="text"><string>Radio</string></property></widget></item>
+<item><widget class="QStackedWidget" name="stack"/></item>
+)";
+    const QByteArray windowBody = R"(
+<item><widget class="QSplitter" name="split"><property name="orientation"><enum>Qt::Horizontal</enum></property>
+ <widget class="QLabel" name="left"><property name="text"><string>Left</string></property></widget>
+ <widget class="QLabel" name="right"><property name="text"><string>Right</string></property></widget>
+</widget></item>
+)";
+    struct Case
+    {
+        const char *name;
+        const wchar_t *element; // empty: the dialog's own procedure
+        Event::Type type;
+        // Before the show: where the window and the dialog are.
+        std::function<void(Dialog &, QWidget *window)> ready;
+        std::function<void(Dialog &, BaseGUIObject &target, QWidget *window)> act;
+        std::function<bool(Dialog &, QWidget *window)> done;
+    };
+    const auto radioWidget = [](Dialog &dialog) { return dialog.GetElementByName(L"radio")->GetPlatformHandle(); };
+    const Case cases[] = {
+        {"the dialog's radio button in the window's splitter, resized as Qt shows it, moves back", L"radio",
+         Event::Resize,
+         [](Dialog &dialog, QWidget *window) {
+             dialog.GetElementByName(L"radio")->Create(window->findChild<QWidget *>("split"));
+         },
+         [](Dialog &dialog, BaseGUIObject &radio, QWidget *) { radio.Create(dialog.GetWndPtr()); },
+         [radioWidget](Dialog &dialog, QWidget *) { return radioWidget(dialog)->parentWidget() == dialog.GetWndPtr(); }},
+        {"the dialog's activation, handed on while Qt makes the window, embeds the window in its stack", L"",
+         Event::WindowActivate,
+         [](Dialog &dialog, QWidget *) {
+             QWindowSystemInterface::handleWindowActivated(dialog.GetWndPtr()->windowHandle());
+         },
+         [](Dialog &dialog, BaseGUIObject &, QWidget *window) {
+             dialog.GetControlPtr<StackedDialog *>(L"stack")->InsertChildDialog(0, window);
+         },
+         [](Dialog &dialog, QWidget *window) {
+             return window->parentWidget() == dialog.GetElementByName(L"stack")->GetPlatformHandle();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget other;
+        auto dialog = std::make_unique<CountingDialog>(form(dialogForm(dialogBody)), nullptr, 0, 1.0, L"");
+        QPointer<QWidget> dialogWindow = dialog->GetWndPtr();
+        dialog->DoModeless(false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogWindow));
+        other.show();
+        QWindowSystemInterface::handleWindowActivated(other.windowHandle());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 5000));
+
+        FactoryLoader loader;
+        QByteArray text = dialogForm(windowBody);
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        QPointer<QWidget> window = loader.load(&buffer);
+        ASSERT_FALSE(window.isNull());
+        auto *shown = new ShowSeen(window);
+        BaseGUIObject *target = *c.element ? dialog->GetElementByName(c.element).get() : dialog.get();
+        c.ready(*dialog, window);
+        int calls = 0;
+        bool wholeFirst = false;
+        target->SetEventProcedure([&](BaseGUIObject *, Event *event) {
+            if (event->GetType() == c.type && calls++ == 0) {
+                wholeFirst = shown->seen && window->isVisible();
+                c.act(*dialog, *target, window);
+            }
+            return false;
+        });
+        window->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+        EXPECT_TRUE(wholeFirst) << "the procedure ran inside Qt's show";
+        EXPECT_TRUE(c.done(*dialog, window));
+        target->SetEventProcedure(nullptr);
+        delete window.data();
+        delete dialogWindow.data();
         settle();
     }
 }
