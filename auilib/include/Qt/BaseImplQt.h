@@ -194,6 +194,15 @@ public:
     {
         return fire<Told::State>(event, event, std::forward<Values>(values)...);
     }
+    // FireState for an event that reports the same state as another one
+    // (`state`): a combo box's row picked is its current row, as its
+    // selection's report tells it. A newer report by either replaces it.
+    template <class T, class... Args, class... StateArgs, class... Values>
+    bool FireStateOf(EventSignal<void(StateArgs...)> T::*state, EventSignal<void(Args...)> T::*event,
+                     Values &&...values)
+    {
+        return fire<Told::State>(state, event, std::forward<Values>(values)...);
+    }
     // Fire for the two events that open and close a change of the control
     // (a list box's OnSelectionBegin and OnSelectionEnd, a tree's
     // OnMultiSelectionChanging and OnMultiSelectionChanged), `closing` naming

@@ -224,8 +224,9 @@ void ComboBoxFS::impl::onActivated()
     EventGate::Hold hold;
     widget->setFocus(Qt::OtherFocusReason);
     const QModelIndex current = rowIndex(widget->currentIndex());
-    current.isValid() ? Fire(&ComboBoxFS::OnItemActivated, RowRef(current))
-                      : Fire(&ComboBoxFS::OnItemActivated, -1);
+    // A row activated is the current row as OnSelectionChanged reports it: one state.
+    current.isValid() ? FireStateOf(&ComboBoxFS::OnSelectionChanged, &ComboBoxFS::OnItemActivated, RowRef(current))
+                      : FireStateOf(&ComboBoxFS::OnSelectionChanged, &ComboBoxFS::OnItemActivated, -1);
 }
 
 void ComboBoxFS::impl::browse()

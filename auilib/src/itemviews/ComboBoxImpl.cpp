@@ -48,7 +48,10 @@ ComboBox::impl::impl(ComboBox *owner)
     });
     Connect(widget, &ComboBoxQt::onPaste, [this](const std::wstring &text) { Fire(&ComboBox::OnPaste, text); });
     Connect(widget, &ComboBoxQt::onCurrentIndexSelected,
-            [this](int index) { Fire(&ComboBox::OnItemSelected, RowRef(rowIndex(index))); });
+            [this](int index) {
+                // A row picked is the current row as OnSelectionChanged reports it: one state.
+                FireStateOf(&ComboBox::OnSelectionChanged, &ComboBox::OnItemSelected, RowRef(rowIndex(index)));
+            });
     m_delegate = new ItemDelegate(widget);
     widget->setItemDelegate(m_delegate);
 }

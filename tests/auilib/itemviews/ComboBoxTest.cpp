@@ -26,6 +26,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace AUILib;
@@ -735,4 +736,25 @@ TEST_F(ComboBoxFixture, ARowInsertedAboveTheRowAddedOnEnterLeavesItCurrent)
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), "selection:1");
     }
+}
+
+// A row picked is the current row its selection's report tells: one state.
+// A first handler of the pick that moves the current row makes a subscriber
+// after it hear the newer row, and not the pick after it.
+TEST_F(ComboBoxFixture, ARowPickedGivesWayToANewerCurrentRowForTheSubscribersAfterIt)
+{
+    for (const wchar_t *text : {L"a", L"b", L"c"})
+        combo.AddItem(text, any());
+    combo.SetCurSel(0);
+    bool moved = false;
+    std::vector<int> current;
+    combo.OnItemSelected.Subscribe([&](int) {
+        if (!std::exchange(moved, true))
+            combo.SetCurSel(2);
+    });
+    combo.OnSelectionChanged.Subscribe([&](int row) { current.push_back(row); });
+    combo.OnItemSelected.Subscribe([&](int row) { current.push_back(row); });
+    ASSERT_TRUE(press(widget(), Qt::Key_Down));
+    EXPECT_EQ(current, (std::vector<int>{1, 2}));
+    EXPECT_EQ(combo.GetCurSel(), 2);
 }
