@@ -69,6 +69,10 @@ QWidget *ItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (!table || !index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
         return nullptr;
     m_oldText.clear();
+    // Only the list's own columns are edited: not the row button's, nor one
+    // that a form loader gave the table without the list knowing.
+    if (index.column() >= owner->GetColumnsCount())
+        return nullptr;
     const auto *cell = dynamic_cast<const CustomQTableWidgetItem *>(table->item(index.row(), index.column()));
     const ListBox::EditMode itemMode = cell ? cell->GetEditMode() : ListBox::EditDefault;
     ListBox::EditMode columnMode = ListBox::EditDefault;

@@ -102,7 +102,8 @@ ListBox::impl::impl(ListBox *owner)
     Observe(model, &QAbstractItemModel::modelAboutToBeReset, holdWalked);
     Connect(table->horizontalHeader(), &QHeaderView::sectionClicked,
             [this](int column) {
-                if (ListBoxQt *t = Table())
+                // The row button's section, or one the list does not hold, is no column of the list.
+                if (ListBoxQt *t = Table(); t && column < m_columnCount)
                     Fire(&ListBox::OnHeaderClick, ColumnRef(t->model(), column));
             });
     Connect(table->horizontalHeader(), &QHeaderView::sectionResized, [this](int column, int, int width) {

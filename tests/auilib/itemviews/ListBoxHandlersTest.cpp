@@ -502,6 +502,29 @@ const ListCase kListCases[] = {
          EXPECT_EQ(h.rows(), (Rows{L"a", L"b", L"c"}));
          EXPECT_EQ(h.delegate()->TextEditor(), nullptr);
      }},
+    // A form loader gives the table a second column behind the list's back:
+    // the list holds one, and no editor or event names the other.
+    {"EditorCreatedAndHeaderClickHandlersHearOnlyOfTheListsColumns",
+     [](ListHarness &h) {
+         h.table->setColumnCount(2);
+         h.table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("loaded")));
+         h.list->EnableColumnNames(true);
+         h.list->SetEditItems(ListBox::EditWithBorder);
+         h.list->OnEditorCreated.Subscribe(
+             [&h](int, int column, BaseGUIObject *) { h.log.push_back("editor " + std::to_string(column)); });
+         h.list->OnHeaderClick.Subscribe([&h](int column) { h.log.push_back("header " + std::to_string(column)); });
+     },
+     [](ListHarness &h) {
+         h.table->editItem(h.table->item(0, 1));
+         QHeaderView *header = h.table->horizontalHeader();
+         const QPoint section(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, section);
+     },
+     [](ListHarness &h) {
+         EXPECT_EQ(h.log, Log{});
+         EXPECT_EQ(h.delegate()->TextEditor(), nullptr);
+         EXPECT_EQ(h.list->GetColumnsCount(), 1);
+     }},
     {"EditEndHandlerClearsWhileTheEditedRowIsDeleted",
      [](ListHarness &h) {
          h.edit(1);

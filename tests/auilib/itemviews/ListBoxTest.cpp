@@ -667,6 +667,13 @@ TEST_F(ListBoxTest, TheRowButtonIsAnExtraLastColumn)
     EXPECT_EQ(table()->columnCount(), 3);
     EXPECT_EQ(list.GetColumnsCount(), 2);
     EXPECT_EQ(table()->horizontalHeader()->sectionResizeMode(2), QHeaderView::Fixed);
+    // The button's cell (made as it is painted) is no cell of the list: it opens no editor.
+    list.SetEditItems(ListBox::EditWithBorder);
+    int edited = -1;
+    list.OnEditorCreated.Subscribe([&edited](int, int column, BaseGUIObject *) { edited = column; });
+    table()->setItem(0, 2, new QTableWidgetItem);
+    table()->editItem(table()->item(0, 2));
+    EXPECT_EQ(edited, -1);
     // A new column count keeps the button column.
     list.SetColumnsCount(3);
     EXPECT_EQ(table()->columnCount(), 4);
