@@ -19,8 +19,11 @@ namespace AUILib {
 // and delivered once the change is whole: in the order they were raised, each
 // asked again at delivery whether its control is still there and whether the
 // item it names is still there (BaseImplQt::Fire with an ItemRef does both).
-// The order is one for everything the gate delivers, so a caller that follows
-// the events ends where the controls are: the last report of each kind is the
+// The order is one for everything the gate delivers. Outside a change, what
+// a call raises goes out before it returns, also from a handler of an event
+// still on its way to other subscribers; those are then not handed a report
+// of state older than one they heard (Delivery). So a caller that follows the
+// events ends where the controls are: its last report of each state is the
 // control's state.
 //
 // What counts as a change: an operation of a control that changes its model
