@@ -34,6 +34,7 @@
 //
 //   cmake --build build --target reply_bench && build/bench/reply_bench [case ...]
 
+#include "AttributeNames.h"
 #include "CReaderModuleManager.h"
 #include "CSetup_CommandLine.h"
 #include "CUP_Log.h"
@@ -66,16 +67,6 @@ const char *const kCases[] = {
     "internal-addresses", "offered-at-cap", "internal-at-cap", "updaters-at-cap", "updaters-at-cap-logged",
     "root-bare",      "module-bare",     "root-quoted",    "module-quoted",   "root-value",
     "module-value",   "modules-bare"};
-
-// Four letters naming the n-th of 52^4 distinct attributes.
-QByteArray attributeName(int n)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QByteArray name(4, 'a');
-    for (int i = 3; i >= 0; --i, n /= 52)
-        name[i] = letters[n % 52];
-    return name;
-}
 
 // As many attributes as fit in room, each as unit makes it of its name.
 QByteArray attributes(int room, QByteArray (*unit)(const QByteArray &))

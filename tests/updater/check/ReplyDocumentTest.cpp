@@ -4,6 +4,7 @@
 
 #include "ReplyDocument.h"
 
+#include "AttributeNames.h"
 #include "COB_MemoryMgr.h"
 #include "CXML_Element.h"
 #include "Sandbox.h"
@@ -233,16 +234,6 @@ TEST(ReplyDocumentTest, AReplyListsAtMostItsMostModules)
                       "it lists more than 50000 modules, the most the updater reads from one reply");
         }
     }
-}
-
-// Four letters naming the n-th of 52^4 distinct attributes.
-QByteArray attributeName(int n)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QByteArray name(4, 'a');
-    for (int i = 3; i >= 0; --i, n /= 52)
-        name[i] = letters[n % 52];
-    return name;
 }
 
 // count distinct attributes, each written as "name=" and what follows.
