@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -311,6 +312,7 @@ bool CReaderModuleManager::QueryModuleInfo(QProgressBar *progress, bool synchron
     // it was sent. The reading that finds the reply whole is the one its modules
     // are then taken from: the bytes found whole are the bytes judged.
     m_pReadReply.reset();
+    m_strRefusal.clear();
     m_pHttpDownload->setWholeCheck([this](const QString &path) {
         m_pReadReply = ReplyDocument::readFile(path);
         m_strReadReplyPath = path;
@@ -324,10 +326,14 @@ bool CReaderModuleManager::QueryModuleInfo(QProgressBar *progress, bool synchron
             return QStringLiteral("cut short: the reply ends before its XML document does (%1). Check the network "
                                   "connection and try again.")
                 .arg(why);
-        if (verdict == ReplyDocument::Verdict::TooMuch)
+        if (verdict == ReplyDocument::Verdict::TooMuch) {
+            m_strRefusal = QObject::tr("The update service's answer holds more than the updater reads (%1). Try "
+                                       "again later; if it happens again, tell whoever runs the update service.")
+                               .arg(why);
             return QStringLiteral("refused: the reply holds more than the updater reads (%1). Try again later; if "
                                   "it happens again, tell whoever runs the update service.")
                 .arg(why);
+        }
         return QStringLiteral("refused: the reply is no XML document the updater reads whole (%1)").arg(why);
     });
     CUP_Log::PrintLog(QStringLiteral("update_tmpfile.xml: ") + m_strReplyPath);
@@ -380,10 +386,15 @@ void CReaderModuleManager::errorfinish(QString)
     const QString text = QObject::tr("Cannot connect to the server. Please check your network connection.");
     // A check run without widgets (a plain QCoreApplication) has no one to show a
     // window to, and a message box would end the process there: logged instead.
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QMessageBox::warning(nullptr, QObject::tr("Orbel PDF Reader"), text, QMessageBox::Ok);
-    else
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QMessageBox box(QMessageBox::Warning, QObject::tr("Orbel PDF Reader"), text, QMessageBox::Ok);
+        // A reply refused for its size is no network failure: the box says why
+        // beneath the usual text.
+        box.setInformativeText(std::exchange(m_strRefusal, QString()));
+        box.exec();
+    } else {
         CUP_Log::PrintLog(text);
+    }
     emit sErrorFinish();
 }
 

@@ -165,6 +165,9 @@ private:
     QHttpDownLoadS *m_pHttpDownload = nullptr;
     // The reading that found the downloaded reply whole, and its file: the
     // judgement takes its modules from it instead of reading the file again.
+    // Why the service's last reply was refused as holding more than the updater
+    // reads, in words for the box that ends the check; empty otherwise.
+    QString m_strRefusal;
     std::unique_ptr<ReplyDocument> m_pReadReply;
     QString m_strReadReplyPath;
     bool m_bExitThread = false;

@@ -361,14 +361,32 @@ TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
                         "the updater gives one reply: its elements carry more attributes than the updater reads)")},
     };
     ModalAnswerer answerer;
+    // A reply refused for its size says why beneath the usual text; a failed
+    // transfer says nothing more.
+    QStringList details;
+    answerer.onEveryWindow([&](QWidget *window) {
+        if (auto *box = qobject_cast<QMessageBox *>(window))
+            details << box->informativeText();
+    });
     const QString replyFile = sandbox.dataRoot() + QStringLiteral("updater/update_tmpfile.xml");
+    const QString tooMuch = QStringLiteral("refused: the reply holds more than the updater reads (");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server.setResponse(QLatin1String(kGeneralPath), c.response);
         answerer.boxTexts.clear();
+        details.clear();
         EXPECT_EQ(runQuery(), QStringLiteral("error"));
         EXPECT_EQ(answerer.boxTexts,
                   QStringList{QStringLiteral("Cannot connect to the server. Please check your network connection.")});
+        ASSERT_EQ(details.size(), 1);
+        if (c.logged.startsWith(tooMuch)) {
+            const QString why = c.logged.mid(tooMuch.size()).section(QLatin1Char(')'), 0, 0);
+            EXPECT_TRUE(details.first().startsWith(
+                QStringLiteral("The update service's answer holds more than the updater reads (") + why))
+                << details.first().toStdString();
+        } else {
+            EXPECT_EQ(details.first(), QString());
+        }
         EXPECT_EQ(manager->CountAvailableModule(), 0);
         EXPECT_FALSE(QFileInfo::exists(replyFile));
         const QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
