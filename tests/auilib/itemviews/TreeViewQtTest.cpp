@@ -345,7 +345,8 @@ TEST_F(TreeWidget, ARightButtonReleaseOverAVirtualNodeNamesTheNode)
 // One more item selected or deselected costs the same among many selected
 // items as among few, and a Shift range the same per item however long, as
 // Qt's own selection does: a large case against a small one, each at its
-// best of three rounds.
+// best of five rounds, the two sizes' rounds taken in turns so that a busy
+// spell of the machine falls on both alike.
 TEST(TreeViewSelectionCost, StaysFlatAsTheSelectionGrows)
 {
     struct Costs
@@ -353,19 +354,22 @@ TEST(TreeViewSelectionCost, StaysFlatAsTheSelectionGrows)
         double perToggle = 1e300;
         double perRangeItem = 1e300;
     };
-    auto measure = [](int rows) {
-        TreeView tree;
-        tree.SetMultiSelection(true);
-        std::vector<QStandardItem *> items;
-        // Frozen while filled: each row added would fit the column again.
-        tree.SetUpdatesEnabled(false);
-        for (int row = 0; row < rows; ++row)
-            items.push_back(tree.AddItem(L"row", any()));
-        tree.SetUpdatesEnabled(true);
-        QStandardItem *middle = items[rows / 2];
-        const int toggles = 16;
-        Costs costs;
-        for (int round = 0; round < 3; ++round) {
+    struct Case
+    {
+        explicit Case(int rows)
+        {
+            tree.SetMultiSelection(true);
+            // Frozen while filled: each row added would fit the column again.
+            tree.SetUpdatesEnabled(false);
+            for (int row = 0; row < rows; ++row)
+                items.push_back(tree.AddItem(L"row", any()));
+            tree.SetUpdatesEnabled(true);
+        }
+        void round()
+        {
+            const int rows = int(items.size());
+            QStandardItem *middle = items[items.size() / 2];
+            const int toggles = 16;
             qint64 start = ThreadCpuNanoseconds();
             treeOf(tree)->SelectItems(items.front(), items.back());
             costs.perRangeItem = std::min(costs.perRangeItem, double(ThreadCpuNanoseconds() - start) / rows);
@@ -378,12 +382,18 @@ TEST(TreeViewSelectionCost, StaysFlatAsTheSelectionGrows)
             EXPECT_EQ(tree.SelectedItems().size(), std::size_t(rows));
             treeOf(tree)->ClearSelectedItems(nullptr);
         }
-        return costs;
+        TreeView tree;
+        std::vector<QStandardItem *> items;
+        Costs costs;
     };
-    const Costs small = measure(125);
-    const Costs large = measure(2000);
-    EXPECT_LT(large.perToggle, 4 * small.perToggle);
-    EXPECT_LT(large.perRangeItem, 4 * small.perRangeItem);
+    Case small(125);
+    Case large(2000);
+    for (int round = 0; round < 5; ++round) {
+        small.round();
+        large.round();
+    }
+    EXPECT_LT(large.costs.perToggle, 4 * small.costs.perToggle);
+    EXPECT_LT(large.costs.perRangeItem, 4 * small.costs.perRangeItem);
 }
 
 TEST_F(TreeWidget, FrozenUpdatesAreKeptAcrossBatches)
