@@ -615,8 +615,12 @@ private:
         taken.Post([&](const auto &handler) { return askedAgain(handler, values, order); });
         const auto tell = [&](auto &&told_values) {
             using Held = std::decay_t<decltype(told_values)>;
-            if constexpr (told != Told::News)
-                EventGate::Told(report.state, aboutOf<told>(told_values), report.raised);
+            // Noted only where a later subscriber of an outer event may ask:
+            // no item is read for it otherwise.
+            if constexpr (told != Told::News) {
+                if (EventGate::Delivering())
+                    EventGate::Told(report.state, aboutOf<told>(told_values), report.raised);
+            }
             taken.Each([&](const auto &handler, bool first) {
                 if (!first) {
                     if (!CanDeliver() || !allThere(told_values, order))

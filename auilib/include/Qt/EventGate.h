@@ -85,8 +85,8 @@ public:
     static bool Delivering();
     // A report of state about `about` (an item, or 0 for the control's own
     // state) under `topic` (one state a control reports, by one event or a
-    // pair of them), raised `raised`-th, goes out now; noted only while a
-    // delivery to several subscribers is under way.
+    // pair of them), raised `raised`-th, goes out now; asked only while a
+    // delivery to several subscribers is under way (Delivering).
     static void Told(const void *topic, std::uintptr_t about, std::uint64_t raised);
     // Whether a newer report of the same state has gone out since: those of
     // a handler's call go out at once, to every subscriber.

@@ -99,8 +99,7 @@ bool EventGate::Delivering()
 void EventGate::Told(const void *topic, std::uintptr_t about, std::uint64_t raised)
 {
     GateState &gate = state();
-    if (gate.deliveries == 0)
-        return;
+    Q_ASSERT(gate.deliveries > 0);
     std::uint64_t &newest = gate.told[{topic, about}];
     newest = std::max(newest, raised);
 }
