@@ -1,6 +1,7 @@
 #include "CSetup_CommandLine.h"
 #include "CUP_Log.h"
 #include "FileLock.h"
+#include "LockHolder.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
 #include "UpdaterApp.h"
@@ -161,40 +162,6 @@ TEST_F(UpdaterAppTest, PackageTypeFromEitherResourcesFolder)
 // a folder another live run holds stays, whatever that run's temporary folder;
 // what a run that ended left goes, its lock included; a package named through
 // an unpack root that is a link stays reachable, and the log says where it lies.
-// A process standing in for another run: it holds the lock of a folder as the
-// updater does (flock) until it is killed.
-class LockHolder
-{
-public:
-    explicit LockHolder(const QString &lockFile)
-    {
-        m_process.start(QStringLiteral(ORBEL_PYTHON3),
-                        {QStringLiteral("-c"),
-                         QStringLiteral("import fcntl, os, sys\n"
-                                        "f = open(sys.argv[1], 'a')\n"
-                                        "fcntl.flock(f, fcntl.LOCK_EX)\n"
-                                        "f.write(str(os.getpid())); f.flush()\n"
-                                        "print('held', flush=True)\n"
-                                        "sys.stdin.read()\n"),
-                         lockFile});
-        while (!m_out.contains("held") && m_process.waitForReadyRead(30000))
-            m_out += m_process.readAllStandardOutput();
-    }
-    ~LockHolder() { end(); }
-
-    bool holds() const { return m_out.contains("held"); }
-    // Dies without letting go, as a run that crashed: its lock file stays.
-    void end()
-    {
-        m_process.kill();
-        m_process.waitForFinished(30000);
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-};
-
 class UnpackFolders : public SandboxTest
 {
 protected:
