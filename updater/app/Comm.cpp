@@ -1,78 +1,30 @@
 #include "Comm.h"
 
 #include "COB_WideString.h"
+#include "CUP_Log.h"
+#include "KeptPaths.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-// Removes one entry of a folder: a file or a link (never what it points to), or
-// a folder with everything in it.
-bool removeEntry(const QString &path)
+// What stands at a path that is no file, folder or link, in words for the log.
+QString specialKind(mode_t mode)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.isFile()) {
-        QFile file(path);
-        // chmod would follow a link and change its target outside the folder.
-        if (!info.isSymLink())
-            file.setPermissions(QFileDevice::WriteOwner);
-        if (file.remove())
-            return true;
-        qDebug().noquote() << "remove file" << path << " faild!";
-        return false;
-    }
-    return !info.isDir() || Comm::deleteDir(path);
-}
-
-// A path as written, made absolute and clean, and with its links resolved when it exists.
-QStringList pathForms(const QString &path)
-{
-    const QFileInfo info(path);
-    QStringList forms{QDir::cleanPath(info.absoluteFilePath())};
-    const QString real = info.canonicalFilePath();
-    if (!real.isEmpty() && !forms.contains(real))
-        forms << real;
-    return forms;
-}
-
-bool isAtOrBelow(const QString &path, const QString &folder)
-{
-    return path == folder || path.startsWith(folder + QLatin1Char('/'));
-}
-
-// Empties a folder reached by any of its forms except what leads to a path of
-// keep: a kept path stays whole, a real folder above one is walked into, and a
-// link above one stays as it is.
-bool emptyKeeping(const QStringList &folderForms, const QStringList &keep)
-{
-    const QDir dir(folderForms.first());
-    bool failed = false;
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Unsorted);
-    for (const QString &name : names) {
-        QStringList forms;
-        for (const QString &form : folderForms)
-            forms << form + QLatin1Char('/') + name;
-        bool kept = false;
-        bool above = false;
-        for (const QString &path : keep) {
-            for (const QString &form : forms) {
-                kept = kept || path == form;
-                above = above || path.startsWith(form + QLatin1Char('/'));
-            }
-        }
-        const QFileInfo info(forms.first());
-        if (kept || (above && (info.isSymLink() || !info.isDir())))
-            continue;
-        if (above)
-            failed = !emptyKeeping(forms, keep) || failed;
-        else if (!removeEntry(forms.first()))
-            failed = true;
-    }
-    return !failed;
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("an entry of unknown kind");
 }
 
 } // namespace
@@ -111,44 +63,71 @@ bool Comm::deleteDir(const QString &folder)
     return !failed;
 }
 
+bool Comm::removeEntry(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode))
+        return deleteDir(path);
+    // chmod would follow a link and change its target outside the folder.
+    if (S_ISREG(st.st_mode))
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+    if (::unlink(name.constData()) != 0) {
+        qDebug().noquote() << "remove file" << path << " faild!";
+        return false;
+    }
+    // Left, it would keep its folder for good: no other step removes it.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        const QString text = QStringLiteral("Removed %1, %2").arg(path, specialKind(st.st_mode));
+        qDebug().noquote() << text;
+        CUP_Log::PrintLog(text);
+    }
+    return true;
+}
+
+bool Comm::emptyDirKeeping(const QString &folder, const KeptPaths &kept)
+{
+    bool failed = false;
+    const QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (kept.passes(path)) {
+            const QFileInfo info(path);
+            if (info.isDir() && !info.isSymLink() && !kept.endsAt(path))
+                failed = !emptyDirKeeping(path, kept) || failed;
+            continue;
+        }
+        if (!removeEntry(path))
+            failed = true;
+    }
+    return !failed;
+}
+
 QStringList Comm::deleteDirKeeping(const QString &folder, const QStringList &keep)
 {
-    const QString own = QDir::cleanPath(folder);
+    // Not cleaned: a ".." in it leads where the system takes it.
+    QString own = folder;
+    while (own.size() > 1 && own.endsWith(QLatin1Char('/')))
+        own.chop(1);
     const QFileInfo ownInfo(own);
     if (!ownInfo.isSymLink() && !ownInfo.isDir()) {
         deleteDir(folder);
         return QStringList();
     }
-    // A path kept is compared in every form it may be reached by, so that
-    // neither a link into the folder nor one inside it lets it be removed. A
-    // link in the folder's own place is compared as written and as what it
-    // leads to.
-    const QStringList folderForms = pathForms(own);
-    QStringList inside;
-    QStringList forms;
-    for (const QString &path : keep) {
-        const QFileInfo info(path);
-        if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
-            continue;
-        const QStringList pathsForms = pathForms(path);
-        bool in = false;
-        for (const QString &form : pathsForms) {
-            for (const QString &folderForm : folderForms)
-                in = in || (form != folderForm && isAtOrBelow(form, folderForm));
-        }
-        if (!in)
-            continue;
-        if (!inside.contains(path))
-            inside << path;
-        forms << pathsForms;
-    }
+    // A path kept is compared by where it leads, so that neither a link into
+    // the folder, nor one inside it, nor a ".." after either lets it be removed.
+    const KeptPaths kept(keep);
+    const QStringList inside = kept.inside(own);
     // A link in the folder's own place that leads to a kept path stays whole:
     // removed, it would leave the path as named unreachable, and the folder
     // behind it is not this one to empty.
     if (inside.isEmpty())
         deleteDir(folder);
     else if (!ownInfo.isSymLink())
-        emptyKeeping(folderForms, forms);
+        emptyDirKeeping(own, kept);
     return inside;
 }
 

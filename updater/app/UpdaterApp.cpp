@@ -3,18 +3,14 @@
 #include "CReaderModuleManager.h"
 #include "CRegister.h"
 #include "CSetup_CommandLine.h"
-#include "CUP_Log.h"
-#include "Comm.h"
 #include "ComponentInfo.h"
 #include "DlgDownload.h"
-#include "FileLock.h"
 #include "SystemPaths.h"
 #include "UpdateDialogs.h"
 #include "UpdateListener.h"
 #include "Waits.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -24,40 +20,8 @@
 #include <QTimer>
 
 #include <memory>
-#include <vector>
 
 UpdaterApp *theApp = nullptr;
-
-namespace {
-
-// This run's unpack folders, held until its next clearing or its end.
-std::vector<std::unique_ptr<FileLock>> &heldUnpackFolders()
-{
-    static std::vector<std::unique_ptr<FileLock>> held;
-    return held;
-}
-
-// What the log says of a named package the clearing kept: where it lies, and
-// what the next run that does not name it does.
-QString keptPackageText(const QString &package, const QString &root, bool rootIsLink)
-{
-    const QString real = QFileInfo(package).canonicalFilePath();
-    if (rootIsLink) {
-        return QStringLiteral("The package %1 is reached through the unpack folder %2, a link to %3, and lies in %4: "
-                              "the link was kept because the command line names the package, but a run that does "
-                              "not name it removes the link; move the package to another folder")
-            .arg(package, root, QFileInfo(root).symLinkTarget(), real);
-    }
-    QString text = QStringLiteral("The package %1 lies in the unpack folder %2, which the updater empties at every "
-                                  "run: it was kept because the command line names it, but a run that does not name "
-                                  "it removes it; move it to another folder")
-                       .arg(package, root);
-    if (!real.isEmpty() && real != QDir::cleanPath(QFileInfo(package).absoluteFilePath()))
-        text += QStringLiteral(" (it lies in %1)").arg(real);
-    return text;
-}
-
-} // namespace
 
 bool RunUpdaterFromService(QString text)
 {
@@ -141,7 +105,7 @@ void UpdaterApp::runUpdateVisible(int language, int country)
         break;
     }
     // Nothing is unpacked after this: the run's folders are no longer in use.
-    heldUnpackFolders().clear();
+    releaseUnpackFolders();
     removeUnusedUnpackFolder(unpackFolder);
 
     // The outermost dialog has returned: nothing of the manager is still running
@@ -165,35 +129,6 @@ UpdaterApp::Road UpdaterApp::ChooseRoad(const CSetup_CommandLine &commandLine)
     return type.empty() ? Road::None : Road::ComponentPack;
 }
 
-void UpdaterApp::removeUnusedUnpackFolder(const QString &unpackFolder)
-{
-    // Only the install road unpacks into the run's folder, and a package that
-    // failed before its installers ran takes its own folder with it; the roads
-    // that download unpack each package into a folder of their own (DlgDownload),
-    // and the others unpack nothing. Whatever the road, a folder left empty goes:
-    // a run that installed nothing leaves no trace of it. Folders that hold
-    // anything stay.
-    QDir().rmdir(unpackFolder);
-    QDir().rmdir(QFileInfo(unpackFolder).path());
-}
-
-QString UpdaterApp::unpackRoot()
-{
-    return GetAppDateRootPath() + QStringLiteral("updater/uncompress");
-}
-
-QString UpdaterApp::unpackTurnFile()
-{
-    return GetAppDateRootPath() + QStringLiteral("updater/.uncompress.lock");
-}
-
-QString UpdaterApp::UnpackFolderLock(const QString &folder)
-{
-    // Held by the run that made the folder for as long as it may work there,
-    // so that no other run's clearing takes the folder away.
-    return folder + QStringLiteral("/.unpack.lock");
-}
-
 QStringList UpdaterApp::NamedPackages() const
 {
     QStringList packages;
@@ -204,91 +139,6 @@ QStringList UpdaterApp::NamedPackages() const
         }
     }
     return packages;
-}
-
-QStringList UpdaterApp::unpackFoldersInUse(const QString &root)
-{
-    QStringList inUse;
-    const QStringList names =
-        QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
-        const QString folder = root + QLatin1Char('/') + name;
-        if (FileLock::isHeld(UnpackFolderLock(folder)))
-            inUse << folder;
-    }
-    return inUse;
-}
-
-void UpdaterApp::ClearUnpackFolders(const QStringList &named)
-{
-    // Whatever this run unpacked before has been installed or has failed by the
-    // time it clears: only other runs' folders can still be in use.
-    heldUnpackFolders().clear();
-    const QString root = unpackRoot();
-    const QFileInfo rootInfo(root);
-    if (!rootInfo.exists() && !rootInfo.isSymLink())
-        return;
-    // One run at a time clears or makes a folder: a folder another run has just
-    // made is never taken between its making and its lock.
-    FileLock turn(unpackTurnFile());
-    // A turn that cannot be taken at all (no lock file can be made there) is no
-    // reason not to clear.
-    if (!turn.lock(Waits::ms(Waits::UnpackTurn)) && turn.heldElsewhere()) {
-        const QString text = QStringLiteral("The unpack folder %1 was not emptied: another run of the updater kept "
-                                            "it busy for too long")
-                                 .arg(root);
-        qDebug().noquote() << text;
-        CUP_Log::PrintLog(text);
-        return;
-    }
-    const QStringList inUse = unpackFoldersInUse(root);
-    for (const QString &folder : inUse) {
-        const QString text =
-            QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays").arg(folder);
-        qDebug().noquote() << text;
-        CUP_Log::PrintLog(text);
-    }
-    // A package someone named is theirs wherever it lies, even among the
-    // updater's own leftovers: it stays in place for the run that names it.
-    const bool rootIsLink = rootInfo.isSymLink();
-    for (const QString &package : Comm::deleteDirKeeping(root, named + inUse)) {
-        if (!named.contains(package))
-            continue;
-        const QString text = keptPackageText(package, root, rootIsLink);
-        qDebug().noquote() << text;
-        CUP_Log::PrintLog(text);
-    }
-}
-
-QString UpdaterApp::NewUnpackFolder()
-{
-    const QString root = unpackRoot();
-    QDir().mkpath(QFileInfo(root).path());
-    FileLock turn(unpackTurnFile());
-    // Without the turn, only a clearing at this very moment can take the folder.
-    if (!turn.lock(Waits::ms(Waits::UnpackTurn)) && turn.heldElsewhere())
-        qDebug().noquote() << "another run of the updater keeps the unpack folders busy; going on";
-    QDir().mkpath(root);
-    // After the clearing, a folder of this second can only be one that leads to
-    // a kept package or one another run works in: the next free second is taken
-    // instead, never that one.
-    for (qint64 second = QDateTime::currentSecsSinceEpoch();; ++second) {
-        const QString name = QString::number(second);
-        const QString folder = root + QLatin1Char('/') + name;
-        if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink())
-            continue;
-        if (!QDir(root).mkdir(name)) {
-            if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink())
-                continue;
-            return folder; // the caller cannot make it either, and says so
-        }
-        auto lock = std::make_unique<FileLock>(UnpackFolderLock(folder));
-        if (lock->tryLock())
-            heldUnpackFolders().push_back(std::move(lock));
-        else
-            qDebug().noquote() << "the unpack folder" << folder << "cannot be locked: another run may clear it";
-        return folder;
-    }
 }
 
 void UpdaterApp::runChecking()

@@ -56,16 +56,18 @@ public:
     // Paths and probes; those that read no member run before theApp exists.
     static QString GetAppDateRootPath();
     // Empties the folder of unpack folders (updater/uncompress/) except the
-    // packages named (a command line's), which stay in place and are logged with
-    // where they lie and what their owner can do, and the folders another live
-    // run holds. This run's own folders are let go first: it clears only once
-    // it is done with them.
+    // packages named (a command line's), which stay reachable as named and are
+    // logged with where they lie and what their owner can do, and the folders
+    // another live run holds. This run's own folders are let go first: it clears
+    // only once it is done with them. Another run's clearing at the same time
+    // is waited for briefly (Waits::UnpackTurn); past that this one is left out.
     static void ClearUnpackFolders(const QStringList &named);
-    // A fresh unpack folder in it, named after the current second, made and held
-    // for this run until its next clearing or its end; when it cannot be made,
-    // its path all the same.
+    // A fresh unpack folder in it, named after the current second (or the next
+    // free one), made and held for this run until its next clearing or its end;
+    // when it cannot be made, its path all the same. Never waits for another run.
     static QString NewUnpackFolder();
-    // The lock file a run holds in an unpack folder it may work in (FileLock).
+    // The lock file a run holds, beside an unpack folder it may work in
+    // (FileLock): out of reach of anything unpacked into the folder.
     static QString UnpackFolderLock(const QString &folder);
     // The packages the command line names, empty entries left out.
     QStringList NamedPackages() const;
@@ -122,15 +124,15 @@ private:
     void runInstall(const QString &unpackFolder);
     void runComponentPack();
     void runForcedUpdateHandOver();
+    // Lets go of this run's unpack folders, removing those left empty.
+    static void releaseUnpackFolders();
     // Removes the run's unpack folder, and the folder of unpack folders, when
     // nothing was put in them.
     static void removeUnusedUnpackFolder(const QString &unpackFolder);
     // The folder of unpack folders, updater/uncompress under the data root.
     static QString unpackRoot();
-    // The lock beside it that one run at a time holds to clear it or make a folder in it.
+    // The lock beside it that one run at a time holds to clear it.
     static QString unpackTurnFile();
-    // The folders in the root whose lock a live run holds.
-    static QStringList unpackFoldersInUse(const QString &root);
     bool sendState(const QString &word);
 
     QString m_strServerName = QStringLiteral("updater_check_state");

@@ -24,6 +24,20 @@ bool stillNamed(int fd, const QByteArray &name)
            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// Why the lock file could not be opened: what stands in its place, or whether
+// anything does.
+FileLock::Failure openFailure(int error, const QByteArray &name)
+{
+    // O_NOFOLLOW on a link gives ELOOP (EMLINK on some systems); a folder EISDIR;
+    // a socket ENXIO.
+    if (error == ELOOP || error == EMLINK || error == EISDIR || error == ENXIO)
+        return FileLock::NotAFile;
+    struct stat named = {};
+    if (::lstat(name.constData(), &named) != 0)
+        return FileLock::CannotMake;
+    return S_ISREG(named.st_mode) ? FileLock::NoAccess : FileLock::NotAFile;
+}
+
 } // namespace
 
 FileLock::FileLock(const QString &path)
@@ -38,19 +52,28 @@ FileLock::~FileLock()
 
 bool FileLock::tryLock()
 {
-    m_heldElsewhere = false;
+    m_failure = NoFailure;
     if (m_fd >= 0)
         return true;
     const QByteArray name = QFile::encodeName(m_path);
     // A holder that lets go between the opening and the lock makes a new file
     // the next holder locks: one more try takes that one.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        // Never through a link: the lock file would be made, or written, wherever it points.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0)
+        // Never through a link: the lock file would be made, or written, wherever it
+        // points. Never waiting either: a FIFO in its place would block the open.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0) {
+            m_failure = openFailure(errno, name);
             return false;
+        }
+        struct stat opened = {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            m_failure = NotAFile;
+            return false;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            m_heldElsewhere = errno == EWOULDBLOCK;
+            m_failure = errno == EWOULDBLOCK ? HeldElsewhere : NoAccess;
             ::close(fd);
             return false;
         }
@@ -59,12 +82,15 @@ bool FileLock::tryLock()
             continue;
         }
         const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-        // The process id is for people only: the lock holds without it.
-        if (::ftruncate(fd, 0) != 0 || ::write(fd, holder.constData(), size_t(holder.size())) < 0)
+        // The process id is for people only: the lock holds without it. A file
+        // with another name too is also another file, which is never written.
+        if (opened.st_nlink != 1 || ::ftruncate(fd, 0) != 0
+            || ::write(fd, holder.constData(), size_t(holder.size())) < 0)
             qDebug().noquote() << "lock file" << m_path << "does not name its holder";
         m_fd = fd;
         return true;
     }
+    m_failure = CannotMake;
     return false;
 }
 
@@ -72,7 +98,7 @@ bool FileLock::lock(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!tryLock()) {
-        if (!m_heldElsewhere || deadline.hasExpired())
+        if (!heldElsewhere() || deadline.hasExpired())
             return false;
         QThread::msleep(10);
     }
@@ -93,10 +119,15 @@ void FileLock::unlock()
 
 bool FileLock::isHeld(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return errno != ENOENT && errno != ELOOP && errno != ENOTDIR;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        // Only a plain file can be a holder's: one that cannot be read may be.
+        return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0
+                      && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }

@@ -9,30 +9,42 @@
 class FileLock
 {
 public:
+    // Why the last try did not take the lock.
+    enum Failure {
+        NoFailure,
+        HeldElsewhere, // another holder has it
+        NotAFile,      // a link (dangling or not), a folder, a FIFO, ... stands in its place
+        NoAccess,      // the file is there but cannot be opened or locked
+        CannotMake     // there is no file and none can be made
+    };
+
     explicit FileLock(const QString &path);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
     // Takes the lock unless another holder has it, making the file when it is
-    // missing; false too when the file cannot be made or is a link.
+    // missing. Whatever is not a plain file is refused and left as it is: a link
+    // is never followed, so nothing is made or locked where it points.
     bool tryLock();
-    // Tries again while another holder has it, until timeoutMs have passed.
+    // Tries again while another holder has it, until timeoutMs have passed
+    // (0: once). Blocks the calling thread meanwhile.
     bool lock(int timeoutMs);
+    Failure failure() const { return m_failure; }
     // Whether the last try failed because another holder had the lock.
-    bool heldElsewhere() const { return m_heldElsewhere; }
+    bool heldElsewhere() const { return m_failure == HeldElsewhere; }
     // Lets go, and removes the file while it is still the one this lock holds.
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
     QString path() const { return m_path; }
 
     // Whether a live process holds the lock of the file, this process through
-    // another FileLock included. A missing file or a link holds nothing; a file
-    // that cannot be read counts as held.
+    // another FileLock included. What is no plain file (missing, a link, a
+    // folder, a FIFO, ...) holds nothing; a file that cannot be read counts as held.
     static bool isHeld(const QString &path);
 
 private:
     QString m_path;
     int m_fd = -1;
-    bool m_heldElsewhere = false;
+    Failure m_failure = NoFailure;
 };

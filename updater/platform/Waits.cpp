@@ -29,7 +29,7 @@ Definition definition(Waits::Wait wait)
     case Waits::InstallPoll: return {"InstallPoll", 1000};
     case Waits::InstallerToFront: return {"InstallerToFront", 1000};
     case Waits::ShortDelay: return {"ShortDelay", 3000};
-    case Waits::UnpackTurn: return {"UnpackTurn", 30000};
+    case Waits::UnpackTurn: return {"UnpackTurn", 500};
     }
     return {"", 1000};
 }

@@ -24,7 +24,7 @@ public:
         InstallPoll,            // 1 s: polling a running Installer
         InstallerToFront,       // 1 s: bringing the Installer to the front once
         ShortDelay,             // 3 s: the three-second timers of the dialogs
-        UnpackTurn              // 30 s: another run clearing or making unpack folders
+        UnpackTurn              // 500 ms: another run emptying the unpack folders; past it this run leaves them
     };
 
     // The wait in milliseconds after ORBEL_UPDATER_WAITS and the time scale; never below 1 ms.

@@ -7,13 +7,15 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class CommTest : public SandboxTest
 {
 };
 
-TEST_F(CommTest, RemovesATreeWithHiddenAndReadOnlyFiles)
+TEST_F(CommTest, RemovesATreeWithHiddenAndReadOnlyFilesAndFIFOs)
 {
     for (const QString &suffix : {QString(), QStringLiteral("/")}) {
         const QString top = sandbox.base() + QStringLiteral("/unpack");
@@ -24,6 +26,8 @@ TEST_F(CommTest, RemovesATreeWithHiddenAndReadOnlyFiles)
         const QString readOnly = top + QStringLiteral("/sub/locked.txt");
         ASSERT_TRUE(sandbox.writeFile(readOnly, "r"));
         ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+        // No other step would ever remove a FIFO: left, it would keep the tree for good.
+        ASSERT_EQ(::mkfifo(QFile::encodeName(top + QStringLiteral("/sub/pipe")).constData(), 0644), 0);
 
         EXPECT_TRUE(Comm::deleteDir(top + suffix));
         EXPECT_FALSE(QFileInfo::exists(top));
@@ -110,7 +114,8 @@ TEST_F(CommTest, FolderThatIsALinkLeadingToAKeptPathStays)
 
 // What is kept stays in place with the folders that lead to it, however it is
 // named: as written, relative to the working folder, through a link outside the
-// folder that leads into it, or through a link inside it that leads out.
+// folder that leads into it, or through a link inside it that leads out, also
+// when a ".." follows the folder or link.
 // Everything else goes; paths that are not inside, or not there, keep nothing.
 TEST_F(CommTest, DeletingKeepsNamedPathsInPlace)
 {
@@ -145,6 +150,11 @@ TEST_F(CommTest, DeletingKeepsNamedPathsInPlace)
          {linkIn + QStringLiteral("/Reached.ozip")}, {"inner", "inner/Reached.ozip"}},
         {"through a link inside the folder", {top + QStringLiteral("/out/Through.ozip")},
          {top + QStringLiteral("/out/Through.ozip")}, {"out"}},
+        // A ".." leaves the entry before it as the system walks the path, not by its letters.
+        {"through a folder before a ..", {top + QStringLiteral("/123/../Top.ozip")},
+         {top + QStringLiteral("/123/../Top.ozip")}, {"123", "Top.ozip"}},
+        {"through a link before a ..", {top + QStringLiteral("/out/../elsewhere/Through.ozip")},
+         {top + QStringLiteral("/out/../elsewhere/Through.ozip")}, {"out"}},
     };
     const QString working = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(sandbox.base()));

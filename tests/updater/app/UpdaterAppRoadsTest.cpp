@@ -13,6 +13,7 @@
 #include "Sandbox.h"
 #include "TestHttpServer.h"
 #include "UpdateDialogs.h"
+#include "UpdaterProcess.h"
 #include "UpdaterApp.h"
 #include "Waits.h"
 #include "../check/ModuleCheckFixture.h"
@@ -354,6 +355,78 @@ TEST_F(Roads, ACheckThatIsAcceptedDownloadsAndInstallsThroughTheRelay)
     ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read);
     ASSERT_EQ(receipts.size(), 1);
     EXPECT_EQ(receipts.first().displayName, QStringLiteral("Stamps"));
+}
+
+// A downloaded package is unpacked into a folder of its own, whose lock lies
+// where none of its entries can reach: a package holding a file named as the
+// lock once was (in the folder) takes nothing away, and another run's clearing
+// while the package is being installed leaves the folder to the installer.
+TEST_F(Roads, ADownloadedPackageCannotTakeItsFolderFromItsRun)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    const QByteArray package = OzipWriter()
+                                   .file("Setup.xml", "<setup><file name=\"Kept.pkg\" parameter=\"\" "
+                                                      "iscommon=\"false\"/></setup>")
+                                   .file("Kept.pkg", "installer")
+                                   .file(".unpack.lock", "")
+                                   .bytes();
+    service.setFile(QStringLiteral("/pkgs/Kept.ozip"), package);
+    const QByteArray url = service.urlString(QStringLiteral("/pkgs/Kept.ozip")).toUtf8();
+    service.setFile(QLatin1String(kReplyPath),
+                    reply("  <addon name=\"Kept\" title=\"Kept title\" version=\"2.0\" result=\"true\" "
+                          "module_type=\"basic\" size=\"" + QByteArray::number(package.size()) + "B\" url=\"" + url + "\"/>\n"));
+    dialogs.onChecking = [](CReaderModuleManager *manager) {
+        QEventLoop loop;
+        QObject::connect(manager, &CReaderModuleManager::sQueryModuleInfoFinish, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        manager->QueryModuleInfo(nullptr, false);
+        loop.exec();
+        for (int i = 0; i < manager->CountAvailableModule(); ++i)
+            manager->AddSelModule(manager->GetAvailabletModule(i));
+        manager->ModuleCallback("Update List", manager, true);
+        return 0;
+    };
+    // Once the package is unpacked, before its installer runs, another run
+    // (another temporary folder: the single instance guard does not meet) clears.
+    QString otherRun;
+    QStringList progress;
+    dialogs.onFound = [&](CReaderModuleManager *manager) {
+        bool ended = false;
+        QEventLoop loop;
+        QObject::connect(manager, &CReaderModuleManager::sSendInstallProgress, &loop, [&](QString, int value) {
+            progress << QString::number(value);
+            if (value == 20) {
+                QProcessEnvironment elsewhere = sandbox.environment();
+                const QString otherTmp = sandbox.base() + QStringLiteral("/tmp2");
+                QDir().mkpath(otherTmp);
+                elsewhere.insert(QStringLiteral("TMPDIR"), otherTmp);
+                auto other = startUpdater(sandbox, {QStringLiteral("-install")}, elsewhere);
+                other->waitForFinished(30000);
+                otherRun = QString::fromUtf8(other->readAllStandardError());
+            }
+            if (value == 100 || value == -1) {
+                ended = true;
+                loop.quit();
+            }
+        });
+        QObject::connect(manager, &CReaderModuleManager::sSendInstallPkg, &loop, [manager](QString path) {
+            manager->GetDownloadWindow()->installHasDownloadUpdates(path);
+        });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        manager->startDownload();
+        manager->Download(manager->GetSelModule(0));
+        if (!ended)
+            loop.exec();
+    };
+
+    run({"-updater", "-type", "Update List"});
+    EXPECT_EQ(progress, (QStringList{"0", "20", "90", "100"}));
+    EXPECT_TRUE(otherRun.contains(QStringLiteral("is in use by another run of the updater: it stays")))
+        << otherRun.toStdString();
+    QVector<InstallReceipt> receipts;
+    ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read);
+    ASSERT_EQ(receipts.size(), 1);
+    EXPECT_EQ(receipts.first().displayName, QStringLiteral("Kept"));
 }
 
 // A package named on the command line is the user's even where it lies in the

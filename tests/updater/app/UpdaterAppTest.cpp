@@ -1,6 +1,8 @@
 #include "CSetup_CommandLine.h"
 #include "CUP_Log.h"
+#include "Comm.h"
 #include "FileLock.h"
+#include "LockHolder.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
 #include "UpdaterApp.h"
@@ -11,9 +13,16 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QScreen>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,42 +168,10 @@ TEST_F(UpdaterAppTest, PackageTypeFromEitherResourcesFolder)
 
 // The clearing of the unpack folders at a run's start and between downloads:
 // a folder another live run holds stays, whatever that run's temporary folder;
-// what a run that ended left goes, its lock included; a package named through
-// an unpack root that is a link stays reachable, and the log says where it lies.
-// A process standing in for another run: it holds the lock of a folder as the
-// updater does (flock) until it is killed.
-class LockHolder
-{
-public:
-    explicit LockHolder(const QString &lockFile)
-    {
-        m_process.start(QStringLiteral(ORBEL_PYTHON3),
-                        {QStringLiteral("-c"),
-                         QStringLiteral("import fcntl, os, sys\n"
-                                        "f = open(sys.argv[1], 'a')\n"
-                                        "fcntl.flock(f, fcntl.LOCK_EX)\n"
-                                        "f.write(str(os.getpid())); f.flush()\n"
-                                        "print('held', flush=True)\n"
-                                        "sys.stdin.read()\n"),
-                         lockFile});
-        while (!m_out.contains("held") && m_process.waitForReadyRead(30000))
-            m_out += m_process.readAllStandardOutput();
-    }
-    ~LockHolder() { end(); }
-
-    bool holds() const { return m_out.contains("held"); }
-    // Dies without letting go, as a run that crashed: its lock file stays.
-    void end()
-    {
-        m_process.kill();
-        m_process.waitForFinished(30000);
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-};
-
+// what a run that ended left goes, its lock included; a package named stays
+// reachable as named, and the log says where it lies. Nothing another run or a
+// link puts in a lock's place keeps a folder, and no wait on another run
+// holds the window for long.
 class UnpackFolders : public SandboxTest
 {
 protected:
@@ -204,6 +181,7 @@ protected:
         CUP_Log::CreateLog();
     }
     QString root() const { return sandbox.dataRoot() + QStringLiteral("updater/uncompress"); }
+    QString turnFile() const { return sandbox.dataRoot() + QStringLiteral("updater/.uncompress.lock"); }
     QString log() const { return QString::fromUtf8(sandbox.readFile(sandbox.logFile())); }
 };
 
@@ -288,6 +266,185 @@ TEST_F(UnpackFolders, APackageNamedThroughARootThatIsALinkStaysReachable)
     UpdaterApp::ClearUnpackFolders({});
     EXPECT_FALSE(QFileInfo(root()).isSymLink());
     EXPECT_EQ(sandbox.readFile(real), QByteArray("package"));
+}
+
+// Another run clearing at the same time (or hanging, or stopped, while it
+// clears) holds the turn: this run's clearing waits briefly, then leaves the
+// folders for the next one and says so; a making needs no turn and never waits.
+TEST_F(UnpackFolders, AnotherRunsClearingIsNotWaitedForLong)
+{
+    const QString leftover = root() + QStringLiteral("/100/1/Setup.xml");
+    ASSERT_TRUE(sandbox.writeFile(leftover, "<setup/>"));
+    LockHolder clearing(turnFile());
+    ASSERT_TRUE(clearing.holds());
+
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", "UnpackTurn=50");
+    UpdaterApp::ClearUnpackFolders({});
+    EXPECT_TRUE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(log().contains(QStringLiteral("The unpack folder %1 was not emptied: another run of the updater is "
+                                              "emptying it")
+                                   .arg(root())))
+        << log().toStdString();
+
+    // A making that waited for the turn would wait ten minutes.
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", "UnpackTurn=600000");
+    std::future<QString> making = std::async(std::launch::async, [] { return UpdaterApp::NewUnpackFolder(); });
+    const bool made = making.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!made)
+        clearing.end(); // lets the making end, and the test with it
+    const QString folder = making.get();
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(folder)));
+
+    clearing.end();
+    UpdaterApp::ClearUnpackFolders({});
+    EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
+}
+
+// What stands in the place of the turn's lock or of a folder's lock is none
+// that a run holds: it goes (a link alone, never what it leads to), the log
+// names it, and the clearing goes on as if it had never been there. A FIFO left
+// in a folder goes too, named in the log.
+TEST_F(UnpackFolders, WhatStandsInALocksPlaceIsNamedRemovedAndTheFolderCleared)
+{
+    const QString folder = root() + QStringLiteral("/100");
+    const QString target = sandbox.base() + QStringLiteral("/outside/target");
+    const QString nowhere = sandbox.base() + QStringLiteral("/outside/nowhere");
+    const QString pipe = folder + QStringLiteral("/1/pipe");
+    QLocalServer socket;
+    auto link = [](const QString &to) { return [to](const QString &lock) { return QFile::link(to, lock); }; };
+    auto fifo = [](const QString &lock) { return ::mkfifo(QFile::encodeName(lock).constData(), 0644) == 0; };
+    auto folderWithin = [&](const QString &lock) { return sandbox.writeFile(lock + QStringLiteral("/x"), "x"); };
+    const struct
+    {
+        const char *what;
+        QString lockFile;
+        std::function<bool(const QString &)> lay;
+        QString was;
+    } cases[] = {
+        {"turn: a link to a file", turnFile(), link(target), QStringLiteral("a link to ") + target},
+        {"turn: a link to nothing", turnFile(), link(nowhere),
+         QStringLiteral("a link to %1, which does not exist").arg(nowhere)},
+        {"turn: a folder", turnFile(), folderWithin, QStringLiteral("a folder")},
+        {"turn: a FIFO", turnFile(), fifo, QStringLiteral("a FIFO")},
+        {"folder's: a link to a file", UpdaterApp::UnpackFolderLock(folder), link(target),
+         QStringLiteral("a link to ") + target},
+        {"folder's: a link to nothing", UpdaterApp::UnpackFolderLock(folder), link(nowhere),
+         QStringLiteral("a link to %1, which does not exist").arg(nowhere)},
+        {"folder's: a folder", UpdaterApp::UnpackFolderLock(folder), folderWithin, QStringLiteral("a folder")},
+        {"folder's: a FIFO", UpdaterApp::UnpackFolderLock(folder), fifo, QStringLiteral("a FIFO")},
+        {"folder's: a socket", UpdaterApp::UnpackFolderLock(folder),
+         [&](const QString &lock) { return socket.listen(lock); }, QStringLiteral("a socket")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        socket.close();
+        Comm::removeEntry(root());
+        Comm::removeEntry(turnFile());
+        QFile::remove(sandbox.logFile());
+        ASSERT_TRUE(sandbox.writeFile(target, "theirs"));
+        ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        ASSERT_TRUE(c.lay(c.lockFile));
+
+        UpdaterApp::ClearUnpackFolders({});
+        EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.lockFile) || QFileInfo(c.lockFile).isSymLink());
+        EXPECT_EQ(sandbox.readFile(target), QByteArray("theirs"));
+        EXPECT_FALSE(QFileInfo::exists(nowhere));
+        EXPECT_TRUE(log().contains(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: it was "
+                                                  "removed")
+                                       .arg(c.lockFile, c.was)))
+            << log().toStdString();
+        EXPECT_TRUE(log().contains(QStringLiteral("Removed %1, a FIFO").arg(pipe))) << log().toStdString();
+    }
+}
+
+// A folder's lock file its owner cannot read holds nothing the updater could
+// tell: it is made readable again, and then taken (the checks of a file's
+// permissions do not hold for the superuser).
+TEST_F(UnpackFolders, ALockFileThatCannotBeOpenedIsOpenedAgain)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser opens any file";
+    const QString folder = root() + QStringLiteral("/100");
+    ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
+    const QString lock = UpdaterApp::UnpackFolderLock(folder);
+    ASSERT_TRUE(sandbox.writeFile(lock, "1\n"));
+    ASSERT_TRUE(QFile::setPermissions(lock, QFileDevice::Permissions()));
+
+    UpdaterApp::ClearUnpackFolders({});
+    EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(log().contains(
+        QStringLiteral("The lock file %1 could not be opened: its owner may read and write it again").arg(lock)))
+        << log().toStdString();
+}
+
+// A named package stays reachable as it was named, also through a folder or a
+// link in the unpack folder that a ".." then leaves: what lies on its way is
+// compared by where it leads, not by the letters of the path.
+TEST_F(UnpackFolders, NamedPackagesStayReachableThroughTheFoldersAndLinksTheirNamesPass)
+{
+    const QString outside = sandbox.base() + QStringLiteral("/outside");
+    const QString far = sandbox.base() + QStringLiteral("/far");
+    const struct
+    {
+        const char *what;
+        bool linkedRoot; // the unpack folder a link to outside
+        QString named;   // under the unpack folder
+        QString lies;    // where the package lies, under the sandbox
+        QString passed;  // a folder or link it passes, under the unpack folder; a link when it leads to far
+    } cases[] = {
+        {"a folder before ..", false, QStringLiteral("1600/../Top.ozip"), QStringLiteral("/data/Top.ozip"),
+         QStringLiteral("1600")},
+        {"a link before ..", false, QStringLiteral("away/../Far.ozip"), QStringLiteral("/far/Far.ozip"),
+         QStringLiteral("away")},
+        {"a folder behind a linked unpack folder, before ..", true, QStringLiteral("1600/../Top.ozip"),
+         QStringLiteral("/outside/Top.ozip"), QStringLiteral("1600")},
+        {"a link behind a linked unpack folder, before ..", true, QStringLiteral("away/../Far.ozip"),
+         QStringLiteral("/far/Far.ozip"), QStringLiteral("away")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Comm::removeEntry(root());
+        Comm::removeEntry(outside);
+        Comm::removeEntry(far);
+        QFile::remove(sandbox.logFile());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(root()).path()));
+        const QString behind = c.linkedRoot ? outside : root();
+        ASSERT_TRUE(QDir().mkpath(behind));
+        if (c.linkedRoot) {
+            ASSERT_TRUE(QFile::link(outside, root()));
+        }
+        const QString lies = c.lies.startsWith(QLatin1String("/data/")) ? root() + c.lies.mid(5)
+                                                                         : sandbox.base() + c.lies;
+        ASSERT_TRUE(sandbox.writeFile(lies, "package"));
+        if (c.passed == QLatin1String("away")) {
+            ASSERT_TRUE(QDir().mkpath(far + QStringLiteral("/deep")));
+            ASSERT_TRUE(QFile::link(far + QStringLiteral("/deep"), behind + QStringLiteral("/away")));
+        } else {
+            ASSERT_TRUE(sandbox.writeFile(behind + QLatin1Char('/') + c.passed + QStringLiteral("/junk.txt"), "x"));
+        }
+        const QString named = root() + QLatin1Char('/') + c.named;
+        ASSERT_EQ(sandbox.readFile(named), QByteArray("package"));
+
+        UpdaterApp::ClearUnpackFolders({named});
+        EXPECT_EQ(sandbox.readFile(named), QByteArray("package"));
+        EXPECT_TRUE(log().contains(QStringLiteral("The package %1 ").arg(named))) << log().toStdString();
+        // Nothing else is left in a real unpack folder: the folder passed is emptied.
+        if (!c.linkedRoot && c.passed == QLatin1String("1600")) {
+            EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/1600/junk.txt")));
+        }
+
+        // The next run that does not name it leaves nothing of the road to it,
+        // and never what lies behind a link.
+        UpdaterApp::ClearUnpackFolders({});
+        EXPECT_FALSE(QFileInfo::exists(root()) || QFileInfo(root()).isSymLink());
+        if (!lies.startsWith(root())) {
+            EXPECT_EQ(sandbox.readFile(lies), QByteArray("package"));
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+// FileLock: a lock the system lets go of with its process, taken on a plain file
+// only, never through what stands in a file's place.
+
+#include "FileLock.h"
+#include "LockHolder.h"
+#include "Sandbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileLockTest : public SandboxTest
+{
+protected:
+    QString lockFile() const { return sandbox.base() + QStringLiteral("/turn.lock"); }
+};
+
+TEST_F(FileLockTest, OneHolderAtATimeAndLettingGoRemovesTheFile)
+{
+    FileLock first(lockFile());
+    ASSERT_TRUE(first.tryLock());
+    EXPECT_EQ(first.failure(), FileLock::NoFailure);
+    EXPECT_EQ(sandbox.readFile(lockFile()), QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+    EXPECT_TRUE(FileLock::isHeld(lockFile()));
+
+    // Another holder in the same process is another holder all the same.
+    FileLock second(lockFile());
+    EXPECT_FALSE(second.tryLock());
+    EXPECT_TRUE(second.heldElsewhere());
+    EXPECT_FALSE(second.lock(20));
+    EXPECT_EQ(second.failure(), FileLock::HeldElsewhere);
+
+    first.unlock();
+    EXPECT_FALSE(first.isLocked());
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    EXPECT_FALSE(FileLock::isHeld(lockFile()));
+    EXPECT_TRUE(second.tryLock());
+}
+
+// Letting go closes the file as well as removing its name: the name alone is no
+// proof, but a second name for the same file shows whether it is still held.
+TEST_F(FileLockTest, LettingGoClosesTheFileItself)
+{
+    const QString otherName = sandbox.base() + QStringLiteral("/same-file");
+    FileLock lock(lockFile());
+    ASSERT_TRUE(lock.tryLock());
+    ASSERT_EQ(::link(QFile::encodeName(lockFile()).constData(), QFile::encodeName(otherName).constData()), 0);
+    EXPECT_TRUE(FileLock::isHeld(otherName));
+
+    lock.unlock();
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    EXPECT_FALSE(FileLock::isHeld(otherName));
+}
+
+// A lock file that is also another file under another name is that file too:
+// it is locked, never written, and letting go takes only the lock's name.
+TEST_F(FileLockTest, AFileWithAnotherNameIsLockedButNeverWritten)
+{
+    const QString theirs = sandbox.base() + QStringLiteral("/theirs.txt");
+    ASSERT_TRUE(sandbox.writeFile(theirs, "theirs"));
+    ASSERT_EQ(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(lockFile()).constData()), 0);
+    FileLock lock(lockFile());
+    ASSERT_TRUE(lock.tryLock());
+    EXPECT_TRUE(FileLock::isHeld(theirs));
+    EXPECT_EQ(sandbox.readFile(theirs), QByteArray("theirs"));
+    lock.unlock();
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    EXPECT_EQ(sandbox.readFile(theirs), QByteArray("theirs"));
+}
+
+// A lock file left by a process that was killed holds nothing: the system let
+// go of its lock, though the file stays.
+TEST_F(FileLockTest, ALockIsFreeOnceItsHoldingProcessIsKilled)
+{
+    LockHolder other(lockFile());
+    ASSERT_TRUE(other.holds());
+    FileLock lock(lockFile());
+    EXPECT_FALSE(lock.tryLock());
+    EXPECT_TRUE(lock.heldElsewhere());
+    EXPECT_TRUE(FileLock::isHeld(lockFile()));
+
+    other.end();
+    EXPECT_TRUE(QFileInfo::exists(lockFile()));
+    EXPECT_FALSE(FileLock::isHeld(lockFile()));
+    EXPECT_TRUE(lock.tryLock());
+    lock.unlock();
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
+// What stands in the lock file's place is refused as it is: nothing is made,
+// locked or written where a link leads, and nothing waits on a FIFO.
+TEST_F(FileLockTest, WhatIsNoPlainFileIsRefusedAndLeftAsItIs)
+{
+    const QString target = sandbox.base() + QStringLiteral("/target");
+    const QString missing = sandbox.base() + QStringLiteral("/missing");
+    QLocalServer socket;
+    const struct
+    {
+        const char *what;
+        std::function<bool()> lay;
+        FileLock::Failure failure;
+        std::function<bool()> leftAsItWas;
+    } cases[] = {
+        {"a link to a file", [&] { return sandbox.writeFile(target, "theirs") && QFile::link(target, lockFile()); },
+         FileLock::NotAFile,
+         [&] { return sandbox.readFile(target) == "theirs" && !FileLock::isHeld(target); }},
+        {"a link to nothing", [&] { return QFile::link(missing, lockFile()); }, FileLock::NotAFile,
+         [&] { return !QFileInfo::exists(missing) && QFileInfo(lockFile()).isSymLink(); }},
+        {"a folder", [&] { return QDir().mkdir(lockFile()); }, FileLock::NotAFile,
+         [&] { return QFileInfo(lockFile()).isDir(); }},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(lockFile()).constData(), 0644) == 0; },
+         FileLock::NotAFile, [&] { return QFileInfo::exists(lockFile()); }},
+        {"a socket", [&] { return socket.listen(lockFile()); }, FileLock::NotAFile,
+         [&] { return QFileInfo::exists(lockFile()); }},
+        {"no folder to make it in", [] { return true; }, FileLock::CannotMake,
+         [&] { return !QFileInfo::exists(missing); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target);
+        QFile::remove(lockFile());
+        QDir().rmdir(lockFile());
+        socket.close();
+        ASSERT_TRUE(c.lay());
+        FileLock lock(c.failure == FileLock::CannotMake ? missing + QStringLiteral("/turn.lock") : lockFile());
+        EXPECT_FALSE(lock.tryLock());
+        EXPECT_EQ(lock.failure(), c.failure);
+        EXPECT_FALSE(lock.heldElsewhere());
+        // Only another holder is waited for.
+        EXPECT_FALSE(lock.lock(600000));
+        EXPECT_FALSE(lock.isLocked());
+        EXPECT_TRUE(c.leftAsItWas());
+        EXPECT_FALSE(FileLock::isHeld(lock.path()));
+    }
+}
+
+// A lock file its owner cannot open (the checks of a file's permissions do not
+// hold for the superuser).
+TEST_F(FileLockTest, AFileThatCannotBeOpenedIsNoAccess)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser opens any file";
+    ASSERT_TRUE(sandbox.writeFile(lockFile(), "1\n"));
+    ASSERT_TRUE(QFile::setPermissions(lockFile(), QFileDevice::Permissions()));
+    FileLock lock(lockFile());
+    EXPECT_FALSE(lock.tryLock());
+    EXPECT_EQ(lock.failure(), FileLock::NoAccess);
+    EXPECT_FALSE(lock.heldElsewhere());
+}
+
+} // namespace
