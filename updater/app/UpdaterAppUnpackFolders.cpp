@@ -126,14 +126,24 @@ bool takeLock(FileLock &lock, int waitMs)
     return false;
 }
 
+// Whether a run of an earlier version of the updater works in a folder: it
+// held its lock inside the folder. Only a live holder counts: a file a package
+// put there, or one nobody can read, holds nothing.
+bool heldByEarlierVersion(const QString &folder)
+{
+    const QFileInfo inside(folder + QStringLiteral("/.unpack.lock"));
+    return inside.isFile() && !inside.isSymLink() && inside.isReadable() && FileLock::isHeld(inside.filePath());
+}
+
 // The lock of a folder, taken for a clearing to remove the folder under it;
 // null when the folder stays, and the log says why.
 std::unique_ptr<FileLock> claimFolder(const QString &folder)
 {
     auto lock = std::make_unique<FileLock>(UpdaterApp::UnpackFolderLock(folder));
-    if (takeLock(*lock, 0))
+    const bool taken = takeLock(*lock, 0);
+    if (taken && !heldByEarlierVersion(folder))
         return lock;
-    if (lock->heldElsewhere())
+    if (taken || lock->heldElsewhere())
         logLine(QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays").arg(folder));
     else
         logLine(QStringLiteral("The lock file %1 of the unpack folder %2 cannot be taken: the folder stays")

@@ -191,10 +191,16 @@ TEST_F(UnpackFolders, OnlyFoldersNoLiveRunHoldsAreCleared)
     const QString byThisProcess = root() + QStringLiteral("/200");
     const QString byDeadRun = root() + QStringLiteral("/300");
     const QString unlocked = root() + QStringLiteral("/400");
-    for (const QString &folder : {byChild, byThisProcess, byDeadRun, unlocked})
+    // An earlier version of the updater held its lock inside the folder.
+    const QString byEarlierVersion = root() + QStringLiteral("/500");
+    for (const QString &folder : {byChild, byThisProcess, byDeadRun, unlocked, byEarlierVersion})
         ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
+    // Where that lock lay, a file nobody holds (a package's entry, say) keeps nothing.
+    ASSERT_TRUE(sandbox.writeFile(unlocked + QStringLiteral("/.unpack.lock"), "1\n"));
     LockHolder child(UpdaterApp::UnpackFolderLock(byChild));
     ASSERT_TRUE(child.holds());
+    LockHolder earlier(byEarlierVersion + QStringLiteral("/.unpack.lock"));
+    ASSERT_TRUE(earlier.holds());
     FileLock mine(UpdaterApp::UnpackFolderLock(byThisProcess));
     ASSERT_TRUE(mine.tryLock());
     {
@@ -205,10 +211,11 @@ TEST_F(UnpackFolders, OnlyFoldersNoLiveRunHoldsAreCleared)
 
     UpdaterApp::ClearUnpackFolders({});
 
-    for (const QString &folder : {byChild, byThisProcess}) {
+    for (const QString &folder : {byChild, byThisProcess, byEarlierVersion}) {
         SCOPED_TRACE(folder.toStdString());
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/1/Setup.xml")));
-        EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(folder)));
+        if (folder != byEarlierVersion)
+            EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(folder)));
         EXPECT_TRUE(log().contains(
             QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays").arg(folder)))
             << log().toStdString();
@@ -218,6 +225,7 @@ TEST_F(UnpackFolders, OnlyFoldersNoLiveRunHoldsAreCleared)
 
     // Once their runs have ended, the next clearing takes them too.
     child.end();
+    earlier.end();
     mine.unlock();
     UpdaterApp::ClearUnpackFolders({});
     EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
