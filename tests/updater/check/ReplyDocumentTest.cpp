@@ -276,6 +276,10 @@ TEST(ReplyDocumentTest, AnElementCarriesAtMostItsMostAttributes)
         {"one more on the root", onRoot(attributes(most + 1, "\"1\" ")), QStringLiteral("its root element ") + more},
         {"one more on a module", onModule(attributes(most + 1, "\"1\" ")), QStringLiteral("its module 2 ") + more},
         {"one more without values", onModule(attributes(most + 1, QByteArray())), QStringLiteral("its module 2 ") + more},
+        // The first crowded module is named, not the last.
+        {"one more on modules 2 and 4",
+         onModule(attributes(most + 1, "\"1\" ")).chopped(4) + kModule + "<m " + attributes(most + 1, "\"1\" ") + "/></r>",
+         QStringLiteral("its module 2 ") + more},
         // A repeated name is one attribute, as the parser keeps it.
         {"one name repeated", onModule(QByteArray("a=\"1\" ").repeated(10 * most)), QString()},
         {"one more, and markup after the root", onModule(attributes(most + 1, "\"1\" ")) + "<m/>", QString()},
