@@ -389,8 +389,8 @@ void CReaderModuleManager::errorfinish(QString)
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         QMessageBox box(QMessageBox::Warning, QObject::tr("Orbel PDF Reader"), text, QMessageBox::Ok);
         // A reply refused for its size is no network failure: the box says why
-        // beneath the usual text.
-        box.setInformativeText(std::exchange(m_strRefusal, QString()));
+        // beneath the usual text. The reason is this check's: each query clears it.
+        box.setInformativeText(m_strRefusal);
         box.exec();
     } else {
         CUP_Log::PrintLog(text);
