@@ -165,7 +165,7 @@ QUrl DlgDownload::DownloadUrl(const MODULEINFO &module)
     const QUrl web(url, QUrl::TolerantMode);
     if (web.scheme() != QLatin1String("http") && web.scheme() != QLatin1String("https")) {
         CUP_Log::PrintLog(
-            QStringLiteral("Download refused: %1: a package is fetched over http or https only").arg(url));
+            QStringLiteral("Download refused: %1: a package is fetched over http or https only").arg(CUP_Log::Quote(url)));
         return QUrl();
     }
     return web;
@@ -209,7 +209,7 @@ void DlgDownload::downloadUpates(int work)
 
     const QString fileName = DownloadFileName(*module);
     if (fileName.isEmpty()) {
-        const QString reason = QStringLiteral("no file name for the download of: ") + QString::fromStdString(module->url);
+        const QString reason = QStringLiteral("no file name for the download of: ") + CUP_Log::Quote(module->url);
         CUP_Log::PrintLog(reason);
         failModule(reason, false);
         return;
@@ -232,7 +232,7 @@ void DlgDownload::downloadUpates(int work)
     // More or less than the module announced is not its package: the transfer fails.
     m_pDownloader->setExpectedSize(expected);
     if (!m_pDownloader->setUrlAndFilePath(DownloadUrl(*module), target)) {
-        failModule(QStringLiteral("refused: the package's address %1 cannot be fetched").arg(QString::fromStdString(module->url)));
+        failModule(QStringLiteral("refused: the package's address %1 cannot be fetched").arg(CUP_Log::Quote(module->url)));
         return;
     }
     connect(m_pDownloader, &QHttpDownLoadS::oneDownLoadFinish, this, &DlgDownload::oneDownloadFinish);
@@ -280,7 +280,7 @@ void DlgDownload::noteFailure(const QString &reason, bool log)
     m_strFailure = reason;
     if (log) {
         const QString what = m_strUnpackPackage.isEmpty() ? m_strCurName : m_strUnpackPackage;
-        CUP_Log::PrintLog(QStringLiteral("Failed to install %1: %2").arg(what, reason));
+        CUP_Log::PrintLog(QStringLiteral("Failed to install %1: %2").arg(CUP_Log::Quote(what), reason));
     }
 }
 

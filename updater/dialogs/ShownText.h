@@ -9,7 +9,7 @@
 // on the window's thread (minutes for a description of 7 MB). So every such
 // text reaches a widget cut to a length a person can read, ending in kMark
 // where it was cut; the module records keep the whole values for the install
-// and the log.
+// (a log line quotes them cut too, with their length: CUP_Log::Quote).
 namespace ShownText {
 
 // A title, name or version: one line of a row or a label.
