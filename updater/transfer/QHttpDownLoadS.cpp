@@ -3,6 +3,7 @@
 #include "HttpReplyHeaders.h"
 
 #include "CUP_Log.h"
+#include "SystemPaths.h"
 #include "Waits.h"
 
 #include <QDebug>
@@ -16,6 +17,9 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QTimerEvent>
+
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -108,6 +112,7 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
     dropTransfer();
     m_strFailure.clear();
     m_bFailedOnDisk = false;
+    m_bFailureLogged = false;
 
     if (m_bUseLockFile) {
         m_pLockFile = new QLockFile(m_strFilePath + QStringLiteral(".tmp"));
@@ -115,6 +120,7 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
             delete m_pLockFile;
             m_pLockFile = nullptr;
             m_strFailure = QStringLiteral("refused: another process is downloading %1").arg(CUP_Log::Quote(m_strFilePath));
+            logFailure();
             return false;
         }
     }
@@ -123,10 +129,13 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
     // Unbuffered: a write that fails (a full disk) is seen at once, not at the next flush.
     if (!m_pFile->open(QIODevice::Append | QIODevice::Unbuffered)) {
         qDebug().noquote() << "Error:Cannot open file: " << CUP_Log::Quote(m_strFilePath);
-        noteDiskFailure(QStringLiteral("cannot open %1 (%2)").arg(CUP_Log::Quote(m_strFilePath), m_pFile->errorString()));
+        if (!noteNameTooLong())
+            noteDiskFailure(
+                QStringLiteral("cannot open %1 (%2)").arg(CUP_Log::Quote(m_strFilePath), m_pFile->errorString()));
         delete m_pFile;
         m_pFile = nullptr;
         releaseLock();
+        logFailure();
         return false;
     }
 
@@ -483,11 +492,43 @@ void QHttpDownLoadS::refuse(const QString &reason)
         m_strFailure = reason;
 }
 
+bool QHttpDownLoadS::noteNameTooLong()
+{
+    // The name comes from the update service: told apart from a full disk, as
+    // freeing space cannot help it.
+    const QByteArray path = QFile::encodeName(m_strFilePath);
+    const int slash = path.lastIndexOf('/');
+    const int most = SystemPaths::longestFileName(QFileInfo(m_strFilePath).path());
+    const int name = path.size() - slash - 1;
+    if (name > most) {
+        noteStoreFailure(QStringLiteral("name too long: the file name %1 is longer than this file system allows (%2 "
+                                        "bytes, at most %3)")
+                             .arg(CUP_Log::Quote(QFileInfo(m_strFilePath).fileName()))
+                             .arg(name)
+                             .arg(most));
+        return true;
+    }
+    if (path.size() >= PATH_MAX) {
+        noteStoreFailure(QStringLiteral("name too long: the path %1 is longer than this system allows (%2 bytes, at "
+                                        "most %3)")
+                             .arg(CUP_Log::Quote(m_strFilePath))
+                             .arg(path.size())
+                             .arg(PATH_MAX - 1));
+        return true;
+    }
+    return false;
+}
+
 void QHttpDownLoadS::noteDiskFailure(const QString &what)
+{
+    noteStoreFailure(QStringLiteral("disk full or not writable: ") + what);
+}
+
+void QHttpDownLoadS::noteStoreFailure(const QString &reason)
 {
     if (!m_strFailure.isEmpty())
         return;
-    m_strFailure = QStringLiteral("disk full or not writable: ") + what;
+    m_strFailure = reason;
     m_bFailedOnDisk = true;
 }
 
@@ -593,6 +634,16 @@ void QHttpDownLoadS::fail(const QString &reason)
     giveVerdict(false);
 }
 
+void QHttpDownLoadS::logFailure()
+{
+    // A start that failed has said why; a verdict given for it then says nothing more.
+    if (std::exchange(m_bFailureLogged, true))
+        return;
+    CUP_Log::PrintLog(QStringLiteral("Download failed: %1 from %2: %3")
+                          .arg(CUP_Log::Quote(QFileInfo(m_strFilePath).fileName()), CUP_Log::Quote(m_url.toString()),
+                               m_strFailure));
+}
+
 void QHttpDownLoadS::giveVerdict(bool success)
 {
     m_bVerdictGiven = true;
@@ -601,9 +652,7 @@ void QHttpDownLoadS::giveVerdict(bool success)
     if (success) {
         m_strFailure.clear();
     } else {
-        CUP_Log::PrintLog(QStringLiteral("Download failed: %1 from %2: %3")
-                              .arg(CUP_Log::Quote(QFileInfo(m_strFilePath).fileName()),
-                                   CUP_Log::Quote(m_url.toString()), m_strFailure));
+        logFailure();
         // Part of a file is of no use to anyone: the next attempt starts afresh.
         if (m_pFile)
             QFile::remove(m_strFilePath);

@@ -5,6 +5,7 @@
 
 #include "CSetup_CommandLine.h"
 #include "CUP_Log.h"
+#include "DlgDownload.h"
 #include "FakeInstaller.h"
 #include "FakeReader.h"
 #include "InstallHistory.h"
@@ -306,22 +307,27 @@ TEST_F(UpdateRoadAfterFailure, ATimedOutCheckAndACancelledDownloadLeaveNothing)
     EXPECT_TRUE(installed().isEmpty());
 }
 
-// A module whose url or version is megabytes long. Every line of the log and of
-// the debug output quotes at most a readable start of such a value and says its
-// whole length, and the other module still installs.
-TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCut)
+// A module whose url or version is megabytes long, or whose package the service
+// names longer than the file system allows. Every line of the log and of the
+// debug output quotes at most a readable start of such a value and says its
+// whole length; the other module still installs; and a name too long is stored
+// under one that fits, so its package installs on this run and every later one.
+TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndALongNameIsStoredAsOneThatFits)
 {
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
     CUP_Log::CreateLog();
     const QByteArray megabytes(7 << 20, 'u');
     const QByteArray hugeUrl = service.urlString(QStringLiteral("/packages/")).toUtf8() + megabytes + "/Alpha.ozip";
     const QByteArray alpha = package("Alpha");
+    const QString longName = QString(300, QLatin1Char('L')) + QStringLiteral(".ozip");
+    service.setFile(QStringLiteral("/packages/") + longName, alpha);
     const QByteArray reader = "  <addon name=\"OrbelPDFReader\" title=\"Orbel PDF Reader\" version=\"1." + megabytes
                               + "\" module_type=\"updater\" result=\"true\" url=\"http://h/r.ozip\"/>\n";
     const auto module = [&](const QByteArray &url) {
         return "  <addon name=\"Alpha\" title=\"Alpha\" version=\"2.0.0.0\" size=\"" + QByteArray::number(alpha.size())
                + "B\" module_type=\"service\" result=\"true\" url=\"" + url + "\"/>\n";
     };
+    const QString stored = DlgDownload::StoredFileName(longName, downloads());
     const struct
     {
         const char *what;
@@ -336,6 +342,11 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCut)
          {QStringLiteral("CheckMajorVersionUpgrade; version: 1.uuu"),
           QStringLiteral(" (%1 characters in all)").arg(megabytes.size() + 2)},
          {QStringLiteral("Beta")}},
+        {"a name of 300 characters", module(service.urlString(QStringLiteral("/packages/") + longName).toUtf8()),
+         {QStringLiteral("The package's name %1 is longer than this file system allows (305 bytes, at most 255): it is "
+                         "stored as %2")
+              .arg(longName, stored)},
+         {QStringLiteral("Alpha"), QStringLiteral("Beta")}},
     };
     static QStringList debugLines;
     const QByteArray beta = offer("Beta", package("Beta"));
@@ -370,6 +381,14 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCut)
         });
         EXPECT_NE(quoting, lines.end()) << c.logged.join(QStringLiteral(" ... ")).toStdString();
     }
+    // Found complete by its size, the package stored under the fitted name installs
+    // without being fetched again.
+    ModalAnswerer answerer;
+    answerAsAUser(answerer);
+    run();
+    EXPECT_FALSE(answerer.gaveUp());
+    EXPECT_EQ(service.requests(QStringLiteral("/packages/") + longName).size(), 1);
+    EXPECT_EQ(installed().mid(installed().size() - 2), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
 }
 
 } // namespace
