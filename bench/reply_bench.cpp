@@ -3,8 +3,9 @@
 // Serves generated replies just under the 8 MB cap from the project's test server and
 // runs the whole check on each (transfer, the judgement of whether the reply is whole,
 // the reading of its modules and their judgement) in a fresh process, three times, and
-// prints the median wall time and the median growth of the peak resident size over the
-// process's size before the query:
+// prints the median wall time, the median processor time of the process (the test server's
+// thread included) and the median growth of the peak resident size over the process's size
+// before the query:
 //   nested        one chain of elements nested far past the reader's 512 levels
 //   nested-within chains 510 levels deep, one after another (a whole reply)
 //   flat          two million empty elements
@@ -28,6 +29,10 @@
 //   root-bare, module-bare      distinct attributes written without a value (five bytes each)
 //   root-quoted, module-quoted  distinct attributes each with a one-letter quoted value
 //   root-value, module-value    one attribute whose value fills the rest
+//   module-references           the same value made of references the parser keeps as written ("&x;")
+//   module-ampersands           the same value made of bare "&"
+//   module-description          the module's description filling the rest (kept, judged and logged)
+//   module-description-references  the same description made of "&x;"
 //   modules-bare                as many modules as fit, each carrying 250 distinct attributes without a value
 // Targets: every case within 2 s and 200 MB; a reply listing more than the most modules, or with an
 // element carrying more than the most attributes (ReplyDocument::kMostAttrs), is refused.
@@ -55,6 +60,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -66,7 +72,8 @@ const char *const kCases[] = {
     "alternating",    "offered-most",    "updaters",       "updaters-logged", "addresses",
     "internal-addresses", "offered-at-cap", "internal-at-cap", "updaters-at-cap", "updaters-at-cap-logged",
     "root-bare",      "module-bare",     "root-quoted",    "module-quoted",   "root-value",
-    "module-value",   "modules-bare"};
+    "module-value",   "module-references", "module-ampersands", "module-description",
+    "module-description-references", "modules-bare"};
 
 // As many attributes as fit in room, each as unit makes it of its name.
 QByteArray attributes(int room, QByteArray (*unit)(const QByteArray &))
@@ -86,13 +93,18 @@ QByteArray crowdedElement(const QByteArray &name, int room)
 {
     const QByteArray module = "<addon name=\"Crowded\" result=\"true\" url=\"https://h/Crowded.ozip\"";
     const int left = room - module.size() - 32;
+    const QByteArray attribute = name.contains("-description") ? " description" : " x";
     QByteArray carried;
     if (name.endsWith("-bare"))
         carried = attributes(left, [](const QByteArray &n) { return n + '='; });
     else if (name.endsWith("-quoted"))
         carried = attributes(left, [](const QByteArray &n) { return ' ' + n + "=\"x\""; });
+    else if (name.endsWith("-references"))
+        carried = attribute + "=\"" + QByteArray("&x;").repeated((left - 16) / 3) + '"';
+    else if (name.endsWith("-ampersands"))
+        carried = attribute + "=\"" + QByteArray(left - 16, '&') + '"';
     else
-        carried = " x=\"" + QByteArray(left - 6, 'x') + '"';
+        carried = attribute + "=\"" + QByteArray(left - 16, 'x') + '"';
     if (name.startsWith("root-"))
         return "<addons " + carried + ">" + module + "/>";
     return "<addons>" + module + ' ' + carried + "/>";
@@ -162,7 +174,7 @@ QByteArray replyOf(const QByteArray &name)
     return head + body + tail;
 }
 
-// One case in this process: prints "<outcome> <ms> <peak growth KiB> <offered> <bytes>".
+// One case in this process: prints "<outcome> <ms> <cpu ms> <peak growth KiB> <offered> <bytes>".
 int runCase(const QByteArray &name)
 {
     Sandbox sandbox;
@@ -219,10 +231,12 @@ int runCase(const QByteArray &name)
     closer.start(10);
     QElapsedTimer clock;
     clock.start();
+    const std::clock_t cpuBefore = std::clock();
     if (!manager.QueryModuleInfo(nullptr, false))
         loop.exec();
     const qint64 ms = clock.elapsed();
-    std::printf("%s %lld %lld %d %d\n", qPrintable(outcome), static_cast<long long>(ms),
+    const long long cpuMs = static_cast<long long>((std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC);
+    std::printf("%s %lld %lld %lld %d %d\n", qPrintable(outcome), static_cast<long long>(ms), cpuMs,
                 static_cast<long long>(statusKb("VmHWM:") - before), manager.CountAvailableModule(), reply.size());
     theApp = nullptr;
     return 0;
@@ -243,9 +257,9 @@ int main(int argc, char **argv)
     if (names.isEmpty())
         for (const char *name : kCases)
             names << name;
-    std::printf("%-23s %8s %9s %8s %10s %s\n", "case", "ms", "peak MB", "offered", "bytes", "outcome");
+    std::printf("%-29s %8s %8s %9s %8s %10s %s\n", "case", "ms", "cpu ms", "peak MB", "offered", "bytes", "outcome");
     for (const QByteArray &name : names) {
-        std::vector<qint64> times, peaks;
+        std::vector<qint64> times, cpus, peaks;
         QString outcome, offered, bytes;
         for (int round = 0; round < kRounds; ++round) {
             QProcess child;
@@ -253,22 +267,25 @@ int main(int argc, char **argv)
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--case"), QString::fromLatin1(name)});
             child.waitForFinished(-1);
             const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-            if (fields.size() < 5) {
-                std::printf("%-23s failed\n", name.constData());
+            if (fields.size() < 6) {
+                std::printf("%-29s failed\n", name.constData());
                 break;
             }
             outcome = QString::fromLatin1(fields[0]);
             times.push_back(fields[1].toLongLong());
-            peaks.push_back(fields[2].toLongLong());
-            offered = QString::fromLatin1(fields[3]);
-            bytes = QString::fromLatin1(fields[4]);
+            cpus.push_back(fields[2].toLongLong());
+            peaks.push_back(fields[3].toLongLong());
+            offered = QString::fromLatin1(fields[4]);
+            bytes = QString::fromLatin1(fields[5]);
         }
         if (times.size() != kRounds)
             continue;
         std::sort(times.begin(), times.end());
+        std::sort(cpus.begin(), cpus.end());
         std::sort(peaks.begin(), peaks.end());
-        std::printf("%-23s %8lld %9.1f %8s %10s %s\n", name.constData(), static_cast<long long>(times[1]),
-                    peaks[1] / 1024.0, qPrintable(offered), qPrintable(bytes), qPrintable(outcome));
+        std::printf("%-29s %8lld %8lld %9.1f %8s %10s %s\n", name.constData(), static_cast<long long>(times[1]),
+                    static_cast<long long>(cpus[1]), peaks[1] / 1024.0, qPrintable(offered), qPrintable(bytes),
+                    qPrintable(outcome));
     }
     return 0;
 }

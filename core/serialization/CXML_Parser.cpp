@@ -64,6 +64,9 @@ const uint64_t kLtBytes = kEveryByte * '<';
 // Text is decoded in chunks of this many bytes, for which the wide run is sized at once.
 const size_t kChunk = 4096;
 
+// The most characters a wide run holds.
+const size_t kMostRunUnits = 0x1fffffff;
+
 // Smallest value each UTF-8 sequence length may carry; anything below is an overlong form.
 const unsigned int kUtf8Minimum[7] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
 
@@ -229,7 +232,14 @@ struct CXML_WideRun
     unsigned int value = 0;
     unsigned int sequence = 0;
 
-    ~CXML_WideRun() { OBMEM_AllocatorFree(allocator, data); }
+    // The block is lent by its owner, sized for all the run will hold: it is never grown nor freed.
+    bool lent = false;
+
+    ~CXML_WideRun()
+    {
+        if (!lent)
+            OBMEM_AllocatorFree(allocator, data);
+    }
     void Clear()
     {
         length = 0;
@@ -240,11 +250,13 @@ struct CXML_WideRun
     {
         if (static_cast<size_t>(capacity - length) >= extra)
             return true;
+        if (lent)
+            return false;
         size_t total = static_cast<size_t>(length) + extra;
         size_t grown = capacity < 64 ? 64 : static_cast<size_t>(capacity) * 2;
         if (grown < total)
             grown = total;
-        if (grown > 0x1fffffff)
+        if (grown > kMostRunUnits)
             return false;
         void* block =
             GrowBlock(allocator, data, static_cast<size_t>(length) * sizeof(wchar_t), grown * sizeof(wchar_t));
@@ -1037,10 +1049,68 @@ void CXML_Parser::ReadAttrValue(uint8_t quote, COB_WideStringL& out)
         text[length] = 0;
         return;
     }
+    // Any other value ends at the next quote byte too (no reference holds one), and its bytes give at
+    // most one character each: where that quote lies in the block at hand, the value is decoded straight
+    // into a block of that many characters. Gathered in the tag's value run instead, a value of megabytes
+    // made of references or of text beyond ASCII would cost the run's growth and a copy out of it: twice
+    // the memory and half again the time of a plain value of the same length.
+    const void* quoteAt = memchr(b + i, quote, end - i);
+    const size_t bytes = quoteAt ? static_cast<size_t>(static_cast<const uint8_t*>(quoteAt) - b) - start : 0;
+    if (quoteAt && bytes <= kMostRunUnits) {
+        wchar_t* text = out.AllocBuffer(static_cast<int>(bytes), m_pBlocks);
+        if (!text) {
+            m_dwIndex = start + bytes + 1;
+            return;
+        }
+        CXML_WideRun value;
+        value.lent = true;
+        value.data = text;
+        value.capacity = static_cast<int>(bytes);
+        m_dwIndex = start;
+        DecodeAttrValue(value, start + bytes);
+        m_dwIndex = start + bytes + 1;
+        out.ReleaseBuffer(value.length);
+        return;
+    }
     CXML_WideRun& value = m_pScratch->attrs.value;
     value.Clear();
     GetAttrValue(quote);
     out.Set(value.View(), m_pBlocks);
+}
+
+// The bytes from the index to end, which lie in the block at hand and hold no quote, decoded with their
+// references resolved into value, which has room for one character per byte.
+void CXML_Parser::DecodeAttrValue(CXML_WideRun& value, size_t end)
+{
+    const uint8_t* b = m_pBuffer;
+    size_t i = m_dwIndex;
+    while (i < end) {
+        i += value.TakeAscii(b + i, end - i, kAmpBytes, kAmpBytes);
+        if (i == end)
+            break;
+        const uint8_t c = b[i];
+        if (c == '&') {
+            // A "&" that cannot begin a reference stays as written, as GetCharRef would leave it.
+            const uint8_t next = i + 1 < end ? b[i + 1] : 0;
+            if (next != '#' && !g_OBCRT_XML_IsNameIntro(next)) {
+                value.data[value.length++] = L'&';
+                ++i;
+                continue;
+            }
+            m_dwIndex = i + 1;
+            GetCharRef(value);
+            i = m_dwIndex;
+            continue;
+        }
+        if (c < 0x80) {
+            value.pending = 0;
+            value.data[value.length++] = static_cast<wchar_t>(c);
+        } else {
+            value.Decode(c);
+        }
+        ++i;
+    }
+    m_dwIndex = end;
 }
 
 // After the opening quote: the value up to the matching quote, references resolved, decoded into the

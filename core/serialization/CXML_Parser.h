@@ -137,6 +137,7 @@ private:
     void GetCharRef(CXML_WideRun& out);
     void ReadAttrValue(uint8_t quote, COB_WideStringL& out);
     void GetAttrValue(uint8_t quote);
+    void DecodeAttrValue(CXML_WideRun& value, size_t end);
     void GetTagName(COB_ByteStringC& prefix, COB_ByteStringC& name, bool& bEndTag, bool bStartTag);
     // The element through its end (m_bElementClosed tells whether that end was read).
     CXML_Element* ParseElement(CXML_Element* parent, bool bStartTag);

@@ -26,6 +26,14 @@ wchar_t* COB_WideStringL::AllocBuffer(int len, _IOB_Allocator* allocator)
     return m_Ptr;
 }
 
+void COB_WideStringL::ReleaseBuffer(int len)
+{
+    if (!m_Ptr || len < 0 || len > m_Length)
+        return;
+    m_Ptr[len] = 0;
+    m_Length = len;
+}
+
 void COB_WideStringL::Set(const COB_WideStringC& s, _IOB_Allocator* allocator)
 {
     Empty(allocator);

@@ -15,6 +15,9 @@ public:
     void Empty(_IOB_Allocator* allocator);
     // Room for len characters plus a terminator; the content is not initialised.
     wchar_t* AllocBuffer(int len, _IOB_Allocator* allocator);
+    // Ends a buffer from AllocBuffer after its first len characters (at most as many as it was made
+    // for), for text that turned out shorter than the room it was given.
+    void ReleaseBuffer(int len);
     void Set(const COB_WideStringC& s, _IOB_Allocator* allocator);
     int GetInteger() const;
     float GetFloat() const;

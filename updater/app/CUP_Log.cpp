@@ -1,6 +1,7 @@
 #include "CUP_Log.h"
 
 #include "PlistSettings.h"
+#include "ShownText.h"
 #include "UpdaterApp.h"
 
 #include <QDateTime>
@@ -57,4 +58,20 @@ void CUP_Log::PrintLog(QString message)
     m_pFile->write(line.toUtf8());
     m_pFile->flush();
     m_pFile->close();
+}
+
+QString CUP_Log::Quote(const QString &text)
+{
+    if (text.size() <= kQuotedLength)
+        return text;
+    return ShownText::cut(text, kQuotedLength) + QStringLiteral(" (%1 characters in all)").arg(text.size());
+}
+
+QString CUP_Log::Quote(std::string_view utf8)
+{
+    const QString shown = ShownText::cut(utf8, kQuotedLength);
+    // Cut, it ends in the mark at the limit (one before where a pair would split).
+    if (shown.size() < kQuotedLength - 1 || !shown.endsWith(QChar(ShownText::kMark)))
+        return shown;
+    return shown + QStringLiteral(" (%1 bytes in all)").arg(utf8.size());
 }

@@ -389,8 +389,8 @@ void CReaderModuleManager::errorfinish(QString)
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         QMessageBox box(QMessageBox::Warning, QObject::tr("Orbel PDF Reader"), text, QMessageBox::Ok);
         // A reply refused for its size is no network failure: the box says why
-        // beneath the usual text.
-        box.setInformativeText(std::exchange(m_strRefusal, QString()));
+        // beneath the usual text. The reason is this check's: each query clears it.
+        box.setInformativeText(m_strRefusal);
         box.exec();
     } else {
         CUP_Log::PrintLog(text);
@@ -666,9 +666,9 @@ void CReaderModuleManager::StoreModuleAttr(MODULEINFO *record, const QByteArray 
     } else if (key == "url") {
         QString url = value;
         if (internalUrl) {
-            qDebug().noquote() << "origin url:" << value;
+            qDebug().noquote() << "origin url:" << CUP_Log::Quote(value);
             qDebug().noquote() << "decode url:"
-                               << QUrl::fromEncoded(value.toUtf8()).toString(QUrl::FullyEncoded);
+                               << CUP_Log::Quote(QUrl::fromEncoded(value.toUtf8()).toString(QUrl::FullyEncoded));
             // A package on a share is named by its path; a package on a web
             // server stays a URL, or it could not be fetched at all.
             const QUrl parsed(value, QUrl::TolerantMode);
@@ -676,7 +676,7 @@ void CReaderModuleManager::StoreModuleAttr(MODULEINFO *record, const QByteArray 
             if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
                 url = parsed.path(QUrl::FullyDecoded);
         }
-        qDebug().noquote() << "CReaderModuleManager::ParseModuleInfo url:" << url;
+        qDebug().noquote() << "CReaderModuleManager::ParseModuleInfo url:" << CUP_Log::Quote(url);
         record->url = url.toStdString();
     } else if (key == "regkey") {
         record->regkey = text;

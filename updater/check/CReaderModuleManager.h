@@ -163,11 +163,12 @@ private:
     QString m_strReplyPath;
     QString m_strReaderPath;
     QHttpDownLoadS *m_pHttpDownload = nullptr;
+    // Why the reply of the check under way (or last ended) was refused as holding
+    // more than the updater reads, in words for the box that ends the check;
+    // empty otherwise. Each query clears it.
+    QString m_strRefusal;
     // The reading that found the downloaded reply whole, and its file: the
     // judgement takes its modules from it instead of reading the file again.
-    // Why the service's last reply was refused as holding more than the updater
-    // reads, in words for the box that ends the check; empty otherwise.
-    QString m_strRefusal;
     std::unique_ptr<ReplyDocument> m_pReadReply;
     QString m_strReadReplyPath;
     bool m_bExitThread = false;

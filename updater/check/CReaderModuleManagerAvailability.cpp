@@ -196,7 +196,7 @@ bool CReaderModuleManager::CheckUpdaterAvailable(MODULEINFO *record, bool)
 
 bool CReaderModuleManager::CheckMajorVersionUpgrade(QString version)
 {
-    CUP_Log::PrintLog(QStringLiteral("CheckMajorVersionUpgrade; version: %1").arg(version));
+    CUP_Log::PrintLog(QStringLiteral("CheckMajorVersionUpgrade; version: %1").arg(CUP_Log::Quote(version)));
     return IsMajorUpgrade(version);
 }
 
@@ -210,9 +210,9 @@ bool CReaderModuleManager::MajorUpdateChecked(MODULEINFO *record)
     const QString refused = CRegister::regGetString(QLatin1String(kUpdaterKey), QStringLiteral("UpdateRejectVersion"));
     const quint32 count = CRegister::regGetDword(QLatin1String(kUpdaterKey), QStringLiteral("MajorUpdateChecked"));
     CUP_Log::PrintLog(QStringLiteral("MajorUpdateChecked: UpdateRejectVersion(%1), MajorUpdateChecked(%2), version(%3)")
-                          .arg(refused)
+                          .arg(CUP_Log::Quote(refused))
                           .arg(count)
-                          .arg(QString::fromStdString(record->version)));
+                          .arg(CUP_Log::Quote(record->version)));
     return !(CompareVersion(QString::fromStdString(record->version), refused) < 1 && count >= 3);
 }
 

@@ -63,8 +63,8 @@ public:
     // are 1.7 million.
     static constexpr int kMostAttrs = 256;
     // The most the parser's reading of one reply may hold at once. A value of 8 MB
-    // takes 32 MB as wide characters, and twice that while a value with references
-    // is decoded; elements carrying at most kMostAttrs each hold little beside it.
+    // takes 32 MB as wide characters, whatever its characters; elements carrying
+    // at most kMostAttrs each hold little beside it.
     static constexpr size_t kMostReadingBytes = size_t(96) << 20;
 
     explicit ReplyDocument(QByteArray bytes);

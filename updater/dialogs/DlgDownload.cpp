@@ -19,6 +19,7 @@
 #include "UpdaterApp.h"
 #include "Waits.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -144,6 +145,22 @@ QString DlgDownload::DownloadFileName(const MODULEINFO &module)
     return plain(name) ? name : QString();
 }
 
+QString DlgDownload::StoredFileName(const QString &name, const QString &folder)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    const int most = SystemPaths::longestFileName(folder);
+    if (encoded.size() <= most)
+        return name;
+    const QByteArray digest = '~' + QCryptographicHash::hash(encoded, QCryptographicHash::Sha1).toHex().left(12);
+    const int dot = encoded.lastIndexOf('.');
+    const QByteArray extension = dot >= 0 && encoded.size() - dot <= 16 ? encoded.mid(dot) : QByteArray();
+    int keep = most - digest.size() - extension.size();
+    // The start ends before a character's first byte.
+    while (keep > 0 && (static_cast<unsigned char>(encoded[keep]) & 0xC0) == 0x80)
+        --keep;
+    return QFile::decodeName(encoded.left(keep) + digest + extension);
+}
+
 qint64 DlgDownload::ExpectedSize(const MODULEINFO &module)
 {
     QString size = QString::fromStdString(module.size);
@@ -165,7 +182,7 @@ QUrl DlgDownload::DownloadUrl(const MODULEINFO &module)
     const QUrl web(url, QUrl::TolerantMode);
     if (web.scheme() != QLatin1String("http") && web.scheme() != QLatin1String("https")) {
         CUP_Log::PrintLog(
-            QStringLiteral("Download refused: %1: a package is fetched over http or https only").arg(url));
+            QStringLiteral("Download refused: %1: a package is fetched over http or https only").arg(CUP_Log::Quote(url)));
         return QUrl();
     }
     return web;
@@ -209,12 +226,20 @@ void DlgDownload::downloadUpates(int work)
 
     const QString fileName = DownloadFileName(*module);
     if (fileName.isEmpty()) {
-        const QString reason = QStringLiteral("no file name for the download of: ") + QString::fromStdString(module->url);
+        const QString reason = QStringLiteral("no file name for the download of: ") + CUP_Log::Quote(module->url);
         CUP_Log::PrintLog(reason);
         failModule(reason, false);
         return;
     }
-    const QString target = folder + QStringLiteral("/%1").arg(fileName);
+    const QString stored = StoredFileName(fileName, folder);
+    if (stored != fileName)
+        CUP_Log::PrintLog(QStringLiteral("The package's name %1 is longer than this file system allows (%2 bytes, at "
+                                         "most %3): it is stored as %4")
+                              .arg(CUP_Log::Quote(fileName))
+                              .arg(QFile::encodeName(fileName).size())
+                              .arg(SystemPaths::longestFileName(folder))
+                              .arg(stored));
+    const QString target = folder + QStringLiteral("/%1").arg(stored);
     const qint64 expected = ExpectedSize(*module);
     const QFileInfo local(target);
     // A size that is no number says nothing about the file: it is fetched again.
@@ -232,7 +257,7 @@ void DlgDownload::downloadUpates(int work)
     // More or less than the module announced is not its package: the transfer fails.
     m_pDownloader->setExpectedSize(expected);
     if (!m_pDownloader->setUrlAndFilePath(DownloadUrl(*module), target)) {
-        failModule(QStringLiteral("refused: the package's address %1 cannot be fetched").arg(QString::fromStdString(module->url)));
+        failModule(QStringLiteral("refused: the package's address %1 cannot be fetched").arg(CUP_Log::Quote(module->url)));
         return;
     }
     connect(m_pDownloader, &QHttpDownLoadS::oneDownLoadFinish, this, &DlgDownload::oneDownloadFinish);
@@ -280,7 +305,7 @@ void DlgDownload::noteFailure(const QString &reason, bool log)
     m_strFailure = reason;
     if (log) {
         const QString what = m_strUnpackPackage.isEmpty() ? m_strCurName : m_strUnpackPackage;
-        CUP_Log::PrintLog(QStringLiteral("Failed to install %1: %2").arg(what, reason));
+        CUP_Log::PrintLog(QStringLiteral("Failed to install %1: %2").arg(CUP_Log::Quote(what), reason));
     }
 }
 

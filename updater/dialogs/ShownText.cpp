@@ -13,20 +13,25 @@ QString cut(const QString &text, int limit)
     return text.left(keep) + QChar(kMark);
 }
 
-QString cut(const std::string &utf8, int limit)
+QString cut(std::string_view utf8, int limit)
 {
     Q_ASSERT(limit > 1);
-    // A byte decodes to at most one UTF-16 unit and a valid character of four
-    // bytes to two, so (limit + 1) * 4 bytes hold more than `limit` units of any
-    // valid text; the start ends before a character's first byte.
-    std::size_t bytes = std::size_t(limit + 1) * 4;
+    // A valid character of four bytes decodes to two UTF-16 units and any other
+    // to one; a byte that is no UTF-8 decodes to a replacement character of its
+    // own. So (limit + 1) * 4 bytes, less the three a cut before a character's
+    // first byte may give back, hold more than `limit` units of any bytes.
+    const std::size_t bytes = std::size_t(limit + 1) * 4;
     if (utf8.size() <= bytes)
-        return cut(QString::fromStdString(utf8), limit);
-    while (bytes > 0 && (static_cast<unsigned char>(utf8[bytes]) & 0xC0) == 0x80)
-        --bytes;
-    const QString start = QString::fromUtf8(utf8.data(), int(bytes));
-    // Bytes that are no UTF-8 may decode to fewer units: the whole text then.
-    return cut(start.size() > limit ? start : QString::fromStdString(utf8), limit);
+        return cut(QString::fromUtf8(utf8.data(), int(utf8.size())), limit);
+    const auto continues = [&utf8](std::size_t at) { return (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80; };
+    // A character's first byte lies at most three bytes back; beyond that the
+    // bytes continue no character, and any cut among them splits none.
+    std::size_t end = bytes;
+    while (end > bytes - 3 && continues(end))
+        --end;
+    if (continues(end))
+        end = bytes;
+    return cut(QString::fromUtf8(utf8.data(), int(end)), limit);
 }
 
 } // namespace ShownText

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <string>
+#include <string_view>
 
 // What a window shows of a text it did not write: a module's title, name,
 // version, description or tip from the update service's reply. A reply may
@@ -9,7 +9,7 @@
 // on the window's thread (minutes for a description of 7 MB). So every such
 // text reaches a widget cut to a length a person can read, ending in kMark
 // where it was cut; the module records keep the whole values for the install
-// and the log.
+// (a log line quotes them cut too, with their length: CUP_Log::Quote).
 namespace ShownText {
 
 // A title, name or version: one line of a row or a label.
@@ -23,12 +23,14 @@ inline constexpr char16_t kMark = 0x2026;
 // otherwise its start and kMark, `limit` units in all, or one fewer where the
 // last would have split a surrogate pair.
 QString cut(const QString &text, int limit);
-// The same from UTF-8, decoding only the start that can be shown.
-QString cut(const std::string &utf8, int limit);
+// The same from UTF-8, decoding only the start that can be shown: no shown
+// unit takes more than four bytes, so no byte past the first (limit + 1) * 4
+// + 1 is read, whatever the bytes are.
+QString cut(std::string_view utf8, int limit);
 
 inline QString line(const QString &text) { return cut(text, kLineLength); }
-inline QString line(const std::string &utf8) { return cut(utf8, kLineLength); }
+inline QString line(std::string_view utf8) { return cut(utf8, kLineLength); }
 inline QString text(const QString &text) { return cut(text, kTextLength); }
-inline QString text(const std::string &utf8) { return cut(utf8, kTextLength); }
+inline QString text(std::string_view utf8) { return cut(utf8, kTextLength); }
 
 } // namespace ShownText

@@ -1,6 +1,10 @@
 #include "SystemPaths.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <climits>
+#include <unistd.h>
 
 QString SystemPaths::root()
 {
@@ -15,4 +19,10 @@ QString SystemPaths::resolve(const QString &systemPath)
     if (!systemPath.startsWith(QLatin1Char('/')))
         return systemPath;
     return root() + systemPath;
+}
+
+int SystemPaths::longestFileName(const QString &folder)
+{
+    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return most > 0 && most < INT_MAX ? int(most) : NAME_MAX;
 }

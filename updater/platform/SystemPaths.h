@@ -15,4 +15,8 @@ public:
     // Joins an absolute system path such as "/Library/Receipts/InstallHistory.plist"
     // under the root. A relative path is returned unchanged.
     static QString resolve(const QString &systemPath);
+
+    // The longest file name, in bytes, the file system holding `folder` takes
+    // (NAME_MAX where it does not tell).
+    static int longestFileName(const QString &folder);
 };

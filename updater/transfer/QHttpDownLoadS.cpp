@@ -3,6 +3,7 @@
 #include "HttpReplyHeaders.h"
 
 #include "CUP_Log.h"
+#include "SystemPaths.h"
 #include "Waits.h"
 
 #include <QDebug>
@@ -16,6 +17,9 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QTimerEvent>
+
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -84,7 +88,7 @@ bool QHttpDownLoadS::setUrlAndFilePath(QUrl url, QString filePath)
     const QString scheme = url.scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("file")) {
         CUP_Log::PrintLog(QStringLiteral("Download refused: %1: only http, https and local files are fetched")
-                              .arg(url.toString()));
+                              .arg(CUP_Log::Quote(url.toString())));
         return false;
     }
     m_url = url;
@@ -108,13 +112,15 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
     dropTransfer();
     m_strFailure.clear();
     m_bFailedOnDisk = false;
+    m_bFailureLogged = false;
 
     if (m_bUseLockFile) {
         m_pLockFile = new QLockFile(m_strFilePath + QStringLiteral(".tmp"));
         if (!m_pLockFile->tryLock(0)) {
             delete m_pLockFile;
             m_pLockFile = nullptr;
-            m_strFailure = QStringLiteral("refused: another process is downloading %1").arg(m_strFilePath);
+            m_strFailure = QStringLiteral("refused: another process is downloading %1").arg(CUP_Log::Quote(m_strFilePath));
+            logFailure();
             return false;
         }
     }
@@ -122,11 +128,14 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
     m_pFile = new QFile(m_strFilePath);
     // Unbuffered: a write that fails (a full disk) is seen at once, not at the next flush.
     if (!m_pFile->open(QIODevice::Append | QIODevice::Unbuffered)) {
-        qDebug().noquote() << "Error:Cannot open file: " << m_strFilePath;
-        noteDiskFailure(QStringLiteral("cannot open %1 (%2)").arg(m_strFilePath, m_pFile->errorString()));
+        qDebug().noquote() << "Error:Cannot open file: " << CUP_Log::Quote(m_strFilePath);
+        if (!noteNameTooLong())
+            noteDiskFailure(
+                QStringLiteral("cannot open %1 (%2)").arg(CUP_Log::Quote(m_strFilePath), m_pFile->errorString()));
         delete m_pFile;
         m_pFile = nullptr;
         releaseLock();
+        logFailure();
         return false;
     }
 
@@ -151,7 +160,7 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
     m_bRunning = true;
 
     QNetworkRequest request(m_url);
-    qDebug().noquote() << "url:" << m_url.toString();
+    qDebug().noquote() << "url:" << CUP_Log::Quote(m_url.toString());
     if (m_bFollowRedirects)
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // The verdict counts the bytes on disk against the announced length, so the
@@ -231,7 +240,8 @@ void QHttpDownLoadS::abandon()
     m_bRunning = true; // nothing left for a continue to take up
     if (unfinished) {
         CUP_Log::PrintLog(QStringLiteral("Download cancelled: %1 from %2")
-                              .arg(QFileInfo(m_strFilePath).fileName(), m_url.toString()));
+                              .arg(CUP_Log::Quote(QFileInfo(m_strFilePath).fileName()),
+                                   CUP_Log::Quote(m_url.toString())));
         // Part of a file is of no use to anyone: the next attempt starts afresh.
         QFile::remove(m_strFilePath);
         if (m_pResumePosition)
@@ -260,7 +270,7 @@ void QHttpDownLoadS::downloadProgress(qlonglong bytesReceived, qlonglong bytesTo
         return; // nothing to measure a body without a length against
     const QString name = m_strFilePath.mid(m_strFilePath.lastIndexOf(QLatin1Char('/')) + 1);
     const double percent = static_cast<double>(received) / static_cast<double>(total) * 100.0;
-    CUP_Log::PrintLog(QStringLiteral("Downloading ") + name + QStringLiteral(":")
+    CUP_Log::PrintLog(QStringLiteral("Downloading ") + CUP_Log::Quote(name) + QStringLiteral(":")
                       + QStringLiteral("%1 of %2 = %3%")
                             .arg(received)
                             .arg(total)
@@ -304,7 +314,7 @@ void QHttpDownLoadS::readyRead()
     }
     if (!keep(data)) {
         noteDiskFailure(QStringLiteral("cannot store %1 (%2). Free some disk space and try again.")
-                            .arg(m_strFilePath, m_pFile ? m_pFile->errorString() : QString()));
+                            .arg(CUP_Log::Quote(m_strFilePath), m_pFile ? m_pFile->errorString() : QString()));
         fail(m_strFailure);
         return;
     }
@@ -352,7 +362,7 @@ void QHttpDownLoadS::replyFinished()
             m_strFailure = QStringLiteral("size mismatch: got %1 of %2 bytes").arg(m_nReceivedBytes).arg(whole);
         if (m_strFailure.isEmpty())
             m_strFailure = QStringLiteral("network error: %1. Check the network connection and try again.")
-                               .arg(m_pReply->errorString());
+                               .arg(CUP_Log::Quote(m_pReply->errorString()));
     }
     detachReply(false);
     giveVerdict(success);
@@ -389,7 +399,7 @@ void QHttpDownLoadS::timerEvent(QTimerEvent *event)
         m_nStallTimerId = startTimer(static_cast<int>(period - idle), Qt::PreciseTimer);
         return;
     }
-    qDebug().noquote() << "download stalled:" << m_strFilePath;
+    qDebug().noquote() << "download stalled:" << CUP_Log::Quote(m_strFilePath);
     fail(QStringLiteral("stalled: less than %1 bytes arrived within %2 seconds. Check the network connection and "
                         "try again.")
              .arg(kStallMinimumBytes)
@@ -441,12 +451,12 @@ void QHttpDownLoadS::acceptOrRejectReply()
     } else if (status == 0) {
         // No answer at all: the reply's own error says why.
         refuse(QStringLiteral("network error: %1. Check the network connection and try again.")
-                   .arg(m_pReply->errorString()));
+                   .arg(CUP_Log::Quote(m_pReply->errorString())));
         return;
     } else {
         refuse(QStringLiteral("refused: the server answered HTTP %1 %2")
                    .arg(status)
-                   .arg(m_pReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+                   .arg(CUP_Log::Quote(m_pReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())));
         return;
     }
 
@@ -461,7 +471,7 @@ void QHttpDownLoadS::acceptOrRejectReply()
         // The server ignored the Range and sends the whole file: start it again
         // instead of appending a second copy to the part we have.
         if (!m_pFile || !m_pFile->resize(0)) {
-            noteDiskFailure(QStringLiteral("cannot start %1 again").arg(m_strFilePath));
+            noteDiskFailure(QStringLiteral("cannot start %1 again").arg(CUP_Log::Quote(m_strFilePath)));
             fail(m_strFailure);
             return;
         }
@@ -482,11 +492,43 @@ void QHttpDownLoadS::refuse(const QString &reason)
         m_strFailure = reason;
 }
 
+bool QHttpDownLoadS::noteNameTooLong()
+{
+    // The name comes from the update service: told apart from a full disk, as
+    // freeing space cannot help it.
+    const QByteArray path = QFile::encodeName(m_strFilePath);
+    const int slash = path.lastIndexOf('/');
+    const int most = SystemPaths::longestFileName(QFileInfo(m_strFilePath).path());
+    const int name = path.size() - slash - 1;
+    if (name > most) {
+        noteStoreFailure(QStringLiteral("name too long: the file name %1 is longer than this file system allows (%2 "
+                                        "bytes, at most %3)")
+                             .arg(CUP_Log::Quote(QFileInfo(m_strFilePath).fileName()))
+                             .arg(name)
+                             .arg(most));
+        return true;
+    }
+    if (path.size() >= PATH_MAX) {
+        noteStoreFailure(QStringLiteral("name too long: the path %1 is longer than this system allows (%2 bytes, at "
+                                        "most %3)")
+                             .arg(CUP_Log::Quote(m_strFilePath))
+                             .arg(path.size())
+                             .arg(PATH_MAX - 1));
+        return true;
+    }
+    return false;
+}
+
 void QHttpDownLoadS::noteDiskFailure(const QString &what)
+{
+    noteStoreFailure(QStringLiteral("disk full or not writable: ") + what);
+}
+
+void QHttpDownLoadS::noteStoreFailure(const QString &reason)
 {
     if (!m_strFailure.isEmpty())
         return;
-    m_strFailure = QStringLiteral("disk full or not writable: ") + what;
+    m_strFailure = reason;
     m_bFailedOnDisk = true;
 }
 
@@ -592,6 +634,16 @@ void QHttpDownLoadS::fail(const QString &reason)
     giveVerdict(false);
 }
 
+void QHttpDownLoadS::logFailure()
+{
+    // A start that failed has said why; a verdict given for it then says nothing more.
+    if (std::exchange(m_bFailureLogged, true))
+        return;
+    CUP_Log::PrintLog(QStringLiteral("Download failed: %1 from %2: %3")
+                          .arg(CUP_Log::Quote(QFileInfo(m_strFilePath).fileName()), CUP_Log::Quote(m_url.toString()),
+                               m_strFailure));
+}
+
 void QHttpDownLoadS::giveVerdict(bool success)
 {
     m_bVerdictGiven = true;
@@ -600,9 +652,7 @@ void QHttpDownLoadS::giveVerdict(bool success)
     if (success) {
         m_strFailure.clear();
     } else {
-        CUP_Log::PrintLog(QStringLiteral("Download failed: %1 from %2: %3")
-                              .arg(QFileInfo(m_strFilePath).fileName(), m_url.toString(),
-                                   m_strFailure));
+        logFailure();
         // Part of a file is of no use to anyone: the next attempt starts afresh.
         if (m_pFile)
             QFile::remove(m_strFilePath);

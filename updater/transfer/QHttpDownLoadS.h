@@ -72,7 +72,8 @@ public:
     // Why the last transfer failed, as the log says it; empty when it did not fail.
     QString failureReason() const { return m_strFailure; }
     // Whether the last transfer failed because its file could not be stored (a
-    // full disk, a folder not writable): trying again cannot help before that is mended.
+    // full disk, a folder not writable, a name longer than the file system
+    // allows): trying again cannot help before that is mended.
     bool failedOnDisk() const { return m_bFailedOnDisk; }
 
 signals:
@@ -96,8 +97,15 @@ private:
 
     void acceptOrRejectReply();
     void refuse(const QString &reason);
-    // Notes a file that cannot be stored as the failure (unless one was noted first).
+    // Notes a file that cannot be stored as the failure (unless one was noted first):
+    // on a full or unwritable disk, or for its name, when that is longer than the
+    // file system allows (false when it is not).
     void noteDiskFailure(const QString &what);
+    bool noteNameTooLong();
+    void noteStoreFailure(const QString &reason);
+    // The log's line for a transfer that failed, with the failure's reason: once
+    // for each start.
+    void logFailure();
     // The size the whole file must not pass: the announced length, else what the caller knows.
     qint64 bound() const;
     bool keep(const QByteArray &data);
@@ -137,6 +145,7 @@ private:
     qint64 m_nSizeLimit = 0;
     qint64 m_nExpectedSize = 0;
     bool m_bFailedOnDisk = false;
+    bool m_bFailureLogged = false;
     // Bytes of a refused answer read so far (an error page), never kept.
     qint64 m_nDiscarded = 0;
     QString m_strFailure;

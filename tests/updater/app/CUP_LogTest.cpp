@@ -1,5 +1,6 @@
 #include "CUP_Log.h"
 #include "PlistTool.h"
+#include "ShownText.h"
 #include "Sandbox.h"
 
 #include <QFile>
@@ -115,6 +116,40 @@ TEST(CUP_LogTest, TwoThreadsKeepEveryLineWhole)
     const QRegularExpression shape(QStringLiteral("^\\[CUP_Log\\]\\[[^\\]]+\\]thread[01] line\\d+ x{200}$"));
     for (const QString &line : lines)
         ASSERT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
+}
+
+// A value quoted from the update service is whole while it is short; longer, its
+// start is cut as the windows cut what they show, and its whole length said.
+TEST(CUP_LogTest, QuotedValuesAreCutToTheirStartAndSayTheirLength)
+{
+    const int most = CUP_Log::kQuotedLength;
+    const QString mark = QString(QChar(ShownText::kMark));
+    const QString e = QStringLiteral("\u00e9");
+    const struct
+    {
+        const char *what;
+        QString text;
+        QString quoted;
+    } texts[] = {
+        {"empty", QString(), QString()},
+        {"as long as the most", QString(most, QLatin1Char('a')), QString(most, QLatin1Char('a'))},
+        {"one more", QString(most + 1, QLatin1Char('a')),
+         QString(most - 1, QLatin1Char('a')) + mark + QStringLiteral(" (%1 characters in all)").arg(most + 1)},
+        {"7 MB", QString(7 << 20, QLatin1Char('u')),
+         QString(most - 1, QLatin1Char('u')) + mark + QStringLiteral(" (7340032 characters in all)")},
+    };
+    for (const auto &c : texts) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CUP_Log::Quote(c.text), c.quoted);
+        // From UTF-8 the same, its length in bytes.
+        QString quoted = c.quoted;
+        quoted.replace(QStringLiteral(" characters in all"), QStringLiteral(" bytes in all"));
+        EXPECT_EQ(CUP_Log::Quote(c.text.toStdString()), quoted);
+    }
+    // Bytes beyond the most, but no more characters, stay whole.
+    EXPECT_EQ(CUP_Log::Quote(e.repeated(most).toStdString()), e.repeated(most));
+    EXPECT_EQ(CUP_Log::Quote(e.repeated(7 << 20).toStdString()),
+              e.repeated(most - 1) + mark + QStringLiteral(" (14680064 bytes in all)"));
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 // the next run makes of it.
 
 #include "CSetup_CommandLine.h"
+#include "CUP_Log.h"
+#include "DlgDownload.h"
 #include "FakeInstaller.h"
 #include "FakeReader.h"
 #include "InstallHistory.h"
 #include "ModalAnswerer.h"
 #include "OzipWriter.h"
+#include "PlistTool.h"
 #include "Sandbox.h"
 #include "TestHttpServer.h"
 #include "UpdateDialogs.h"
@@ -17,6 +20,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -24,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -302,4 +307,89 @@ TEST_F(UpdateRoadAfterFailure, ATimedOutCheckAndACancelledDownloadLeaveNothing)
     EXPECT_TRUE(installed().isEmpty());
 }
 
+// A module whose url or version is megabytes long, or whose package the service
+// names longer than the file system allows. Every line of the log and of the
+// debug output quotes at most a readable start of such a value and says its
+// whole length; the other module still installs; and a name too long is stored
+// under one that fits, so its package installs on this run and every later one.
+TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndALongNameIsStoredAsOneThatFits)
+{
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    CUP_Log::CreateLog();
+    const QByteArray megabytes(7 << 20, 'u');
+    const QByteArray hugeUrl = service.urlString(QStringLiteral("/packages/")).toUtf8() + megabytes + "/Alpha.ozip";
+    const QByteArray alpha = package("Alpha");
+    const QString longName = QString(300, QLatin1Char('L')) + QStringLiteral(".ozip");
+    service.setFile(QStringLiteral("/packages/") + longName, alpha);
+    const QByteArray reader = "  <addon name=\"OrbelPDFReader\" title=\"Orbel PDF Reader\" version=\"1." + megabytes
+                              + "\" module_type=\"updater\" result=\"true\" url=\"http://h/r.ozip\"/>\n";
+    const auto module = [&](const QByteArray &url) {
+        return "  <addon name=\"Alpha\" title=\"Alpha\" version=\"2.0.0.0\" size=\"" + QByteArray::number(alpha.size())
+               + "B\" module_type=\"service\" result=\"true\" url=\"" + url + "\"/>\n";
+    };
+    const QString stored = DlgDownload::StoredFileName(longName, downloads());
+    const struct
+    {
+        const char *what;
+        QByteArray modules;
+        QStringList logged; // each on a line of its own
+        QStringList installed;
+    } cases[] = {
+        {"a url of 7 MB whose download fails", module(hugeUrl),
+         {QStringLiteral("Download failed: "), QStringLiteral(" (%1 characters in all)").arg(hugeUrl.size())},
+         {QStringLiteral("Beta")}},
+        {"a version of 7 MB on the reader's own module", reader,
+         {QStringLiteral("CheckMajorVersionUpgrade; version: 1.uuu"),
+          QStringLiteral(" (%1 characters in all)").arg(megabytes.size() + 2)},
+         {QStringLiteral("Beta")}},
+        {"a name of 300 characters", module(service.urlString(QStringLiteral("/packages/") + longName).toUtf8()),
+         {QStringLiteral("The package's name %1 is longer than this file system allows (305 bytes, at most 255): it is "
+                         "stored as %2")
+              .arg(longName, stored)},
+         {QStringLiteral("Alpha"), QStringLiteral("Beta")}},
+    };
+    static QStringList debugLines;
+    const QByteArray beta = offer("Beta", package("Beta"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        service.setFile(QLatin1String(kReplyPath), reply(c.modules + beta));
+        ASSERT_TRUE(QFile::resize(sandbox.logFile(), 0) || !QFileInfo::exists(sandbox.logFile()));
+        const int before = installed().size();
+        debugLines.clear();
+        const QtMessageHandler handler = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { debugLines << text; });
+        {
+            ModalAnswerer answerer;
+            answerAsAUser(answerer);
+            run();
+            EXPECT_FALSE(answerer.gaveUp());
+            EXPECT_TRUE(answerer.boxTexts.isEmpty()) << answerer.boxTexts.join('\n').left(2000).toStdString();
+        }
+        qInstallMessageHandler(handler);
+        EXPECT_EQ(installed().mid(before), c.installed);
+        // A line quotes a few values at most; the debug output's head of the reply is 64 KiB.
+        const int longest = 4 * CUP_Log::kQuotedLength;
+        for (const QString &line : qAsConst(debugLines)) {
+            EXPECT_LE(line.size(), line.startsWith(QLatin1String("inerfile:")) ? 64 * 1024 + 100 : longest)
+                << line.left(200).toStdString();
+        }
+        const QStringList lines = QString::fromUtf8(sandbox.readFile(sandbox.logFile())).split(QLatin1Char('\n'));
+        for (const QString &line : lines)
+            EXPECT_LE(line.size(), longest) << line.left(200).toStdString();
+        const auto quoting = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
+            return std::all_of(c.logged.begin(), c.logged.end(), [&](const QString &part) { return line.contains(part); });
+        });
+        EXPECT_NE(quoting, lines.end()) << c.logged.join(QStringLiteral(" ... ")).toStdString();
+    }
+    // Found complete by its size, the package stored under the fitted name installs
+    // without being fetched again.
+    ModalAnswerer answerer;
+    answerAsAUser(answerer);
+    run();
+    EXPECT_FALSE(answerer.gaveUp());
+    EXPECT_EQ(service.requests(QStringLiteral("/packages/") + longName).size(), 1);
+    EXPECT_EQ(installed().mid(installed().size() - 2), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+}
+
 } // namespace
+

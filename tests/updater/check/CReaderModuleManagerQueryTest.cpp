@@ -395,6 +395,15 @@ TEST_F(ModuleQueryTest, AReplyCutShortOrMisreadIsAFailedCheck)
             << log.toStdString();
         EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
     }
+    // The reason is the check's own: a failed transfer after a refused reply says nothing more.
+    TestHttpServer::Response missing;
+    missing.status = 404;
+    server.setResponse(QLatin1String(kGeneralPath), missing);
+    details.clear();
+    // The transfer may report the refused request as a network error first.
+    const QString outcome = runQuery({QStringLiteral("error")});
+    EXPECT_TRUE(outcome == QLatin1String("error") || outcome == QLatin1String("network,error")) << outcome.toStdString();
+    EXPECT_EQ(details, QStringList{QString()});
 
     // Read from a file, however it came there, a cut or too long document offers nothing either.
     EXPECT_FALSE(judge(whole.left(cut)));

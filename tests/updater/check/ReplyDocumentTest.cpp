@@ -276,6 +276,10 @@ TEST(ReplyDocumentTest, AnElementCarriesAtMostItsMostAttributes)
         {"one more on the root", onRoot(attributes(most + 1, "\"1\" ")), QStringLiteral("its root element ") + more},
         {"one more on a module", onModule(attributes(most + 1, "\"1\" ")), QStringLiteral("its module 2 ") + more},
         {"one more without values", onModule(attributes(most + 1, QByteArray())), QStringLiteral("its module 2 ") + more},
+        // The first crowded module is named, not the last.
+        {"one more on modules 2 and 4",
+         onModule(attributes(most + 1, "\"1\" ")).chopped(4) + kModule + "<m " + attributes(most + 1, "\"1\" ") + "/></r>",
+         QStringLiteral("its module 2 ") + more},
         // A repeated name is one attribute, as the parser keeps it.
         {"one name repeated", onModule(QByteArray("a=\"1\" ").repeated(10 * most)), QString()},
         {"one more, and markup after the root", onModule(attributes(most + 1, "\"1\" ")) + "<m/>", QString()},
@@ -293,17 +297,23 @@ TEST(ReplyDocumentTest, AnElementCarriesAtMostItsMostAttributes)
         EXPECT_EQ(reply.root() != nullptr, c.why.isEmpty());
         const bool onRoot = QByteArray(c.what).contains("root");
         EXPECT_EQ(reply.countModules(), c.why.isEmpty() ? (onRoot ? 1 : 2) : 0);
-        if (c.why.isEmpty() && !onRoot)
+        if (c.why.isEmpty() && !onRoot) {
             EXPECT_EQ(reply.countAttrs(1), QByteArray(c.what).contains("repeated") ? 1 : most);
+        }
     }
 }
 
 // Any reply under the 8 MB cap is read within a bound, whatever one element
 // carries: attributes without end, on the root or on a module, with or without
-// values, are refused with the reading's memory bounded and nothing kept; a value
-// near 8 MB is read whole. The small form of each shape is read whole.
+// values, are refused with nothing kept; a value near 8 MB is read whole, and
+// costs what a plain one does whatever its characters (references, kept as
+// written or not, and text beyond ASCII included). The small form of each shape
+// is read whole.
 TEST(ReplyDocumentTest, ElementsCarryingAsMuchAs8MBHoldAreReadWithinABound)
 {
+    // The reply bench holds the whole check to 200 MB; the reading gets half of
+    // it. Read without a budget, these elements would hold 130 to 290 MB.
+    const size_t bound = size_t(100) << 20;
     const int cap = 8 * 1024 * 1024 - 100;
     const int bare = cap / 5;
     const int quoted = cap / 9;
@@ -315,6 +325,9 @@ TEST(ReplyDocumentTest, ElementsCarryingAsMuchAs8MBHoldAreReadWithinABound)
         for (int level = 0; level < levels; ++level)
             out += "<n " + attributes(each, QByteArray()) + ">";
         return out + QByteArray("</n>").repeated(levels);
+    };
+    const auto value = [](const QByteArray &unit, int length) {
+        return onModule("v=\"" + unit.repeated(length / unit.size()) + '"');
     };
     const struct
     {
@@ -331,19 +344,23 @@ TEST(ReplyDocumentTest, ElementsCarryingAsMuchAs8MBHoldAreReadWithinABound)
         {"nested in a module", "<r><m>" + nested(2, 8) + "</m></r>", "<r><m>" + nested(500, (bare - 1000) / 500) + "</m></r>",
          "too much", 0},
         {"a value on the root", onRoot("v=\"x\""), onRoot("v=\"" + QByteArray(letters, 'x') + '"'), "whole", letters},
-        {"a value on a module", onModule("v=\"x\""), onModule("v=\"" + QByteArray(letters, 'x') + '"'), "whole", letters},
+        // The plain value the next ones are measured against.
+        {"a value on a module", onModule("v=\"x\""), value("x", letters), "whole", letters},
         {"a value with a reference", onModule("v=\"&amp;\""),
          onModule("v=\"" + QByteArray(letters - 5, 'x') + "&amp;\""), "whole", letters - 4},
-        {"a value of two-byte characters", onModule("v=\"\xC3\xA9\""),
-         onModule("v=\"" + QByteArray("\xC3\xA9").repeated(letters / 2) + '"'), "whole", letters / 2},
+        {"a value of two-byte characters", onModule("v=\"\xC3\xA9\""), value("\xC3\xA9", letters), "whole", letters / 2},
+        {"a value of references", onModule("v=\"&lt;\""), value("&lt;", letters), "whole", letters / 4},
+        {"a value of references kept as written", onModule("v=\"&x;\""), value("&x;", letters), "whole", letters / 3 * 3},
+        {"a value of bare ampersands", onModule("v=\"&\""), value("&", letters), "whole", letters},
     };
+    size_t plainValue = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_LE(c.large.size(), cap + 100);
         const ReplyDocument small(c.small);
         EXPECT_EQ(nameOf(small.verdict()), std::string("whole")) << small.whyNotWhole().toStdString();
         const ReplyDocument large(c.large);
-        EXPECT_LE(large.readingPeak(), ReplyDocument::kMostReadingBytes);
+        EXPECT_LE(large.readingPeak(), bound);
         EXPECT_EQ(nameOf(large.verdict()), std::string(c.verdict)) << large.whyNotWhole().toStdString();
         if (std::string(c.verdict) != "whole") {
             EXPECT_EQ(large.root(), nullptr);
@@ -351,12 +368,16 @@ TEST(ReplyDocumentTest, ElementsCarryingAsMuchAs8MBHoldAreReadWithinABound)
             continue;
         }
         ASSERT_EQ(large.countModules(), c.large.count("<m"));
-        if (c.valueLength == 0)
-            continue;
-        const int length = QByteArray(c.what).contains("root")
-                               ? large.root()->GetAttrValue(COB_ByteStringC("v")).GetLength()
-                               : large.attrValue(1, 0).GetLength();
+        const bool onRoot = QByteArray(c.what).contains("root");
+        const int length = onRoot ? large.root()->GetAttrValue(COB_ByteStringC("v")).GetLength()
+                                  : large.attrValue(1, 0).GetLength();
         EXPECT_EQ(length, c.valueLength);
+        if (onRoot)
+            continue;
+        if (plainValue == 0)
+            plainValue = large.readingPeak();
+        // A block of the value's bytes and little beside it.
+        EXPECT_LE(large.readingPeak(), plainValue + plainValue / 16) << plainValue;
     }
 }
 

@@ -334,20 +334,25 @@ TEST_F(DlgDownloadTest, AFailureIsReportedAndAFullDiskNamed)
     EXPECT_FALSE(QFileInfo::exists(downloads() + QStringLiteral("Full.ozip")));
 }
 
-// A module of megabytes of title and description whose address names a file no
-// disk can hold: the window and its box show readable starts, and the progress
-// still names the module by its whole title.
+// A module of megabytes of title and description, whose address names a file
+// longer than any file system allows, on a disk that fills: the window and its
+// box show readable starts, and the progress still names the module by its whole
+// title.
 TEST_F(DlgDownloadTest, TextsOfMegabytesReachTheWindowAndItsBoxCut)
 {
     const QString longTitle = widgettexts::huge(1 << 20);
     const QString longText = widgettexts::huge(3 << 20);
-    MODULEINFO *huge = module(QStringLiteral("Huge"), QByteArray(), QStringLiteral("service"),
+    MODULEINFO *huge = module(QStringLiteral("Huge"), QByteArray(2 << 20, 'x'), QStringLiteral("service"),
                               QStringLiteral("/pkgs/") + QString(100000, QLatin1Char('n')));
     huge->title = longTitle.toStdString();
     huge->description = longText.toStdString();
     QStringList boxes;
     const auto answer = answerBoxes(boxes);
-    run({huge});
+    {
+        FileSizeLimit fullDisk(512 * 1024);
+        ASSERT_TRUE(fullDisk.isSet());
+        run({huge});
+    }
 
     EXPECT_EQ(progress.value(longTitle), Values{-1});
     EXPECT_EQ(dialog->findChild<QTextEdit *>(QStringLiteral("descriptionEdit"))->toPlainText(),
@@ -355,10 +360,43 @@ TEST_F(DlgDownloadTest, TextsOfMegabytesReachTheWindowAndItsBoxCut)
     EXPECT_LE(widgettexts::longest(dialog.get()), ShownText::kTextLength);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Failed to download ") + ShownText::line(longTitle)
-                                         + QStringLiteral(": disk full or not writable: cannot open ")))
+                                         + QStringLiteral(": disk full or not writable: cannot store ")))
         << boxes.first().left(400).toStdString();
-    EXPECT_EQ(boxes.first().size(), ShownText::kTextLength);
-    EXPECT_TRUE(boxes.first().endsWith(QChar(ShownText::kMark)));
+    EXPECT_LE(boxes.first().size(), ShownText::kTextLength);
+}
+
+// A package whose path the system cannot make, its name stored as one that fits
+// but the data folder too deep for it: the box and the log say the name is too
+// long, not that the disk is full, and the next module goes on.
+TEST_F(DlgDownloadTest, APathTooLongIsNamedSoInTheBoxAndTheLog)
+{
+    // Deep enough that no package name of more than some 200 bytes fits beneath,
+    // shallow enough for the log and the other package's unpack folder.
+    QString deep = sandbox.base() + QStringLiteral("/data");
+    while (deep.size() < 3860)
+        deep += QLatin1Char('/') + QString(qMin(200, 3860 - int(deep.size()) - 1), QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    sandbox.setEnv("XDG_DATA_HOME", QFile::encodeName(deep));
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    CUP_Log::CreateLog();
+    ASSERT_TRUE(downloads().startsWith(deep));
+    MODULEINFO *deeper = module(QStringLiteral("Deeper"), package({QStringLiteral("Deeper.pkg")}), QStringLiteral("service"),
+                                QStringLiteral("/pkgs/") + QString(240, QLatin1Char('n')) + QStringLiteral(".ozip"));
+    MODULEINFO *next = module(QStringLiteral("Next"), package({QStringLiteral("Next.pkg")}));
+    QStringList boxes;
+    const auto answer = answerBoxes(boxes);
+    run({deeper, next});
+
+    EXPECT_EQ(progress.value(title(QStringLiteral("Deeper"))), Values{-1});
+    EXPECT_EQ(progress.value(title(QStringLiteral("Next"))), (Values{0, 20, 90, 100}));
+    ASSERT_EQ(boxes.size(), 1);
+    const QString box = QStringLiteral("Failed to download Deeper title: ");
+    ASSERT_TRUE(boxes.first().startsWith(box)) << boxes.first().toStdString();
+    const QString reason = boxes.first().mid(box.size());
+    EXPECT_TRUE(reason.startsWith(QLatin1String("name too long: the path "))) << reason.toStdString();
+    const QString log =
+        QString::fromUtf8(sandbox.readFile(UpdaterApp::GetAppDatePath() + QStringLiteral("Log/UpdaterApp/Update.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral(": ") + reason)) << log.right(2000).toStdString();
 }
 
 // A package found damaged in the download folder would pass for complete by its
@@ -695,6 +733,26 @@ TEST(DlgDownloadNamesTest, FileNameAndExpectedSizeFromTheModule)
         m.name = c.name;
         EXPECT_EQ(DlgDownload::DownloadFileName(m), QLatin1String(c.file));
     }
+    // A name longer than the file system allows is stored under its start and its
+    // extension around a digest of the whole: the same each time, different for
+    // another name, never inside a character.
+    const QString folder = QDir::tempPath();
+    const QString e = QStringLiteral("\u00e9");
+    EXPECT_EQ(DlgDownload::StoredFileName(QString(255, QLatin1Char('a')), folder), QString(255, QLatin1Char('a')));
+    for (const QString &name : {QStringLiteral("JS") + QString(300, QLatin1Char('a')) + QStringLiteral(".ozip"),
+                                e.repeated(200) + QStringLiteral(".ozip"), QString(100000, QLatin1Char('n'))}) {
+        SCOPED_TRACE(name.left(8).toStdString());
+        const QString stored = DlgDownload::StoredFileName(name, folder);
+        const QByteArray bytes = QFile::encodeName(stored);
+        EXPECT_LE(bytes.size(), 255);
+        EXPECT_GE(bytes.size(), 250);
+        EXPECT_EQ(QString::fromUtf8(bytes), stored);
+        EXPECT_TRUE(name.startsWith(stored.section(QLatin1Char('~'), 0, 0))) << stored.toStdString();
+        EXPECT_EQ(stored.endsWith(QLatin1String(".ozip")), name.endsWith(QLatin1String(".ozip")));
+        EXPECT_EQ(DlgDownload::StoredFileName(name, folder), stored);
+        EXPECT_NE(DlgDownload::StoredFileName(name + QLatin1Char('x'), folder), stored);
+    }
+
     const struct
     {
         const char *size;

@@ -3,7 +3,14 @@
 #include "ShownText.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,10 +65,72 @@ TEST(ShownText, MegabytesAreCutToTheLineAndTextLengths)
         EXPECT_EQ(ShownText::line(huge), ShownText::cut(whole, ShownText::kLineLength));
         EXPECT_EQ(ShownText::text(whole), ShownText::cut(huge, ShownText::kTextLength));
     }
-    // Bytes that are no UTF-8 are shown as the whole text's decoding shows them.
-    const std::string broken(1 << 20, '\x80');
-    EXPECT_EQ(ShownText::line(broken), ShownText::line(QString::fromStdString(broken)));
-    EXPECT_LT(ShownText::kLineLength, ShownText::kTextLength);
+}
+
+// Bytes followed by pages that cannot be read: a read past them ends the process.
+class GuardedBytes
+{
+public:
+    explicit GuardedBytes(const std::string &readable)
+        : m_page(std::size_t(sysconf(_SC_PAGESIZE)))
+        , m_open((readable.size() + m_page - 1) / m_page * m_page)
+        , m_size(m_open + kGuard)
+    {
+        void *base = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        m_base = base == MAP_FAILED ? nullptr : static_cast<char *>(base);
+        if (!m_base || mprotect(m_base + m_open, kGuard, PROT_NONE) != 0)
+            return;
+        m_bytes = m_base + m_open - readable.size();
+        std::memcpy(m_bytes, readable.data(), readable.size());
+    }
+    ~GuardedBytes()
+    {
+        if (m_base)
+            munmap(m_base, m_size);
+    }
+    GuardedBytes(const GuardedBytes &) = delete;
+    GuardedBytes &operator=(const GuardedBytes &) = delete;
+
+    // The readable bytes and as many unreadable ones after them as the value has.
+    std::string_view value(std::size_t size) const { return {m_bytes, std::min(size, m_open + kGuard)}; }
+    bool isSet() const { return m_bytes != nullptr; }
+
+    static constexpr std::size_t kGuard = 1 << 20;
+
+private:
+    std::size_t m_page;
+    std::size_t m_open;
+    std::size_t m_size;
+    char *m_base = nullptr;
+    char *m_bytes = nullptr;
+};
+
+// A value is shown from its start alone: no shown unit takes more than four
+// bytes, and one byte more tells where a character begins. Whatever the bytes
+// (characters of one to four bytes, continuation bytes or bytes no UTF-8 holds,
+// random ones), nothing past that start is read, and the start shows what the
+// decoding of the whole value shows.
+TEST(ShownText, OnlyTheStartThatCanBeShownIsDecoded)
+{
+    std::string random(1 << 16, '\0');
+    std::mt19937 generator(7);
+    for (char &byte : random)
+        byte = char(generator());
+    const std::string units[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xBF\x80\x80",
+                                 "\xFF", "\xF0\x9F\x98", "\xE2\x82" "a", random};
+    for (const std::string &unit : units) {
+        std::string whole;
+        while (whole.size() < GuardedBytes::kGuard)
+            whole += unit;
+        for (int limit : {ShownText::kLineLength, ShownText::kTextLength}) {
+            SCOPED_TRACE(QByteArray::fromStdString(unit.substr(0, 4)).toHex().toStdString() + " at "
+                         + std::to_string(limit));
+            const GuardedBytes bytes(whole.substr(0, std::size_t(limit + 1) * 4 + 1));
+            ASSERT_TRUE(bytes.isSet());
+            EXPECT_EQ(ShownText::cut(bytes.value(whole.size()), limit),
+                      ShownText::cut(QString::fromStdString(whole), limit));
+        }
+    }
 }
 
 } // namespace

@@ -731,23 +731,57 @@ TEST_F(Transfer, ATrickleIsAStall)
     }
 }
 
-TEST_F(Transfer, AFullDiskEndsTheTransferAndNamesTheCause)
+// A file that cannot be stored ends the transfer and names its cause in the
+// log's line: a full disk, or a name (or path) longer than the file system
+// allows, which freeing space cannot help.
+TEST_F(Transfer, AFileThatCannotBeStoredEndsTheTransferAndNamesTheCause)
 {
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    CUP_Log::CreateLog();
     TestHttpServer::Response big;
     big.generatedBytes = 8 << 20;
     server.setResponse(QStringLiteral("/big"), big);
-    auto d = makeDownloader(QStringLiteral("/big"));
+    const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".bin");
+    QString deepPath = sandbox.base();
+    while (deepPath.size() < 4200)
+        deepPath += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    const struct
     {
-        FileSizeLimit limit(512 * 1024);
-        ASSERT_TRUE(limit.isSet());
-        ASSERT_TRUE(d->startDownLoads(true));
+        const char *what;
+        QString target;
+        bool fullDisk;
+        QString reason;
+    } cases[] = {
+        {"a full disk", target, true, QStringLiteral("disk full or not writable: cannot store ")},
+        {"a name too long", sandbox.base() + QLatin1Char('/') + longName, false,
+         QStringLiteral("name too long: the file name %1 is longer than this file system allows (304 bytes, at most 255)")
+             .arg(longName)},
+        {"a path too long", deepPath + QStringLiteral("/file.bin"), false,
+         QStringLiteral("name too long: the path ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        verdicts = Verdicts();
+        auto d = std::make_unique<QHttpDownLoadS>(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(d->setUrlAndFilePath(server.url(QStringLiteral("/big")), c.target));
+        verdicts.watch(d.get());
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.fullDisk) {
+                limit = std::make_unique<FileSizeLimit>(512 * 1024);
+                ASSERT_TRUE(limit->isSet());
+            }
+            // A file that cannot even be made fails the start itself.
+            EXPECT_EQ(d->startDownLoads(true), c.fullDisk);
+        }
+        EXPECT_EQ(verdicts.failed, c.fullDisk ? 1 : 0);
+        EXPECT_EQ(verdicts.finished, 0);
+        EXPECT_TRUE(d->failureReason().startsWith(c.reason)) << d->failureReason().toStdString();
+        EXPECT_TRUE(d->failedOnDisk());
+        EXPECT_FALSE(QFileInfo::exists(c.target));
+        const QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
+        EXPECT_EQ(log.count(QStringLiteral(": ") + c.reason), 1) << log.toStdString();
     }
-    EXPECT_EQ(verdicts.failed, 1);
-    EXPECT_EQ(verdicts.finished, 0);
-    EXPECT_TRUE(d->failureReason().startsWith(QLatin1String("disk full or not writable: cannot store ")))
-        << d->failureReason().toStdString();
-    EXPECT_TRUE(d->failedOnDisk());
-    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 // A resumed transfer joins only a part that continues the bytes on disk exactly;
