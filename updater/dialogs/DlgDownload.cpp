@@ -19,7 +19,6 @@
 #include "UpdaterApp.h"
 #include "Waits.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -145,22 +144,6 @@ QString DlgDownload::DownloadFileName(const MODULEINFO &module)
     return plain(name) ? name : QString();
 }
 
-QString DlgDownload::StoredFileName(const QString &name, const QString &folder)
-{
-    const QByteArray encoded = QFile::encodeName(name);
-    const int most = SystemPaths::longestFileName(folder);
-    if (encoded.size() <= most)
-        return name;
-    const QByteArray digest = '~' + QCryptographicHash::hash(encoded, QCryptographicHash::Sha1).toHex().left(12);
-    const int dot = encoded.lastIndexOf('.');
-    const QByteArray extension = dot >= 0 && encoded.size() - dot <= 16 ? encoded.mid(dot) : QByteArray();
-    int keep = most - digest.size() - extension.size();
-    // The start ends before a character's first byte.
-    while (keep > 0 && (static_cast<unsigned char>(encoded[keep]) & 0xC0) == 0x80)
-        --keep;
-    return QFile::decodeName(encoded.left(keep) + digest + extension);
-}
-
 qint64 DlgDownload::ExpectedSize(const MODULEINFO &module)
 {
     QString size = QString::fromStdString(module.size);
@@ -231,15 +214,7 @@ void DlgDownload::downloadUpates(int work)
         failModule(reason, false);
         return;
     }
-    const QString stored = StoredFileName(fileName, folder);
-    if (stored != fileName)
-        CUP_Log::PrintLog(QStringLiteral("The package's name %1 is longer than this file system allows (%2 bytes, at "
-                                         "most %3): it is stored as %4")
-                              .arg(CUP_Log::Quote(fileName))
-                              .arg(QFile::encodeName(fileName).size())
-                              .arg(SystemPaths::longestFileName(folder))
-                              .arg(stored));
-    const QString target = folder + QStringLiteral("/%1").arg(stored);
+    const QString target = folder + QStringLiteral("/%1").arg(fileName);
     const qint64 expected = ExpectedSize(*module);
     const QFileInfo local(target);
     // A size that is no number says nothing about the file: it is fetched again.

@@ -55,14 +55,8 @@ public:
     bool IsCorvidRun();
     int installUpdates(QString installerPath, bool unused);
 
-    // The file name a module gives its package in the download folder.
+    // The file name a module's package is stored under in the download folder.
     static QString DownloadFileName(const MODULEINFO &module);
-    // The name a download called `name` is stored under in `folder`: the name
-    // itself, or, where that is longer than the folder's file system allows, its
-    // start and its extension around a digest of the whole, so that the next run
-    // finds the same file and two long names do not meet. The service chooses
-    // the name; the package must not become one that can never be fetched.
-    static QString StoredFileName(const QString &name, const QString &folder);
     // The size a module announces in bytes; 0 when its text holds no number.
     static qint64 ExpectedSize(const MODULEINFO &module);
     // Where a module's package is fetched from: a web url as it came; a plain path

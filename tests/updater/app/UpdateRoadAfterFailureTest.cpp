@@ -310,9 +310,10 @@ TEST_F(UpdateRoadAfterFailure, ATimedOutCheckAndACancelledDownloadLeaveNothing)
 // A module whose url or version is megabytes long, or whose package the service
 // names longer than the file system allows. Every line of the log and of the
 // debug output quotes at most a readable start of such a value and says its
-// whole length; the other module still installs; and a name too long is stored
-// under one that fits, so its package installs on this run and every later one.
-TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndALongNameIsStoredAsOneThatFits)
+// whole length; the other module still installs; and a name too long is said to
+// be so, in the box and in the log, on this run and every later one: freeing
+// space on the disk cannot help it.
+TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToBeSo)
 {
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
     CUP_Log::CreateLog();
@@ -327,26 +328,35 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndALongNameIsStoredAsOn
         return "  <addon name=\"Alpha\" title=\"Alpha\" version=\"2.0.0.0\" size=\"" + QByteArray::number(alpha.size())
                + "B\" module_type=\"service\" result=\"true\" url=\"" + url + "\"/>\n";
     };
-    const QString stored = DlgDownload::StoredFileName(longName, downloads());
+    const QString tooLong = QStringLiteral("name too long: the file name %1 is longer than this file system allows "
+                                           "(305 bytes, at most 255)")
+                                .arg(longName);
+    const QByteArray longUrl = service.urlString(QStringLiteral("/packages/") + longName).toUtf8();
     const struct
     {
         const char *what;
         QByteArray modules;
         QStringList logged; // each on a line of its own
+        QStringList boxes;
         QStringList installed;
     } cases[] = {
         {"a url of 7 MB whose download fails", module(hugeUrl),
          {QStringLiteral("Download failed: "), QStringLiteral(" (%1 characters in all)").arg(hugeUrl.size())},
+         {},
          {QStringLiteral("Beta")}},
         {"a version of 7 MB on the reader's own module", reader,
          {QStringLiteral("CheckMajorVersionUpgrade; version: 1.uuu"),
           QStringLiteral(" (%1 characters in all)").arg(megabytes.size() + 2)},
+         {},
          {QStringLiteral("Beta")}},
-        {"a name of 300 characters", module(service.urlString(QStringLiteral("/packages/") + longName).toUtf8()),
-         {QStringLiteral("The package's name %1 is longer than this file system allows (305 bytes, at most 255): it is "
-                         "stored as %2")
-              .arg(longName, stored)},
-         {QStringLiteral("Alpha"), QStringLiteral("Beta")}},
+        {"a name of 300 characters", module(longUrl),
+         {QStringLiteral("Download failed: "), QStringLiteral(": ") + tooLong},
+         {QStringLiteral("Failed to download Alpha: ") + tooLong},
+         {QStringLiteral("Beta")}},
+        {"the same name on the next run", module(longUrl),
+         {QStringLiteral("Download failed: "), QStringLiteral(": ") + tooLong},
+         {QStringLiteral("Failed to download Alpha: ") + tooLong},
+         {QStringLiteral("Beta")}},
     };
     static QStringList debugLines;
     const QByteArray beta = offer("Beta", package("Beta"));
@@ -363,7 +373,7 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndALongNameIsStoredAsOn
             answerAsAUser(answerer);
             run();
             EXPECT_FALSE(answerer.gaveUp());
-            EXPECT_TRUE(answerer.boxTexts.isEmpty()) << answerer.boxTexts.join('\n').left(2000).toStdString();
+            EXPECT_EQ(answerer.boxTexts, c.boxes) << answerer.boxTexts.join('\n').left(2000).toStdString();
         }
         qInstallMessageHandler(handler);
         EXPECT_EQ(installed().mid(before), c.installed);
@@ -373,7 +383,9 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndALongNameIsStoredAsOn
             EXPECT_LE(line.size(), line.startsWith(QLatin1String("inerfile:")) ? 64 * 1024 + 100 : longest)
                 << line.left(200).toStdString();
         }
-        const QStringList lines = QString::fromUtf8(sandbox.readFile(sandbox.logFile())).split(QLatin1Char('\n'));
+        const QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
+        EXPECT_FALSE(log.contains(QLatin1String("disk full"))) << log.right(2000).toStdString();
+        const QStringList lines = log.split(QLatin1Char('\n'));
         for (const QString &line : lines)
             EXPECT_LE(line.size(), longest) << line.left(200).toStdString();
         const auto quoting = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
@@ -381,14 +393,6 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndALongNameIsStoredAsOn
         });
         EXPECT_NE(quoting, lines.end()) << c.logged.join(QStringLiteral(" ... ")).toStdString();
     }
-    // Found complete by its size, the package stored under the fitted name installs
-    // without being fetched again.
-    ModalAnswerer answerer;
-    answerAsAUser(answerer);
-    run();
-    EXPECT_FALSE(answerer.gaveUp());
-    EXPECT_EQ(service.requests(QStringLiteral("/packages/") + longName).size(), 1);
-    EXPECT_EQ(installed().mid(installed().size() - 2), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
 }
 
 } // namespace

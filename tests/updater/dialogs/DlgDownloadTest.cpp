@@ -342,17 +342,13 @@ TEST_F(DlgDownloadTest, TextsOfMegabytesReachTheWindowAndItsBoxCut)
 {
     const QString longTitle = widgettexts::huge(1 << 20);
     const QString longText = widgettexts::huge(3 << 20);
-    MODULEINFO *huge = module(QStringLiteral("Huge"), QByteArray(2 << 20, 'x'), QStringLiteral("service"),
+    MODULEINFO *huge = module(QStringLiteral("Huge"), QByteArray(), QStringLiteral("service"),
                               QStringLiteral("/pkgs/") + QString(100000, QLatin1Char('n')));
     huge->title = longTitle.toStdString();
     huge->description = longText.toStdString();
     QStringList boxes;
     const auto answer = answerBoxes(boxes);
-    {
-        FileSizeLimit fullDisk(512 * 1024);
-        ASSERT_TRUE(fullDisk.isSet());
-        run({huge});
-    }
+    run({huge});
 
     EXPECT_EQ(progress.value(longTitle), Values{-1});
     EXPECT_EQ(dialog->findChild<QTextEdit *>(QStringLiteral("descriptionEdit"))->toPlainText(),
@@ -360,13 +356,15 @@ TEST_F(DlgDownloadTest, TextsOfMegabytesReachTheWindowAndItsBoxCut)
     EXPECT_LE(widgettexts::longest(dialog.get()), ShownText::kTextLength);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Failed to download ") + ShownText::line(longTitle)
-                                         + QStringLiteral(": disk full or not writable: cannot store ")))
+                                         + QStringLiteral(": name too long: the file name nnn")))
         << boxes.first().left(400).toStdString();
+    // The name is quoted as the log quotes it: its start and its whole length.
     EXPECT_LE(boxes.first().size(), ShownText::kTextLength);
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral(" characters in all) is longer than this file system allows"))) << boxes.first().right(200).toStdString();
 }
 
-// A package whose path the system cannot make, its name stored as one that fits
-// but the data folder too deep for it: the box and the log say the name is too
+// A package whose path the system cannot make, its name short enough but the
+// data folder too deep for it: the box and the log say the name is too
 // long, not that the disk is full, and the next module goes on.
 TEST_F(DlgDownloadTest, APathTooLongIsNamedSoInTheBoxAndTheLog)
 {
@@ -733,26 +731,6 @@ TEST(DlgDownloadNamesTest, FileNameAndExpectedSizeFromTheModule)
         m.name = c.name;
         EXPECT_EQ(DlgDownload::DownloadFileName(m), QLatin1String(c.file));
     }
-    // A name longer than the file system allows is stored under its start and its
-    // extension around a digest of the whole: the same each time, different for
-    // another name, never inside a character.
-    const QString folder = QDir::tempPath();
-    const QString e = QStringLiteral("\u00e9");
-    EXPECT_EQ(DlgDownload::StoredFileName(QString(255, QLatin1Char('a')), folder), QString(255, QLatin1Char('a')));
-    for (const QString &name : {QStringLiteral("JS") + QString(300, QLatin1Char('a')) + QStringLiteral(".ozip"),
-                                e.repeated(200) + QStringLiteral(".ozip"), QString(100000, QLatin1Char('n'))}) {
-        SCOPED_TRACE(name.left(8).toStdString());
-        const QString stored = DlgDownload::StoredFileName(name, folder);
-        const QByteArray bytes = QFile::encodeName(stored);
-        EXPECT_LE(bytes.size(), 255);
-        EXPECT_GE(bytes.size(), 250);
-        EXPECT_EQ(QString::fromUtf8(bytes), stored);
-        EXPECT_TRUE(name.startsWith(stored.section(QLatin1Char('~'), 0, 0))) << stored.toStdString();
-        EXPECT_EQ(stored.endsWith(QLatin1String(".ozip")), name.endsWith(QLatin1String(".ozip")));
-        EXPECT_EQ(DlgDownload::StoredFileName(name, folder), stored);
-        EXPECT_NE(DlgDownload::StoredFileName(name + QLatin1Char('x'), folder), stored);
-    }
-
     const struct
     {
         const char *size;
