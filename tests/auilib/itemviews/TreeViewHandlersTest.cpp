@@ -637,6 +637,30 @@ const Case kCases[] = {
          EXPECT_EQ(t.tree->GetItemText(t.a), L"a");
          t.expectEditable(t.b);
      }},
+    // The end of the edit refused by its opening's handler opens b's: the
+    // edit that ended does not take b's editor with it.
+    {"LabelEditorCreatedEndsTheEditWhoseEndOpensAnother",
+     [](HandlerTree &t) {
+         bool refused = false;
+         t.tree->OnLabelEditorCreated.Subscribe([&t, &refused](QStandardItem *, Edit *) {
+             if (!std::exchange(refused, true))
+                 t.tree->EndEditLabel(false);
+         });
+         QPointer<QLineEdit> line;
+         t.tree->OnEndEditLabel.Subscribe([&t, &line](QStandardItem *item) {
+             t.ended.push_back(t.tree->GetItemText(item));
+             if (item == t.a11)
+                 if (Edit *editor = t.tree->EditLabel(t.b))
+                     line = qobject_cast<QLineEdit *>(editor->GetPlatformHandle());
+         });
+         EXPECT_EQ(t.tree->EditLabel(t.a11), nullptr);
+         ASSERT_TRUE(line);
+         line->setText("edited");
+         t.tree->EndEditLabel(true);
+         EXPECT_EQ(t.tree->GetItemText(t.b), L"edited");
+         EXPECT_EQ(t.tree->GetItemText(t.a11), L"a11");
+         EXPECT_EQ(t.ended, (std::vector<std::wstring>{L"a11", L"edited"}));
+     }},
     {"BeginEditLabelClearsTheTree",
      [](HandlerTree &t) {
          bool done = false;
