@@ -56,6 +56,24 @@ long long extent(int first, int last)
 constexpr int kBalloonTime = 3000;    // ms, a balloon that is not persistent
 constexpr int kLongestBalloonTime = -1; // a persistent balloon: no time-out
 
+// Before `widget` moves under `parent`. Qt's move clears only the focus the
+// widget itself names, and a child can hold its window's focus without the
+// widget naming it: a view's editor, focused while the view was hidden (moved
+// into a window and not shown yet), keeps the window's focus when the view
+// takes it back, which Qt grants a hidden widget in name only. The window
+// would go on naming the editor once it is freed in its new place, and the
+// next question for the focus (every line edit's making asks it) would read
+// the freed widget.
+void leaveWindowFocus(QWidget *widget, const QWidget *parent)
+{
+    QWidget *window = widget->window();
+    if (window == widget || parent == widget->parentWidget())
+        return;
+    QWidget *focus = window->focusWidget();
+    if (focus && widget->isAncestorOf(focus))
+        focus->clearFocus();
+}
+
 } // namespace
 
 BaseImplQt::BaseImplQt(BaseGUIObject *owner)
@@ -629,6 +647,7 @@ bool BaseImplQt::SetParent(QWidget *parent)
         if (QApplication::activePopupWidget() == popup)
             break;
     }
+    leaveWindowFocus(widget, parent);
     // A plain setParent drops the window type, which would turn a dialog into
     // a child widget inside its parent.
     if (qobject_cast<QDialog *>(widget))

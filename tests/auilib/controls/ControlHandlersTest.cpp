@@ -463,6 +463,31 @@ protected:
     }
 };
 
+// Runs `action` as Qt polishes `window`, the first thing Qt does in the first
+// show of a window whose native window is made already: a caller's own code
+// that Qt runs there.
+class OnPolish : public QObject
+{
+public:
+    OnPolish(QWidget *window, std::function<void()> action)
+        : QObject(window)
+        , m_action(std::move(action))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Polish && m_action)
+            std::exchange(m_action, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 // A window built from a form by QUiLoader and shown with Qt's own show(), not
@@ -507,6 +532,21 @@ TEST_F(DialogHandlersTest, AProcedureRaisedWhileQtShowsAFormsWindowRunsOnceTheSh
          Event::WindowActivate,
          [](Dialog &dialog, QWidget *) {
              QWindowSystemInterface::handleWindowActivated(dialog.GetWndPtr()->windowHandle());
+         },
+         [](Dialog &dialog, BaseGUIObject &, QWidget *window) {
+             dialog.GetControlPtr<StackedDialog *>(L"stack")->InsertChildDialog(0, window);
+         },
+         [](Dialog &dialog, QWidget *window) {
+             return window->parentWidget() == dialog.GetElementByName(L"stack")->GetPlatformHandle();
+         }},
+        {"the window's native window made before the show (its id taken), the caller's code Qt runs as it "
+         "polishes the window gives the dialog's radio button the focus, which embeds the window in the stack",
+         L"radio", Event::FocusIn,
+         [](Dialog &dialog, QWidget *window) {
+             window->winId();
+             QApplication::setActiveWindow(dialog.GetWndPtr());
+             dialog.GetElementByName(L"radio")->GetPlatformHandle()->clearFocus();
+             new OnPolish(window, [&dialog] { dialog.SetFocusToCtrl(dialog.GetElementByName(L"radio").get()); });
          },
          [](Dialog &dialog, BaseGUIObject &, QWidget *window) {
              dialog.GetControlPtr<StackedDialog *>(L"stack")->InsertChildDialog(0, window);

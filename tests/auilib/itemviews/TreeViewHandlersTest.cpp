@@ -601,6 +601,66 @@ const Case kCases[] = {
          EXPECT_EQ(t.tree->EditLabel(t.a11), nullptr);
          t.expectEditable(t.a12);
      }},
+    // Every opened edit is refused, and each end moves the tree to the other
+    // window: into the active one it goes hidden, as a move leaves a widget.
+    // The root's editor the bound handler opens there takes that window's
+    // focus; the view takes it back only in name, being hidden, and the next
+    // end moves the tree out again. The window must not go on naming the
+    // editor once it is freed: the next editor's making asks for the focus.
+    {"EditsRefusedWhileEachEndMovesTheTreeToAnotherWindow",
+     [](HandlerTree &t) {
+         QWidget other;
+         other.show();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+         const int created = t.tree->OnLabelEditorCreated.Subscribe(
+             [&t](QStandardItem *, Edit *) { t.tree->EndEditLabel(false); });
+         const int ended = t.tree->OnEndEditLabel.Subscribe([&t, &other](QStandardItem *) {
+             const bool inOther = t.tree->GetPlatformHandle()->window() == &other;
+             t.tree->Create(inOther ? &t.window : &other);
+         });
+         bool done = false;
+         const int begun = t.tree->OnBeginEditLabel.SubscribeBound(t.tree.get(), [&t, &done](QStandardItem *) {
+             if (!std::exchange(done, true))
+                 t.tree->EditLabel(t.tree->GetRootItem());
+         });
+         EXPECT_EQ(t.tree->EditLabel(t.a), nullptr);
+         QCoreApplication::processEvents();
+         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         ASSERT_TRUE(done);
+         for (QWidget *window : {&t.window, &other})
+             EXPECT_TRUE(!window->focusWidget() || QApplication::allWidgets().contains(window->focusWidget()));
+         EXPECT_EQ(t.tree->EditLabel(t.a), nullptr);
+         QCoreApplication::processEvents();
+         t.tree->OnLabelEditorCreated.Unsubscribe(created);
+         t.tree->OnEndEditLabel.Unsubscribe(ended);
+         t.tree->OnBeginEditLabel.Unsubscribe(begun);
+         EXPECT_EQ(t.tree->GetItemText(t.a), L"a");
+         t.expectEditable(t.b);
+     }},
+    // The end of the edit refused by its opening's handler opens b's: the
+    // edit that ended does not take b's editor with it.
+    {"LabelEditorCreatedEndsTheEditWhoseEndOpensAnother",
+     [](HandlerTree &t) {
+         bool refused = false;
+         t.tree->OnLabelEditorCreated.Subscribe([&t, &refused](QStandardItem *, Edit *) {
+             if (!std::exchange(refused, true))
+                 t.tree->EndEditLabel(false);
+         });
+         QPointer<QLineEdit> line;
+         t.tree->OnEndEditLabel.Subscribe([&t, &line](QStandardItem *item) {
+             t.ended.push_back(t.tree->GetItemText(item));
+             if (item == t.a11)
+                 if (Edit *editor = t.tree->EditLabel(t.b))
+                     line = qobject_cast<QLineEdit *>(editor->GetPlatformHandle());
+         });
+         EXPECT_EQ(t.tree->EditLabel(t.a11), nullptr);
+         ASSERT_TRUE(line);
+         line->setText("edited");
+         t.tree->EndEditLabel(true);
+         EXPECT_EQ(t.tree->GetItemText(t.b), L"edited");
+         EXPECT_EQ(t.tree->GetItemText(t.a11), L"a11");
+         EXPECT_EQ(t.ended, (std::vector<std::wstring>{L"a11", L"edited"}));
+     }},
     {"BeginEditLabelClearsTheTree",
      [](HandlerTree &t) {
          bool done = false;

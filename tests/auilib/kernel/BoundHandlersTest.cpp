@@ -410,6 +410,30 @@ const Sequence kSequences[] = {
          return Subscribers::Outcome{*told, std::to_string(list.GetColumnsCount()) + " columns"};
      },
      {}},
+    // A caller holding the table (a form's, say) takes columns away behind
+    // the list's back, the last of them the one clicked: it is gone, not the
+    // column that now has a lower number. (SetColumnsCount above clears the
+    // rows first, which Qt reports as a reset that takes every column.)
+    {"list box: a click on the third column's header, the first handler removes the second and third through the table",
+     [](Subscribers &f, const Layout &later) {
+         ThreeRows<ListBox> rows;
+         ListBox &list = rows.control;
+         list.SetColumnsCount(3);
+         list.EnableColumnNames(true);
+         auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
+         table->setGeometry(0, 0, 400, 200);
+         rows.window.show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&rows.window));
+         auto told = f.subscribe(list.OnHeaderClick, later, [&] { table->model()->removeColumns(1, 2); },
+                                 [](int column) { return std::to_string(column); });
+         QHeaderView *header = table->horizontalHeader();
+         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
+                                  header->height() / 2));
+         f.deliverPosted();
+         return Subscribers::Outcome{*told, std::to_string(table->columnCount()) + " columns"};
+     },
+     {}},
     {"tab view: SetCurrentIndex, the first handler selects another tab",
      [](Subscribers &f, const Layout &later) {
          QWidget window;
