@@ -288,10 +288,9 @@ const Sequence kSequences[] = {
      },
      // a left the selection first, and the first handler inserted a row on
      // that report: the insertion's end delivers the rest of the change (c
-     // joined) before the handler's call returns. In a single selection that
-     // report replaces a's for the direct ones after it.
-     {"3:c"},
-     std::vector<std::string>{"1:a", "3:c"}},
+     // joined) before the handler's call returns, once a's report has
+     // reached every subscriber: it came first.
+     {"1:a", "3:c"}},
     {"combo box: SetCurSel, the first handler inserts a row above",
      [](Subscribers &f, const Layout &later) {
          ThreeRows<ComboBox> rows;
