@@ -171,6 +171,16 @@ public:
                 });
             }
         }
+        // Where a walk over the direct subscribers stands: the next entry,
+        // and whether a handler was called yet. Shared by a walk and one
+        // that goes on with it from inside a handler (the rest of the
+        // subscribers reached first, EventGate::Finish), so each subscriber
+        // is called once.
+        struct Cursor
+        {
+            std::size_t next = 0;
+            bool called = false;
+        };
         // The one walk over the direct subscribers, in order: calls
         // `call(handler, first)`, `first` for the first one called. The walk
         // ends where `call` answers false. A handler that throws is logged,
@@ -178,15 +188,23 @@ public:
         template <class Call>
         void Each(Call &&call) const
         {
-            bool first = true;
-            for (const EntryPtr &entry : m_entries) {
+            Cursor at;
+            Each(at, call);
+        }
+        template <class Call>
+        void Each(Cursor &at, Call &&call) const
+        {
+            while (at.next < m_entries.size()) {
+                const EntryPtr &entry = m_entries[at.next++];
                 if (entry->kind != Direct || !entry->handler || entry->removed.load(std::memory_order_relaxed))
                     continue;
+                const bool first = !std::exchange(at.called, true);
                 bool goOn = true;
                 guarded([&] { goOn = call(entry->handler, first); });
-                first = false;
-                if (!goOn)
+                if (!goOn) {
+                    at.next = m_entries.size();
                     return;
+                }
             }
         }
 

@@ -151,9 +151,10 @@ public:
     // control fires, from its implementation, its widget or a delegate.
     // - While EventGate holds (Qt is changing something) or older events
     //   wait, the event waits behind them and is delivered when the change is
-    //   whole; otherwise it is delivered now, also from inside a handler of
-    //   another event: a call keeps the promise it keeps when made directly,
-    //   whichever subscriber of whichever delivery it is made from.
+    //   whole; otherwise it is delivered now (EventGate::AtOnce), also from
+    //   inside a handler of another event: a call keeps the promise it keeps
+    //   when made directly, whichever subscriber of whichever delivery it is
+    //   made from.
     // - Either way, at delivery it reaches the handlers only while the control
     //   is there (CanDeliver) and every item or control it names is there,
     //   read as it is then: an item is named by an ItemRef (its current row,
@@ -196,7 +197,9 @@ public:
     }
     // FireState for an event that reports the same state as another one
     // (`state`): a combo box's row picked is its current row, as its
-    // selection's report tells it. A newer report by either replaces it.
+    // selection's report tells it. A newer report by the same event replaces
+    // it; one by the other event, which its later subscribers may not hear,
+    // first lets it reach them: a pick before the current row it led to.
     template <class T, class... Args, class... StateArgs, class... Values>
     bool FireStateOf(EventSignal<void(StateArgs...)> T::*state, EventSignal<void(Args...)> T::*event,
                      Values &&...values)
@@ -206,11 +209,11 @@ public:
     // Fire for the two events that open and close a change of the control
     // (a list box's OnSelectionBegin and OnSelectionEnd, a tree's
     // OnMultiSelectionChanging and OnMultiSelectionChanged), `closing` naming
-    // the pair. A close is never dropped: every subscriber that heard an
-    // opening hears a close after it. An opening is not handed to a direct
-    // subscriber after the first once a newer opening or close of the pair
-    // went out meanwhile: the change it opened was closed, or opened anew,
-    // before that subscriber's turn, and it would be left open.
+    // the pair. Neither is ever dropped, and an event of the pair on its way
+    // to several direct subscribers reaches all of them before the next one
+    // of the pair goes out (a handler's call that opens or closes the change
+    // lets it go on to the rest first): each subscriber hears every close
+    // after the opening it closes, and no close without one.
     template <class T, class... Args, class... ClosingArgs, class... Values>
     bool FireOpening(EventSignal<void(ClosingArgs...)> T::*closing, EventSignal<void(Args...)> T::*event,
                      Values &&...values)
@@ -225,7 +228,8 @@ public:
     // FireState for a report of one item's state, the item named by the
     // first value: whether it is selected where each item is selected on its
     // own (a multiple selection). A newer report of another item does not
-    // replace it.
+    // replace it, whatever rows the two items have by then: items are told
+    // apart by identity (a tree's item, a list's persistent row).
     template <class T, class... Args, class... Values>
     bool FireItemState(EventSignal<void(Args...)> T::*event, Values &&...values)
     {
@@ -578,29 +582,33 @@ private:
         });
     }
 
-    // What a report is about: the item its first value names, read now,
-    // for a report of one item's state; the control itself otherwise.
+    // What a report is about: the item its first value names, by identity,
+    // for a report of one item's state; the control itself otherwise. Read
+    // once, as the event goes out: a row's index is made persistent, and
+    // follows the row from there.
     template <Told told, class Held>
-    static std::uintptr_t aboutOf(Held &held)
+    static EventGate::About aboutOf(const Held &held)
     {
+        EventGate::About about;
         if constexpr (told == Told::ItemState) {
-            const auto item = ValueAt<Held, 0>::Get(std::get<0>(held));
-            if constexpr (std::is_pointer_v<decltype(item)>)
-                return reinterpret_cast<std::uintptr_t>(item);
-            else
-                return static_cast<std::uintptr_t>(item);
-        } else {
-            return 0;
+            auto [item, row] = ValueAt<Held, 0>::Identity(std::get<0>(held));
+            about.item = item;
+            if (row.isValid())
+                about.row = row;
         }
+        return about;
     }
 
     // The event's delivery, now: bound subscribers posted to, direct ones
     // called in order, each told what the event names as it is when its turn
-    // comes (the first at once: nothing ran since it was asked), and nothing
-    // once the control or the item is gone.
+    // comes (the first at once: nothing ran since it was asked, unless the
+    // rest of an older event went out first), and nothing once the control
+    // or the item is gone.
     template <Told told, class T, class Event, class Tuple, std::size_t... I>
     bool emitNow(Event event, Report report, Tuple &&values, std::index_sequence<I...> order)
     {
+        constexpr bool isState = told == Told::State || told == Told::ItemState;
+        constexpr bool isChange = told == Told::Opening || told == Told::Closing;
         if (!CanDeliver())
             return false;
         if (!allThere(values, order))
@@ -608,27 +616,24 @@ private:
         T *owner = OwnerAs<T>();
         if (!owner)
             return IsLive();
-        const auto taken = (owner->*event).Take();
+        const auto &signal = owner->*event;
+        const auto taken = signal.Take();
         // Bound subscribers are posted to first: what the event names is
         // taken before a direct handler can change it, and an event a direct
         // handler raises is posted after this one.
         taken.Post([&](const auto &handler) { return askedAgain(handler, values, order); });
-        const auto tell = [&](auto &&told_values) {
+        using Cursor = typename std::decay_t<decltype(taken)>::Cursor;
+        // `askFirst`: the first subscriber is asked again too.
+        const auto walk = [&](auto &told_values, const EventGate::About &about, bool askFirst, Cursor &cursor) {
             using Held = std::decay_t<decltype(told_values)>;
-            // Noted only where a later subscriber of an outer event may ask:
-            // no item is read for it otherwise.
-            if constexpr (told != Told::News) {
-                if (EventGate::Delivering())
-                    EventGate::Told(report.state, aboutOf<told>(told_values), report.raised);
-            }
-            taken.Each([&](const auto &handler, bool first) {
-                if (!first) {
+            taken.Each(cursor, [&](const auto &handler, bool first) {
+                if (!first || askFirst) {
                     if (!CanDeliver() || !allThere(told_values, order))
                         return false;
                     // A handler before this one changed the state, and its
                     // newer report reached this subscriber already.
-                    if constexpr (told != Told::News && told != Told::Closing) {
-                        if (EventGate::Outdated(report.state, aboutOf<told>(told_values), report.raised))
+                    if constexpr (isState) {
+                        if (EventGate::Outdated(report.state, about, report.raised))
                             return true;
                     }
                 }
@@ -636,14 +641,43 @@ private:
                 return true;
             });
         };
-        if (taken.DirectCount() > 1) {
-            // What a handler raises goes out at once; the subscribers after
-            // it are asked again.
-            EventGate::Delivery delivery;
-            tell(kept(values, order));
-        } else {
-            tell(values);
+        const bool alone = taken.DirectCount() <= 1;
+        if (alone && (told == Told::News || !EventGate::Delivering())) {
+            // Nobody to ask again, and no delivery under way that might
+            // have to give way to this one or let it wait: no item is read
+            // for the gate.
+            Cursor cursor;
+            walk(values, EventGate::About(), false, cursor);
+            return IsLive();
         }
+        // Followed by identity from here: a handler may run before each
+        // subscriber.
+        auto held = kept(values, order);
+        const EventGate::About about = aboutOf<told>(held);
+        bool askFirst = false;
+        if constexpr (told != Told::News) {
+            // The rest of an event of this change on its way to others, or
+            // of a report of this state by another event, goes out first.
+            if (EventGate::Delivering() && EventGate::Finish(report.state, about, &signal, isChange))
+                askFirst = true;
+        }
+        Cursor cursor;
+        if (alone) {
+            if constexpr (isState)
+                EventGate::Told(report.state, about, report.raised);
+            walk(held, about, askFirst, cursor);
+            return IsLive();
+        }
+        // What a handler raises while nothing waits goes out at once; the
+        // subscribers after it are asked again. What must not overtake this
+        // event hands it to them first (EventGate::Delivery).
+        const auto rest = [&] { walk(held, about, askFirst, cursor); };
+        const auto restOf = [](void *context) { (*static_cast<decltype(rest) *>(context))(); };
+        EventGate::Delivery delivery(told == Told::News ? nullptr : report.state, about, &signal, isChange, restOf,
+                                     const_cast<void *>(static_cast<const void *>(&rest)));
+        if constexpr (isState)
+            EventGate::Told(report.state, about, report.raised);
+        rest();
         return IsLive();
     }
 

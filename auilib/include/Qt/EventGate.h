@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPersistentModelIndex>
+
 #include <cstdint>
 #include <functional>
 
@@ -19,12 +21,30 @@ namespace AUILib {
 // and delivered once the change is whole: in the order they were raised, each
 // asked again at delivery whether its control is still there and whether the
 // item it names is still there (BaseImplQt::Fire with an ItemRef does both).
-// The order is one for everything the gate delivers. Outside a change, what
-// a call raises goes out before it returns, also from a handler of an event
-// still on its way to other subscribers; those are then not handed a report
-// of state older than one they heard (Delivery). So a caller that follows the
-// events ends where the controls are: its last report of each state is the
-// control's state.
+//
+// The promises, strongest first; each gives way only to those above it:
+// (a) nobody is handed a gone control, item, row, column or node;
+// (b) a call keeps its promise wherever it is made: what it raises reaches
+//     its subscribers before it returns (from inside a delivery too);
+// (c) each subscriber hears one control's events in the order its header
+//     gives: a row's report before the selection's, every close of a change
+//     after an opening it heard and none without one, a pick before the
+//     current row it led to; a report of an item is about that item;
+// (d) every subscriber's last report of each state is the control's state;
+// (e) the order across controls is the order raised.
+// How: what waits goes out in the order raised, and an event on its way to
+// several subscribers reaches all of them before anything that waited since
+// before it (a hold a handler ends delivers the rest of the event in hand,
+// then what waited, then its own: a row's report reaches every subscriber
+// before the selection's). What a handler's call raises otherwise goes out
+// before the call returns, ahead of the later subscribers of the event in
+// hand: (e) gives way to (b) there, and only there. Those subscribers are
+// then not handed a report of state that the call's newer one replaced
+// (Delivery), and an event of a change, or a report of the same state by
+// another event (a pick and the current row), first lets the event in hand
+// reach them (Finish): no subscriber hears a close before the opening it
+// closes. An item's reports are told apart by the item (the tree's pointer,
+// the list's persistent row), never by its row number.
 //
 // What counts as a change: an operation of a control that changes its model
 // or its widget tree holds an EventGate::Hold for its duration; a model
@@ -49,11 +69,13 @@ public:
     // is made from, a handler of any subscriber of any event included: what
     // it raises has reached its subscribers when it returns (unless Qt's own
     // change is under way, which it then waits for). A hold ended from
-    // inside a delivery delivers the older events still waiting before its
-    // own. Only past kDeepestDraining (64) deliveries running one inside
-    // another does a call leave its events to the deliveries under way below
-    // it, which take them in the same order: a queue whose every handler
-    // ends a hold of its own would otherwise go one level deeper per event.
+    // inside a delivery delivers what waited before it first, oldest first,
+    // once the event in hand has reached the rest of its subscribers: what
+    // waited was raised after that one. Only past kDeepestDraining (64)
+    // deliveries running one inside another does a call leave its events to
+    // the deliveries under way below it, which take them in the same order:
+    // a queue whose every handler ends a hold of its own would otherwise go
+    // one level deeper per event.
     class Hold
     {
     public:
@@ -63,36 +85,75 @@ public:
         Hold &operator=(const Hold &) = delete;
     };
 
+    // What a report of state is about: the control's own state (nothing), an
+    // item by its pointer, or a row by its persistent index, which follows
+    // the row wherever it moves (two reports are of one row only when they
+    // hold the same index).
+    struct About
+    {
+        std::uintptr_t item = 0;
+        QPersistentModelIndex row;
+    };
+
     // One event on its way to several direct subscribers. Nothing waits for
-    // it: what a handler raises goes out at once, as anywhere else, and a
-    // later subscriber of this event is asked again by identity for what it
-    // names and is not handed a report of a state that a newer report has
-    // replaced meanwhile (BaseImplQt::FireState): it heard that one first.
-    // While any such delivery is under way the reports told are noted
-    // (Told); the notes are forgotten when the next outermost one begins.
+    // it: what a handler raises while nothing older waits goes out at once,
+    // as anywhere else, and a later subscriber of this event is asked again
+    // by identity for what it names and is not handed a report of a state
+    // that a newer report has replaced meanwhile (BaseImplQt::FireState): it
+    // heard that one first. `rest` hands the event to the subscribers still
+    // to come, from inside a handler, when what must not overtake it is
+    // about to go out: an event that waited since before it began (a hold a
+    // handler ended delivers what waited, oldest first), and, when it
+    // reports a state or a change (`topic` names it, `about` the item, null
+    // topic for news), an event of the same change or a report of the same
+    // state by another event than `event` (Finish).
     class Delivery
     {
     public:
-        Delivery();
+        Delivery(const void *topic, About about, const void *event, bool change, void (*rest)(void *),
+                 void *context);
         ~Delivery();
         Delivery(const Delivery &) = delete;
         Delivery &operator=(const Delivery &) = delete;
+
+    private:
+        friend class EventGate;
+        // Hands the event to the rest of its subscribers, once.
+        void rest();
+
+        const void *m_topic;
+        About m_about;
+        const void *m_event;
+        bool m_change;
+        void (*m_rest)(void *);
+        void *m_context;
+        // Whatever is queued from its start on has at least this place in
+        // the queue's order.
+        std::uint64_t m_began = 0;
+        bool m_done = false;
     };
 
     // Whether events are being held now.
     static bool Holding();
     // Whether a delivery to several subscribers is under way.
     static bool Delivering();
-    // A report of state about `about` (an item, or 0 for the control's own
-    // state) under `topic` (one state a control reports, by one event or a
-    // pair of them), raised `raised`-th, goes out now; asked only while a
-    // delivery to several subscribers is under way (Delivering).
-    static void Told(const void *topic, std::uintptr_t about, std::uint64_t raised);
+    // A report of state under `topic` (one state a control reports, by one
+    // event or a pair of them) about `about`, raised `raised`-th, goes out
+    // now; asked only while a delivery to several subscribers is under way
+    // (Delivering), which forgets the notes as the outermost one ends.
+    static void Told(const void *topic, const About &about, std::uint64_t raised);
     // Whether a newer report of the same state has gone out since: those of
     // a handler's call go out at once, to every subscriber.
-    static bool Outdated(const void *topic, std::uintptr_t about, std::uint64_t raised);
-    // Whether a delivery asked for now runs at once: nothing is held and no
-    // older delivery waits. The gate's one answer to "may it go out now".
+    static bool Outdated(const void *topic, const About &about, std::uint64_t raised);
+    // An event of a change under `topic`, or a report of state under `topic`
+    // about `about` going out by `event`, is about to go out: every event of
+    // the same change, and every report of the same state by another event,
+    // still on its way to several subscribers first reaches the rest of
+    // them. Whether any was found (its subscribers may have run).
+    static bool Finish(const void *topic, const About &about, const void *event, bool change);
+    // Whether a delivery asked for now runs at once: nothing is held and
+    // nothing waits. The gate's one answer to "may it go out now", for
+    // events and the event bridge's procedures alike.
     static bool AtOnce();
     // Runs `delivery` now when AtOnce, else queues it behind what waits:
     // until the last hold ends, or, with no hold left (a delivery raised
@@ -153,7 +214,8 @@ private:
     friend class WindowShowPass;
     static void begin();
     static void end();
-    // Delivers from the front of the queue while nothing holds.
+    // Delivers from the front of the queue while nothing holds, each after
+    // the rest of a delivery under way that it must not overtake.
     static void drain();
     static void holdUntilEventLoop();
     // Ends the hold holdUntilEventLoop began, if it is still open.

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -188,7 +189,10 @@ struct IsRef<ItemsRef<T>> : std::true_type
 
 // How an event's value is kept while the event waits, asked whether it is
 // still there and handed to the handlers: plain values as they are, items and
-// controls by identity.
+// controls by identity. `Identity` tells an item apart from every other
+// (a report of one item's state is about that item): a number by itself, an
+// item read as a pointer by the pointer, a row by its index, which the
+// caller makes persistent to follow the row.
 template <class V>
 struct EventValue
 {
@@ -203,6 +207,11 @@ struct EventValue
     {
         return std::forward<U>(value);
     }
+    static std::pair<std::uintptr_t, QModelIndex> Identity(const V &value)
+    {
+        static_assert(std::is_integral_v<V>, "an item is named by a number or by an ItemRef");
+        return {static_cast<std::uintptr_t>(value), QModelIndex()};
+    }
 };
 template <class T>
 struct EventValue<ItemRef<T>>
@@ -210,6 +219,13 @@ struct EventValue<ItemRef<T>>
     static ItemRef<T> Keep(ItemRef<T> value) { return std::move(value.Hold()); }
     static bool IsThere(const ItemRef<T> &value) { return value.IsThere(); }
     static T Get(const ItemRef<T> &value) { return value.Get(); }
+    static std::pair<std::uintptr_t, QModelIndex> Identity(const ItemRef<T> &value)
+    {
+        if constexpr (std::is_pointer_v<T>)
+            return {reinterpret_cast<std::uintptr_t>(value.Get()), QModelIndex()};
+        else
+            return {0, value.Index()};
+    }
 };
 template <class T>
 struct EventValue<ControlRef<T>>

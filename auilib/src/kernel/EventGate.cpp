@@ -19,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace AUILib {
 
@@ -31,20 +32,47 @@ namespace {
 // level deeper per event.
 constexpr int kDeepestDraining = 64;
 
+// What the notes and the deliveries under way are kept by: the state or
+// change, and what the report is about.
+struct NoteKey
+{
+    const void *topic;
+    EventGate::About about;
+
+    bool operator<(const NoteKey &other) const
+    {
+        if (topic != other.topic)
+            return topic < other.topic;
+        if (about.item != other.about.item)
+            return about.item < other.about.item;
+        return about.row < other.about.row;
+    }
+};
+
 // GUI thread only, as every control is.
 struct GateState
 {
     int depth = 0;
     // Delivery loops under way, one inside another.
     int draining = 0;
-    // In the order raised: taken from the front only.
-    std::deque<std::function<void()>> queue;
+    // In the order raised: taken from the front only. Each delivery has its
+    // place in the order (`raised`).
+    struct Waiting
+    {
+        std::uint64_t raised;
+        std::function<void()> delivery;
+    };
+    std::deque<Waiting> queue;
+    std::uint64_t raised = 0;
     // The hold holdUntilEventLoop began, open until the event loop ends it.
     bool loopHold = false;
-    // Deliveries to several subscribers under way, one inside another.
-    int deliveries = 0;
+    // Deliveries to several subscribers under way, one inside another,
+    // outermost first.
+    std::vector<EventGate::Delivery *> deliveries;
     // While there are any: the newest report told of each state.
-    std::map<std::pair<const void *, std::uintptr_t>, std::uint64_t> told;
+    std::map<NoteKey, std::uint64_t> told;
+    // Those that report a state or a change, by what they report.
+    std::multimap<NoteKey, EventGate::Delivery *> underway;
 };
 
 GateState &state()
@@ -78,37 +106,86 @@ EventGate::Hold::~Hold()
     EventGate::end();
 }
 
-EventGate::Delivery::Delivery()
+EventGate::Delivery::Delivery(const void *topic, About about, const void *event, bool change, void (*rest)(void *),
+                              void *context)
+    : m_topic(topic)
+    , m_about(std::move(about))
+    , m_event(event)
+    , m_change(change)
+    , m_rest(rest)
+    , m_context(context)
 {
-    ++state().deliveries;
+    GateState &gate = state();
+    m_began = gate.raised;
+    gate.deliveries.push_back(this);
+    if (m_topic)
+        gate.underway.emplace(NoteKey{m_topic, m_about}, this);
 }
 
 EventGate::Delivery::~Delivery()
 {
     GateState &gate = state();
+    if (m_topic) {
+        auto [first, last] = gate.underway.equal_range(NoteKey{m_topic, m_about});
+        for (auto it = first; it != last; ++it) {
+            if (it->second == this) {
+                gate.underway.erase(it);
+                break;
+            }
+        }
+    }
+    Q_ASSERT(!gate.deliveries.empty() && gate.deliveries.back() == this);
+    gate.deliveries.pop_back();
     // Nothing told before binds a delivery that begins afresh.
-    if (--gate.deliveries == 0)
+    if (gate.deliveries.empty())
         gate.told.clear();
+}
+
+void EventGate::Delivery::rest()
+{
+    if (m_done)
+        return;
+    m_rest(m_context);
+    // The walk is over when its rest returns: every subscriber after the
+    // one running was called, or the walk stopped for good.
+    m_done = true;
 }
 
 bool EventGate::Delivering()
 {
-    return state().deliveries > 0;
+    return !state().deliveries.empty();
 }
 
-void EventGate::Told(const void *topic, std::uintptr_t about, std::uint64_t raised)
+void EventGate::Told(const void *topic, const About &about, std::uint64_t raised)
 {
     GateState &gate = state();
-    Q_ASSERT(gate.deliveries > 0);
-    std::uint64_t &newest = gate.told[{topic, about}];
+    Q_ASSERT(!gate.deliveries.empty());
+    std::uint64_t &newest = gate.told[NoteKey{topic, about}];
     newest = std::max(newest, raised);
 }
 
-bool EventGate::Outdated(const void *topic, std::uintptr_t about, std::uint64_t raised)
+bool EventGate::Outdated(const void *topic, const About &about, std::uint64_t raised)
 {
     const GateState &gate = state();
-    const auto found = gate.told.find({topic, about});
+    const auto found = gate.told.find(NoteKey{topic, about});
     return found != gate.told.end() && found->second > raised;
+}
+
+bool EventGate::Finish(const void *topic, const About &about, const void *event, bool change)
+{
+    GateState &gate = state();
+    bool found = false;
+    const NoteKey key{topic, about};
+    // Oldest first. A delivery found stays listed while its rest runs (it is
+    // on the stack below), and one listed meanwhile is over by its return.
+    for (auto it = gate.underway.lower_bound(key); it != gate.underway.end() && !(key < it->first); ++it) {
+        Delivery *delivery = it->second;
+        if (!change && !delivery->m_change && delivery->m_event == event)
+            continue;
+        found = true;
+        delivery->rest();
+    }
+    return found;
 }
 
 void EventGate::begin()
@@ -143,7 +220,26 @@ void EventGate::drain()
         ~Draining() { --count; }
     } draining(gate.draining);
     while (gate.depth == 0 && !gate.queue.empty()) {
-        std::function<void()> running = std::move(gate.queue.front());
+        // A delivery under way that began after the front was queued (one
+        // of its handlers ended the hold) first reaches the rest of its
+        // subscribers: its event came before the front. Outermost first, in
+        // the order raised.
+        const std::uint64_t front = gate.queue.front().raised;
+        if (!gate.deliveries.empty() && gate.deliveries.back()->m_began > front) {
+            Delivery *behind = nullptr;
+            for (Delivery *delivery : gate.deliveries) {
+                if (delivery->m_began > front && !delivery->m_done) {
+                    behind = delivery;
+                    break;
+                }
+            }
+            if (behind) {
+                behind->rest();
+                // Its subscribers may have held, or emptied the queue.
+                continue;
+            }
+        }
+        std::function<void()> running = std::move(gate.queue.front().delivery);
         gate.queue.pop_front();
         running();
     }
@@ -169,7 +265,7 @@ void EventGate::Deliver(std::function<void()> delivery)
         return;
     }
     GateState &gate = state();
-    gate.queue.push_back(std::move(delivery));
+    gate.queue.push_back({gate.raised++, std::move(delivery)});
     detail::NoteEventChange();
     // Raised outside any hold while older deliveries wait: delivered after
     // them, still before the call that raised it returns.

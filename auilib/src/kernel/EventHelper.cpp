@@ -193,7 +193,9 @@ bool EventHelper::call(BaseGUIObject *target, Event &event)
 
 void EventHelper::whenWhole(const Target &target, std::function<void(BaseGUIObject *control)> delivery)
 {
-    if (!EventGate::Holding()) {
+    // The gate's one answer, as for every event a control raises: a
+    // procedure goes out now only when nothing waits, else behind what does.
+    if (EventGate::AtOnce()) {
         if (BaseGUIObject *now = live(target))
             delivery(now);
         return;
@@ -224,11 +226,13 @@ void EventHelper::whenWhole(const Target &target, std::function<void(BaseGUIObje
 template <class E>
 bool EventHelper::deliver(const Target &target, E &event)
 {
-    if (EventGate::Holding()) {
-        whenWhole(target, [event](BaseGUIObject *control) mutable { call(control, event); });
-        return false;
-    }
-    return call(live(target), event);
+    if (EventGate::AtOnce())
+        return call(live(target), event);
+    // Behind what waits: held, or delivered after it before this returns,
+    // when the procedure's answer is Qt's answer still.
+    auto answer = std::make_shared<bool>(false);
+    whenWhole(target, [event, answer](BaseGUIObject *control) mutable { *answer = call(control, event); });
+    return *answer;
 }
 
 void EventHelper::resizeToScreen(BaseGUIObject *target)
@@ -486,9 +490,10 @@ bool EventHelper::moveEvent(const Target &found, QWidget *window, QEvent *event)
             followMove(guarded, position, ours ? QRect(position, start.size()) : asked);
         return answer;
     };
-    if (EventGate::Holding()) {
-        whenWhole(found, moving);
-        return false;
+    if (!EventGate::AtOnce()) {
+        auto answer = std::make_shared<bool>(false);
+        whenWhole(found, [moving, answer](BaseGUIObject *control) { *answer = moving(control); });
+        return *answer;
     }
     BaseGUIObject *now = live(found);
     return now && moving(now);

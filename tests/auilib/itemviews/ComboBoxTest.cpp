@@ -740,8 +740,10 @@ TEST_F(ComboBoxFixture, ARowInsertedAboveTheRowAddedOnEnterLeavesItCurrent)
 
 // A row picked is the current row its selection's report tells: one state.
 // A first handler of the pick that moves the current row makes a subscriber
-// after it hear the newer row, and not the pick after it.
-TEST_F(ComboBoxFixture, ARowPickedGivesWayToANewerCurrentRowForTheSubscribersAfterIt)
+// after it hear the pick first, then the newer row, never the pick after it:
+// the pick reaches every subscriber before the current row it led to, and
+// the last report is the row current.
+TEST_F(ComboBoxFixture, ARowPickedReachesTheSubscribersAfterItBeforeTheCurrentRowItLedTo)
 {
     for (const wchar_t *text : {L"a", L"b", L"c"})
         combo.AddItem(text, any());
@@ -755,6 +757,6 @@ TEST_F(ComboBoxFixture, ARowPickedGivesWayToANewerCurrentRowForTheSubscribersAft
     combo.OnSelectionChanged.Subscribe([&](int row) { current.push_back(row); });
     combo.OnItemSelected.Subscribe([&](int row) { current.push_back(row); });
     ASSERT_TRUE(press(widget(), Qt::Key_Down));
-    EXPECT_EQ(current, (std::vector<int>{1, 2}));
+    EXPECT_EQ(current, (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(combo.GetCurSel(), 2);
 }

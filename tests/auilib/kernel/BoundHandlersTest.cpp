@@ -6,6 +6,7 @@
 #include "ComboBox.h"
 #include "ComboBoxFS.h"
 #include "Edit.h"
+#include "EventGate.h"
 #include "ListBox.h"
 #include "ListBoxQt.h"
 #include "TabView.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItem>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <optional>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -189,7 +192,23 @@ struct Subscribers : BoundHandlers
         }
         return told;
     }
-    // Each subscriber's last report, and the control's state afterwards.
+    // The subscribers `subscribe` made after the first hear `event` too, in
+    // the same layout, each telling into its own list.
+    template <class... Args, class Describe>
+    void alsoHear(EventSignal<void(Args...)> &event, const Layout &later, const std::shared_ptr<Told> &told,
+                  Describe describe)
+    {
+        for (std::size_t i = 0; i < later.size(); ++i) {
+            const auto tell = [told, i, describe](Args... args) { (*told)[i].push_back(describe(args...)); };
+            if (later[i] == Kind::Bound)
+                event.SubscribeBound(&receiver, tell);
+            else
+                event.Subscribe(tell);
+        }
+    }
+    // Each subscriber's last report, and the control's state afterwards;
+    // no state where no one report is a state's (the reports of several
+    // items).
     struct Outcome
     {
         Told told;
@@ -256,6 +275,150 @@ struct Sequence
     std::optional<std::vector<std::string>> toldBound = std::nullopt;
 };
 
+// What the first handler does in the rows of the order a control's header
+// gives: nothing; a call that holds and ends its hold while nobody hears what
+// it raises; a call whose events go out to a subscriber of their own.
+enum class Actor { Nothing, Unheard, Heard };
+
+std::string selectedRows(ListBox &list)
+{
+    std::string rows;
+    for (int row : list.SelectedItemsIndexes())
+        rows += (rows.empty() ? "" : ",") + std::to_string(row);
+    return rows.empty() ? "none" : rows;
+}
+
+// Down pressed on a combo box, as the keyboard sends it.
+void pressDown(ComboBox &combo)
+{
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(combo.GetPlatformHandle(), &down);
+}
+
+// SetSel: a row's report, then the selection's. The later subscribers hear
+// both; the first handler of the row's report acts on another list box.
+Subscribers::Outcome aRowBeforeTheSelection(Subscribers &f, const Layout &later, Actor actor)
+{
+    ThreeRows<ListBox> rows;
+    ListBox &list = rows.control;
+    ListBox other;
+    other.Create(&rows.window);
+    other.AddItem(L"x");
+    other.AddItem(L"y");
+    int otherTold = 0;
+    if (actor == Actor::Heard)
+        other.OnItemSelectionChanged.Subscribe([&](int) { ++otherTold; });
+    auto told = f.subscribe(
+        list.OnItemSelectionChanged, later,
+        [&] {
+            if (actor != Actor::Nothing)
+                other.SetSel(1);
+        },
+        [&](int row) { return rowAndText(row, list.GetItem(row)); });
+    f.alsoHear(list.OnSelectionChanged, later, told, [&] { return "selection " + selectedRows(list); });
+    list.SetSel(1);
+    f.deliverPosted();
+    EXPECT_EQ(otherTold, actor == Actor::Heard ? 1 : 0);
+    return Subscribers::Outcome{*told, "selection " + selectedRows(list)};
+}
+
+// ClearSel in an extended selection: its opening and its close. The later
+// subscribers hear both, with the rows selected as each is told; the first
+// handler of the opening acts.
+Subscribers::Outcome aCloseAfterItsOpening(Subscribers &f, const Layout &later, Actor actor)
+{
+    ThreeRows<ListBox> rows;
+    ListBox &list = rows.control;
+    list.SetSingleSelection(false);
+    list.SetSel(0);
+    list.SetSel(2);
+    ListBox other;
+    other.Create(&rows.window);
+    other.AddItem(L"x");
+    auto told = f.subscribe(
+        list.OnSelectionBegin, later,
+        [&] {
+            if (actor == Actor::Heard)
+                list.ClearSel();
+            else if (actor == Actor::Unheard)
+                other.SetSel(0);
+        },
+        [&] { return "begin " + selectedRows(list); });
+    f.alsoHear(list.OnSelectionEnd, later, told, [&] { return "end " + selectedRows(list); });
+    list.ClearSel();
+    f.deliverPosted();
+    return Subscribers::Outcome{*told, "end " + selectedRows(list)};
+}
+
+// SetSel of d in a multiple selection of a, b, c, d: its report is about d,
+// wherever d is when a later subscriber's turn comes. The first handler
+// selects c, whose report is about c, and deletes the first row, which takes
+// d to the row c was reported in.
+Subscribers::Outcome aRowsReportIsAboutThatRow(Subscribers &f, const Layout &later, Actor actor)
+{
+    QWidget window;
+    ListBox list;
+    list.Create(&window);
+    for (const wchar_t *text : {L"a", L"b", L"c", L"d"})
+        list.AddItem(text);
+    list.SetSingleSelection(false);
+    auto told = f.subscribe(
+        list.OnItemSelectionChanged, later,
+        [&] {
+            if (actor == Actor::Heard)
+                list.SetSel(2);
+            if (actor != Actor::Nothing)
+                list.DeleteItem(0);
+        },
+        [&](int row) { return rowAndText(row, list.GetItem(row)); });
+    list.SetSel(3);
+    f.deliverPosted();
+    return Subscribers::Outcome{*told, ""};
+}
+
+// A row picked by the Down key: its first handler selects another row, which
+// some other party hears, or nobody. The later subscribers hear the pick
+// alone, and hear it alike either way; nothing tells them of SetCurSel.
+Subscribers::Outcome aPickHeardAlike(Subscribers &f, const Layout &later, Actor actor)
+{
+    ThreeRows<ComboBox> rows;
+    ComboBox &combo = rows.control;
+    int otherTold = 0;
+    if (actor == Actor::Heard)
+        combo.OnSelectionChanged.Subscribe([&](int) { ++otherTold; });
+    auto told = f.subscribe(
+        combo.OnItemSelected, later,
+        [&] {
+            if (actor != Actor::Nothing)
+                combo.SetCurSel(2);
+        },
+        [&](int row) { return rowAndText(row, combo.GetItemText(row)); });
+    pressDown(combo);
+    f.deliverPosted();
+    EXPECT_EQ(otherTold, actor == Actor::Heard ? 2 : 0);
+    return Subscribers::Outcome{*told, ""};
+}
+
+// A tree in a single selection of a, b and c: SelectItem(b), or
+// DeselectItem(b) with b selected; the first handler of b's report selects c.
+Subscribers::Outcome aTreeSelectionReplaced(Subscribers &f, const Layout &later, bool select)
+{
+    QWidget window;
+    TreeView tree;
+    tree.Create(&window);
+    tree.AddItem(L"a", any());
+    QStandardItem *b = tree.AddItem(L"b", any());
+    QStandardItem *c = tree.AddItem(L"c", any());
+    if (!select)
+        tree.SelectItem(b, true);
+    auto told = f.subscribe(tree.OnSelectionChanged, later, [&] { tree.SelectItem(c, true); },
+                            [&](QStandardItem *item) { return itemText(tree, item); });
+    tree.SelectItem(b, select);
+    f.deliverPosted();
+    const std::list<QStandardItem *> selected = tree.SelectedItems();
+    return Subscribers::Outcome{*told, selected.size() == 1 ? itemText(tree, selected.front()) : "none"};
+}
+
 const Sequence kSequences[] = {
     {"list box: SetSel, the first handler inserts a row above",
      [](Subscribers &f, const Layout &later) {
@@ -288,10 +451,9 @@ const Sequence kSequences[] = {
      },
      // a left the selection first, and the first handler inserted a row on
      // that report: the insertion's end delivers the rest of the change (c
-     // joined) before the handler's call returns. In a single selection that
-     // report replaces a's for the direct ones after it.
-     {"3:c"},
-     std::vector<std::string>{"1:a", "3:c"}},
+     // joined) before the handler's call returns, once a's report has
+     // reached every subscriber: it came first.
+     {"1:a", "3:c"}},
     {"combo box: SetCurSel, the first handler inserts a row above",
      [](Subscribers &f, const Layout &later) {
          ThreeRows<ComboBox> rows;
@@ -450,6 +612,100 @@ const Sequence kSequences[] = {
      },
      {"2"},
      std::vector<std::string>{"1", "2"}},
+    {"list box: SetSel, the first handler of the row's report doing nothing",
+     [](Subscribers &f, const Layout &later) { return aRowBeforeTheSelection(f, later, Actor::Nothing); },
+     {"1:b", "selection 1"}},
+    {"list box: SetSel, the first handler of the row's report ending a hold nobody hears",
+     [](Subscribers &f, const Layout &later) { return aRowBeforeTheSelection(f, later, Actor::Unheard); },
+     {"1:b", "selection 1"}},
+    {"list box: SetSel, the first handler of the row's report raising events of its own",
+     [](Subscribers &f, const Layout &later) { return aRowBeforeTheSelection(f, later, Actor::Heard); },
+     {"1:b", "selection 1"}},
+    {"list box: ClearSel, the first handler of the opening doing nothing",
+     [](Subscribers &f, const Layout &later) { return aCloseAfterItsOpening(f, later, Actor::Nothing); },
+     {"begin 0,2", "end none"},
+     std::vector<std::string>{"begin none", "end none"}},
+    {"list box: ClearSel, the first handler of the opening ending a hold nobody hears",
+     [](Subscribers &f, const Layout &later) { return aCloseAfterItsOpening(f, later, Actor::Unheard); },
+     {"begin 0,2", "end none"},
+     std::vector<std::string>{"begin none", "end none"}},
+    // The handler's ClearSel opens a change of its own: the opening in hand
+    // reaches the later subscribers first, before the rows are cleared.
+    {"list box: ClearSel, the first handler of the opening calling ClearSel",
+     [](Subscribers &f, const Layout &later) { return aCloseAfterItsOpening(f, later, Actor::Heard); },
+     {"begin 0,2", "begin 0,2", "end none", "end none"},
+     std::vector<std::string>{"begin none", "begin none", "end none", "end none"}},
+    {"list box: SetSel of d, the first handler of its report doing nothing",
+     [](Subscribers &f, const Layout &later) { return aRowsReportIsAboutThatRow(f, later, Actor::Nothing); },
+     {"3:d"}},
+    {"list box: SetSel of d, the first handler of its report deleting the first row",
+     [](Subscribers &f, const Layout &later) { return aRowsReportIsAboutThatRow(f, later, Actor::Unheard); },
+     {"2:d"}},
+    // c was told at row 2, where d is when the later subscribers' turn comes.
+    {"list box: SetSel of d, the first handler of its report selecting c and deleting the first row",
+     [](Subscribers &f, const Layout &later) { return aRowsReportIsAboutThatRow(f, later, Actor::Heard); },
+     {"2:c", "2:d"},
+     std::vector<std::string>{"2:d", "1:c"}},
+    {"combo box: a pick, the first handler doing nothing",
+     [](Subscribers &f, const Layout &later) { return aPickHeardAlike(f, later, Actor::Nothing); },
+     {"1:b"}},
+    {"combo box: a pick, the first handler selecting another row nobody hears",
+     [](Subscribers &f, const Layout &later) { return aPickHeardAlike(f, later, Actor::Unheard); },
+     {"1:b"}},
+    {"combo box: a pick, the first handler selecting another row another party hears",
+     [](Subscribers &f, const Layout &later) { return aPickHeardAlike(f, later, Actor::Heard); },
+     {"1:b"}},
+    // The current row's report of the handler's call has one direct
+    // subscriber (in the first layout), the pick several.
+    {"combo box: a pick, the first handler selecting another row, the later subscribers hearing the current row too",
+     [](Subscribers &f, const Layout &later) {
+         ThreeRows<ComboBox> rows;
+         ComboBox &combo = rows.control;
+         const auto describe = [&](const char *what, int row) {
+             return what + rowAndText(row, combo.GetItemText(row));
+         };
+         auto told = f.subscribe(combo.OnItemSelected, later, [&] { combo.SetCurSel(2); },
+                                 [&](int row) { return describe("pick ", row); });
+         f.alsoHear(combo.OnSelectionChanged, later, told, [&](int row) { return describe("current ", row); });
+         pressDown(combo);
+         f.deliverPosted();
+         return Subscribers::Outcome{*told, describe("current ", combo.GetCurSel())};
+     },
+     {"current 1:b", "pick 1:b", "current 2:c"}},
+    {"folder combo box: a row activated by the Down key, the first handler selecting another row",
+     [](Subscribers &f, const Layout &later) {
+         QWidget window;
+         ComboBoxFS combo;
+         combo.Create(&window);
+         for (const wchar_t *path : {L"/nowhere/a", L"/nowhere/b", L"/nowhere/c"})
+             combo.AddSearchFolderItem(path, ComboBoxFS::ItemTypePickedFolder, 1, path, path);
+         const auto describe = [&](const char *what, int row) {
+             ComboBoxFS::FSData data;
+             combo.GetSearchFolderItem(data, row);
+             return what + std::to_string(row) + ":" + QString::fromStdWString(data.folderPath).toStdString();
+         };
+         window.show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+         auto told = f.subscribe(combo.OnItemActivated, later, [&] { combo.SetCurSel(2); },
+                                 [&](int row) { return describe("activated ", row); });
+         f.alsoHear(combo.OnSelectionChanged, later, told, [&](int row) { return describe("current ", row); });
+         QTest::keyClick(combo.GetPlatformHandle(), Qt::Key_Down);
+         f.deliverPosted();
+         const int current = static_cast<QComboBox *>(combo.GetPlatformHandle())->currentIndex();
+         return Subscribers::Outcome{*told, describe("current ", current)};
+     },
+     {"current 1:/nowhere/b", "activated 1:/nowhere/b", "current 2:/nowhere/c"}},
+    // In a single selection every item's report tells which one is
+    // selected: b's, the newest of b, and c's replace the one in hand.
+    {"tree: SelectItem(b) in a single selection, the first handler selecting c",
+     [](Subscribers &f, const Layout &later) { return aTreeSelectionReplaced(f, later, true); },
+     {"b", "c"},
+     std::vector<std::string>{"b", "b", "c"}},
+    // b's deselection gives way to c's selection alone.
+    {"tree: DeselectItem(b) in a single selection, the first handler selecting c",
+     [](Subscribers &f, const Layout &later) { return aTreeSelectionReplaced(f, later, false); },
+     {"c"},
+     std::vector<std::string>{"b", "c"}},
 };
 
 } // namespace
@@ -457,7 +713,11 @@ const Sequence kSequences[] = {
 // Every subscriber after one that changed the control is told the truth: what
 // the event names where it is when its turn comes, nothing freed, and the
 // first handler's own events after the event it was handed. So its last
-// report is the control's state.
+// report is the control's state. And each hears one control's events in the
+// order its header gives, whatever the first handler does and whoever else
+// listens: a row's report before the selection's, a close after the opening
+// it closes, an item's report about that item, a pick before the current row
+// it led to.
 TEST_F(Subscribers, EachEndsWhereTheControlIs)
 {
     const struct
@@ -477,8 +737,9 @@ TEST_F(Subscribers, EachEndsWhereTheControlIs)
                 const std::vector<std::string> &told = outcome.told[i];
                 const bool bound = i < layout.later.size() && layout.later[i] == Kind::Bound;
                 EXPECT_EQ(told, bound && sequence.toldBound ? *sequence.toldBound : sequence.told);
-                if (!told.empty())
+                if (!told.empty() && !outcome.state.empty()) {
                     EXPECT_EQ(told.back(), outcome.state);
+                }
             }
         }
     }
@@ -620,7 +881,8 @@ const Promise kPromises[] = {
 };
 
 // Where the call is made from: a list box's selection report with these
-// subscribers, the one marked making the call.
+// subscribers, the one marked making the call. A bound one makes it while
+// the direct ones are told: the first of them delivers what was posted.
 struct Caller
 {
     const char *name;
@@ -641,21 +903,28 @@ TEST_F(BoundHandlers, ACallKeepsItsPromiseWhicheverSubscriberMakesIt)
         {"the only subscriber", {Kind::Direct}, 0},
         {"the first of two", {Kind::Direct, Kind::Direct}, 0},
         {"the middle of three direct ones", {Kind::Direct, Kind::Direct, Kind::Direct}, 1},
-        {"the middle of three, between bound ones", {Kind::Bound, Kind::Direct, Kind::Bound}, 1},
-        {"a bound one, the middle of three", {Kind::Direct, Kind::Bound, Kind::Direct}, 1},
+        {"the middle of three direct ones, between bound ones",
+         {Kind::Direct, Kind::Bound, Kind::Direct, Kind::Bound, Kind::Direct}, 2},
+        {"a bound one between two direct ones, while they are told", {Kind::Direct, Kind::Bound, Kind::Direct}, 1},
     };
     for (const Promise &promise : kPromises) {
         for (const Caller &caller : callers) {
             SCOPED_TRACE(std::string(promise.name) + ", from " + caller.name);
             PromiseWorld world;
             std::string answer = "never called";
+            bool amidSeveral = false;
             if (caller.subscribers.empty()) {
                 answer = promise.call(world);
             } else {
+                const bool boundCalls = caller.subscribers[caller.calling] == Kind::Bound;
                 for (std::size_t i = 0; i < caller.subscribers.size(); ++i) {
                     const auto handler = [&, i, called = false](int) mutable {
-                        if (i == caller.calling && !std::exchange(called, true))
+                        if (boundCalls && i == 0)
+                            deliverPosted();
+                        if (i == caller.calling && !std::exchange(called, true)) {
+                            amidSeveral = EventGate::Delivering();
                             answer = promise.call(world);
+                        }
                     };
                     if (caller.subscribers[i] == Kind::Bound)
                         world.list.OnItemSelectionChanged.SubscribeBound(&receiver, handler);
@@ -666,6 +935,10 @@ TEST_F(BoundHandlers, ACallKeepsItsPromiseWhicheverSubscriberMakesIt)
                 deliverPosted();
             }
             EXPECT_EQ(answer, promise.kept);
+            // Made while the selection report is on its way to several
+            // direct subscribers, where the name says so.
+            const auto direct = std::count(caller.subscribers.begin(), caller.subscribers.end(), Kind::Direct);
+            EXPECT_EQ(amidSeveral, direct > 1);
         }
     }
 }

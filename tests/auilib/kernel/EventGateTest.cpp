@@ -246,8 +246,9 @@ TEST(EventGate, WhatAHandlerRaisesGoesOutBeforeItsCallReturns)
 // A report of state (a value, a current row) that a handler replaced with a
 // newer one is not handed to the subscribers after it, who heard the newer
 // one first: each one's last report is the state. A report of one item's
-// state gives way only to a newer report of the same item, and news is never
-// dropped. Bound subscribers hear every report, in the order raised.
+// state gives way only to a newer report of the same item, told apart by
+// identity whatever rows the two have by then, and news is never dropped.
+// Bound subscribers hear every report, in the order raised.
 TEST(EventGate, ASubscriberIsNotHandedAReportOlderThanOneItHeard)
 {
     enum class Kind { News, State, ItemState };
@@ -255,58 +256,80 @@ TEST(EventGate, ASubscriberIsNotHandedAReportOlderThanOneItHeard)
     {
         const char *name;
         Kind kind;
-        // What the first subscriber raises on hearing 1.
+        // The row reported first; the first subscriber, hearing it, reports
+        // row `raised`, around it inserting a row at the top and removing it
+        // again when `moves` says so.
+        int reported;
         int raised;
-        std::vector<int> second;
+        bool moves;
+        std::vector<std::string> second;
     } cases[] = {
-        {"news", Kind::News, 2, {2, 1}},
-        {"a state", Kind::State, 2, {2}},
-        {"an item's state, the same item", Kind::ItemState, 1, {1}},
-        {"an item's state, another item", Kind::ItemState, 2, {2, 1}},
+        {"news", Kind::News, 1, 2, false, {"r2", "r1"}},
+        {"a state", Kind::State, 1, 2, false, {"r2"}},
+        {"an item's state, the same item", Kind::ItemState, 1, 1, false, {"r1"}},
+        {"an item's state, another item", Kind::ItemState, 1, 2, false, {"r2", "r1"}},
+        // r2 is told at row 3, r3's row before and after.
+        {"an item's state, another item in the row the first one left and takes again", Kind::ItemState, 3, 3,
+         true, {"r2", "r3"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QWidget widget;
         Probe probe(&widget);
-        const auto fire = [&](int value) {
+        QStandardItemModel *model = rows(&widget, 5);
+        for (int row = 0; row < 5; ++row)
+            model->item(row)->setText("r" + QString::number(row));
+        const auto fire = [&](int row) {
+            const auto item = RowRef(model->index(row, 0));
             switch (c.kind) {
             case Kind::News:
-                return probe.Impl().Fire(&Probe::OnRow, value);
+                return probe.Impl().Fire(&Probe::OnRow, item);
             case Kind::State:
-                return probe.Impl().FireState(&Probe::OnRow, value);
+                return probe.Impl().FireState(&Probe::OnRow, item);
             case Kind::ItemState:
-                return probe.Impl().FireItemState(&Probe::OnRow, value);
+                return probe.Impl().FireItemState(&Probe::OnRow, item);
             }
             return false;
         };
-        std::vector<int> first;
-        std::vector<int> second;
-        std::vector<int> third;
-        std::vector<int> bound;
-        probe.OnRow.Subscribe([&](int value) {
-            first.push_back(value);
-            if (first.size() == 1)
-                fire(c.raised);
+        // Each row's text, read when it is told.
+        const auto text = [&](int row) { return model->item(row)->text().toStdString(); };
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        std::vector<std::string> third;
+        std::vector<std::string> bound;
+        probe.OnRow.Subscribe([&](int row) {
+            first.push_back(text(row));
+            if (first.size() != 1)
+                return;
+            if (c.moves)
+                model->insertRow(0, new QStandardItem("top"));
+            fire(c.raised);
+            if (c.moves)
+                model->removeRow(0);
         });
-        probe.OnRow.SubscribeBound(&probe, [&](int value) { bound.push_back(value); });
-        probe.OnRow.Subscribe([&](int value) { second.push_back(value); });
-        probe.OnRow.Subscribe([&](int value) { third.push_back(value); });
-        fire(1);
+        probe.OnRow.SubscribeBound(&probe, [&](int row) { bound.push_back(text(row)); });
+        probe.OnRow.Subscribe([&](int row) { second.push_back(text(row)); });
+        probe.OnRow.Subscribe([&](int row) { third.push_back(text(row)); });
+        const std::string reported = text(c.reported);
+        const std::string raised = c.moves ? text(c.raised - 1) : text(c.raised);
+        fire(c.reported);
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(first, (std::vector<int>{1, c.raised}));
+        EXPECT_EQ(first, (std::vector<std::string>{reported, raised}));
         EXPECT_EQ(second, c.second);
         EXPECT_EQ(third, c.second);
-        EXPECT_EQ(bound, (std::vector<int>{1, c.raised}));
+        EXPECT_EQ(bound, (std::vector<std::string>{reported, raised}));
         // Once the delivery is over, what the subscribers heard binds nothing.
         second.clear();
         fire(0);
-        EXPECT_EQ(second, std::vector<int>{0});
+        EXPECT_EQ(second, std::vector<std::string>{text(0)});
     }
 }
 
 // A change opened by one event and closed by another (OnNote opens, OnRow
-// closes): a first handler that closes the change, or opens and closes one of
-// its own, leaves every later subscriber with each opening it heard closed.
+// closes): an event of the change on its way to several subscribers reaches
+// all of them before a handler's newer one of the same change goes out. A
+// first handler that closes the change, or opens and closes one of its own,
+// leaves every later subscriber with each close after the opening it closes.
 TEST(EventGate, EveryOpeningASubscriberHearsIsClosedAfterIt)
 {
     const struct
@@ -318,13 +341,19 @@ TEST(EventGate, EveryOpeningASubscriberHearsIsClosedAfterIt)
         std::vector<std::string> later;
     } cases[] = {
         {"the opening closed by the first handler", true,
-         [](Probe &probe) { probe.Impl().FireClosing(&Probe::OnRow, 0); }, {"close"}},
+         [](Probe &probe) { probe.Impl().FireClosing(&Probe::OnRow, 0); }, {"open", "close"}},
         {"a close, the first handler opening and closing a change of its own", false,
          [](Probe &probe) {
              probe.Impl().FireOpening(&Probe::OnRow, &Probe::OnNote, std::string("open"));
              probe.Impl().FireClosing(&Probe::OnRow, 0);
          },
-         {"open", "close", "close"}},
+         {"close", "open", "close"}},
+        {"an opening, the first handler opening and closing a change of its own", true,
+         [](Probe &probe) {
+             probe.Impl().FireOpening(&Probe::OnRow, &Probe::OnNote, std::string("open"));
+             probe.Impl().FireClosing(&Probe::OnRow, 0);
+         },
+         {"open", "open", "close"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
