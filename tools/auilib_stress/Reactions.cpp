@@ -92,6 +92,11 @@ const char *const Reactions::kActionNames[] = {"clear",  "remove",          "sel
                                                "editor", "release-control", "release-window", "add"};
 const int Reactions::kActionCount = 9;
 
+int Reactions::level()
+{
+    return g_level;
+}
+
 void Reactions::startStep()
 {
     g_calls = 0;
