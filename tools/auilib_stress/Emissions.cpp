@@ -7,7 +7,13 @@ void Emissions::clear()
     m_listeners.clear();
     m_open.clear();
     m_begun.clear();
+    m_switched.clear();
     m_quiet = m_seq;
+}
+
+void Emissions::modeSwitched(int control)
+{
+    m_switched[control] = m_seq;
 }
 
 void Emissions::subscribed(int control, const std::string &event, std::vector<Listener> listeners)
@@ -130,6 +136,8 @@ Emission *Emissions::delivered(const Heard &heard, const Done &done)
     begun.directs = directs(heard.control, delivery.event);
     begun.reached.push_back(0);
     begun.after = m_quiet;
+    const auto switched = m_switched.find(heard.control);
+    begun.wholeUnsure = switched != m_switched.end() && switched->second >= begun.after;
     if (heard.nothingWaits)
         m_quiet = begun.seq;
     if (begun.told != EventMeanings::Told::News)

@@ -56,10 +56,15 @@ struct Emission
     bool follows = false;
     QPersistentModelIndex item;
     bool whole = false;
-    // The newest firing that began while nothing waited, before this one:
-    // this one was raised after that began (a firing that waited was
-    // raised before it went out, and nothing newer can have gone out before
-    // what was raised earlier began).
+    // A handler switched the control between a single and a multiple
+    // selection since this one may have been raised: whether it was given
+    // as a report of the whole selection or of its item is not known.
+    bool wholeUnsure = false;
+    // The newest firing before this one that began while no delivery
+    // waited: this one was not waiting then, so it was raised after that
+    // one began, and so was every report raised after it. A firing that
+    // waited may begin after newer ones went out (a handler of an older one
+    // raised them).
     long long after = 0;
     int directs = 0;           // the event's direct subscribers
     std::vector<int> reached;  // their places that heard it, 0 first
@@ -126,6 +131,8 @@ public:
     std::vector<const Emission *> since(const Emission &emission) const;
     // The firings under way, outermost first.
     const std::vector<Emission> &underWay() const { return m_open; }
+    // A call switches the control between a single and a multiple selection.
+    void modeSwitched(int control);
 
 private:
     void complete(int level, const Heard *own, const Done &done);
@@ -137,6 +144,7 @@ private:
     std::map<std::pair<int, std::string>, std::vector<Listener>> m_listeners;
     long long m_seq = 0;
     long long m_quiet = 0; // the newest firing begun while nothing waited
+    std::map<int, long long> m_switched; // by control: the firings begun before its last switch of modes
     std::vector<Emission> m_open;
     // The firings begun that a firing under way or to come may have been
     // raised before: for its judgement.

@@ -431,8 +431,11 @@ Oracle::Start Oracle::operationStarts(World &world, BaseGUIObject &control, cons
         OwnTime own(m_cost.get());
         // An operation that may change a selection quietly unbinds its last report.
         if (operation.role != OperationRole::Read)
-            if (World::Control *entry = world.find(&control))
+            if (World::Control *entry = world.find(&control)) {
                 m_reports.forget(entry->id);
+                if (operation.name == "SetSingleSelection" || operation.name == "SetMultiSelection")
+                    m_emissions.modeSwitched(entry->id);
+            }
         start.size = sizeOf(control);
         start.paints = PaintCounter::count();
     }

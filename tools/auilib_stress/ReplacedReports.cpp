@@ -28,7 +28,7 @@ bool ReplacedReports::replaces(const Emission &older, const Emission &newer, boo
     // A handler switched between a single selection (whose reports tell the
     // whole selection) and a multiple one (each item's own): whether the one
     // tells what the other told is not judged.
-    if (older.whole != newer.whole)
+    if (older.whole != newer.whole || older.wholeUnsure || newer.wholeUnsure)
         return lenient;
     if (older.whole)
         return true;

@@ -22,11 +22,14 @@ const char *const kSelection = "OnSelectionChanged";
 const char *const kBegin = "OnSelectionBegin";
 const char *const kEnd = "OnSelectionEnd";
 const char *const kDelete = "delete";
+const char *const kSwitch = "switch";
 
 // One handler call of the list's: `party` is h1 (0) or h2 (1), `place` its
 // place among the event's direct subscribers (-1 bound), `level` the handler
-// calls under way around it. A row is named by its number then. "delete"
-// removes the row instead.
+// calls under way around it. A row is named by its number then; `whole`
+// says the list had a single selection when its first subscriber heard it.
+// "delete" removes the row instead, "switch" is a call that switches the
+// list between a single and a multiple selection.
 struct HeardLine
 {
     const char *event;
@@ -35,6 +38,7 @@ struct HeardLine
     int level = 0;
     int row = -1;
     bool waits = false; // deliveries waited behind it
+    bool whole = false;
 };
 
 struct OrderCase
@@ -68,6 +72,10 @@ public:
             m_model.removeRow(one.row);
             return;
         }
+        if (std::string(one.event) == kSwitch) {
+            m_emissions.modeSwitched(0);
+            return;
+        }
         Delivery delivery;
         delivery.event = one.event;
         delivery.text = std::string(one.event) + "(" + (one.row >= 0 ? std::to_string(one.row) : "") + ") h" +
@@ -81,6 +89,7 @@ public:
         heard.delivery = &delivery;
         heard.level = one.level;
         heard.nothingWaits = !one.waits;
+        heard.whole = one.whole;
         if (one.row >= 0) {
             heard.names = heard.follows = true;
             heard.item = QPersistentModelIndex(m_model.index(one.row, 0));
@@ -231,6 +240,19 @@ TEST(OrderChecks, ALaterSubscriberHearsAnItemsReportUnlessANewerOneOfTheSameItem
          {{kRow, 0, 0, 0, 3}, {kRow, 0, 0, 1, 2}, {kRow, 1, 1, 1, 2}, {kRow, 1, 1, 0, 3}, {kSelection, 0, 0, 0},
           {kSelection, 1, 1, 0}},
          nullptr},
+        {"a row's report given in a multiple selection reaches h2 after h1 switched to a single one and a newer "
+         "report of the whole selection came",
+         false,
+         {{kRow, 0, 0, 0, 0, true}, {kRow, 1, 1, 0, 0, true}, {kSwitch}, {kRow, 0, 0, 0, 2, true, true}, {kRow, 0, 0, 1, 0, true, true},
+          {kRow, 1, 1, 1, 0, true, true}, {kRow, 1, 1, 0, 2, true, true}, {kSelection, 0, 0, 0},
+          {kSelection, 1, 1, 0}},
+         nullptr},
+        {"... and with no switch", false,
+         {{kRow, 0, 0, 0, 0, true, true}, {kRow, 1, 1, 0, 0, true, true}, {kRow, 0, 0, 0, 2, true, true},
+          {kRow, 0, 0, 1, 0, true, true},
+          {kRow, 1, 1, 1, 0, true, true}, {kRow, 1, 1, 0, 2, true, true}, {kSelection, 0, 0, 0},
+          {kSelection, 1, 1, 0}},
+         "heard OnItemSelectionChanged(2) after OnItemSelectionChanged(0) h1, a newer report of the same"},
         {"h2 hears an opening after a newer change opened and closed: B E B E", false,
          {{kBegin, 0, 0, 0}, {kBegin, 0, 0, 1}, {kBegin, 1, 1, 1}, {kEnd, 0, 0, 1}, {kEnd, 1, 1, 1},
           {kBegin, 1, 1, 0}, {kEnd, 0, 0, 0}, {kEnd, 1, 1, 0}},
