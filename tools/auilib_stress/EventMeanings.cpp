@@ -22,6 +22,38 @@ EventMeanings::Report EventMeanings::reportOf(ControlKind kind, const std::strin
     }
 }
 
+EventMeanings::Told EventMeanings::toldOf(ControlKind kind, const std::string &event)
+{
+    const int step = pairStep(kind, event);
+    if (step != 0)
+        return step > 0 ? Told::Opening : Told::Closing;
+    switch (reportOf(kind, event)) {
+    case Report::Current:
+        return Told::State;
+    case Report::RowSelection:
+    case Report::ItemSelection:
+    case Report::NodeSelection:
+        return Told::ItemState;
+    default:
+        // The list box's selection as a whole.
+        return kind == ControlKindListBox && event == "OnSelectionChanged" ? Told::State : Told::News;
+    }
+}
+
+std::string EventMeanings::stateOf(ControlKind kind, const std::string &event)
+{
+    switch (toldOf(kind, event)) {
+    case Told::News:
+        return std::string();
+    case Told::Opening:
+    case Told::Closing:
+        return kind == ControlKindTreeView ? "OnMultiSelectionChanged" : "OnSelectionEnd";
+    default:
+        // A combo box's and a folder combo box's reports of their current row share one state.
+        return reportOf(kind, event) == Report::Current && kind != ControlKindTabView ? "OnSelectionChanged" : event;
+    }
+}
+
 int EventMeanings::pairStep(ControlKind kind, const std::string &event)
 {
     if (kind == ControlKindTreeView)

@@ -20,6 +20,19 @@ public:
     };
     static Report reportOf(AUILib::ControlKind kind, const std::string &event);
 
+    // How the control tells the event, as far as the run's checks follow
+    // it: a report of state that a newer one replaces (the current row or
+    // tab, a selection), a report of one item's state (whether a row or an
+    // item is selected, in a multiple selection; a single selection's is
+    // the whole selection's), the opening or the close of a change; every
+    // other event counts as news here.
+    enum class Told { News, State, ItemState, Opening, Closing };
+    static Told toldOf(AUILib::ControlKind kind, const std::string &event);
+    // The state a report tells, by the event it goes by: a combo box's pick
+    // is its current row, as its selection's report tells it; a change's
+    // opening and close share one. Empty for news.
+    static std::string stateOf(AUILib::ControlKind kind, const std::string &event);
+
     // +1 for an event that opens a change (Changing, Begin), -1 for the one
     // that closes it, 0 for the others.
     static int pairStep(AUILib::ControlKind kind, const std::string &event);

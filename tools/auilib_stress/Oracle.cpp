@@ -9,6 +9,8 @@
 #include "ListBox.h"
 #include "OperationTable.h"
 #include "Progress.h"
+#include "Reactions.h"
+#include "ReplacedReports.h"
 #include "StressOptions.h"
 #include "TreeView.h"
 
@@ -19,6 +21,9 @@
 using namespace AUILib;
 
 namespace {
+
+// Rounds of posted events a step's judgement waits for (Oracle::stepStarts).
+constexpr int kPostedRounds = 4;
 
 // The run's own checks cost nothing to the operation they run inside.
 class OwnTime
@@ -96,9 +101,9 @@ private:
 
 } // namespace
 
-const char *const Oracle::kNames[] = {"last-report",   "pairs",       "gone-item", "same-row",
-                                      "after-release", "handler-set", "promise",   "cost"};
-const int Oracle::kCount = 8;
+const char *const Oracle::kNames[] = {"last-report", "pairs",   "gone-item", "same-row",  "after-release",
+                                      "handler-set", "promise", "cost",      "row-order", "replaced"};
+const int Oracle::kCount = 10;
 
 Oracle &Oracle::instance()
 {
@@ -115,12 +120,19 @@ void Oracle::setUp(const StressOptions &options)
 
 void Oracle::sequenceStarts()
 {
+    m_emissions.clear();
+    m_rowOrder.clear();
     m_pairs.clear();
     m_reports.clear();
     m_effects.clear();
     m_promises.clear();
     m_firstTold.clear();
     m_callIsInput = m_callCheckWaits = m_stepCheckWaits = false;
+}
+
+void Oracle::subscribed(int control, const std::string &event, std::vector<Emissions::Listener> listeners)
+{
+    m_emissions.subscribed(control, event, std::move(listeners));
 }
 
 void Oracle::fail(Check check, const std::string &what)
@@ -147,6 +159,7 @@ void Oracle::delivered(unsigned serial, int control, const Delivery &delivery, i
         return;
     if (on(GoneItem))
         checkNamed(entry, *live, delivery);
+    checkOrder(entry, *live, delivery, level);
     // A bound handler's copy of an event tells nothing new.
     if (delivery.bound)
         return;
@@ -159,8 +172,115 @@ void Oracle::delivered(unsigned serial, int control, const Delivery &delivery, i
         m_effects.reported(entry.id);
     if (!delivery.oracle)
         return;
-    m_pairs.delivered(entry, delivery.event);
     m_reports.record(entry, *live, delivery);
+}
+
+void Oracle::checkOrder(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery, int level)
+{
+    Heard heard;
+    heard.control = entry.id;
+    heard.kind = entry.kind;
+    heard.delivery = &delivery;
+    heard.level = level;
+    heard.nothingWaits = EventGate::Waiting() == 0;
+    identify(heard, control, delivery);
+    Emission *emission = nullptr;
+    if (!delivery.bound) {
+        emission = m_emissions.delivered(heard, [this](const Emission &whole) { judge(whole); });
+        if (emission && delivery.place > 0 && on(Replaced)) {
+            const std::string stale = ReplacedReports::stale(heard, *emission, m_emissions);
+            if (!stale.empty())
+                fail(Replaced, entry.name + ": " + stale);
+        }
+    }
+    const std::string pairs = m_pairs.delivered(heard, emission, m_emissions);
+    if (!pairs.empty() && on(Pairs))
+        fail(Pairs, entry.name + ": " + pairs);
+    const std::string order = m_rowOrder.delivered(heard, emission, m_emissions);
+    if (!order.empty() && on(RowOrdering))
+        fail(RowOrdering, entry.name + ": " + order);
+}
+
+void Oracle::identify(Heard &heard, BaseGUIObject &control, const Delivery &delivery)
+{
+    using Told = EventMeanings::Told;
+    const Told told = EventMeanings::toldOf(heard.kind, delivery.event);
+    if (told != Told::State && told != Told::ItemState)
+        return;
+    if (heard.kind == ControlKindTreeView) {
+        auto &tree = static_cast<TreeView &>(control);
+        heard.whole = !tree.IsSetMultiSelection();
+        heard.names = true;
+        // Virtual items are plain objects: the run follows no node by identity.
+        QStandardItem *item = delivery.items.empty() ? nullptr : delivery.items.front();
+        if (delivery.event == "OnSelectionChanged" && item && ControlQuery::holds(tree, item)) {
+            heard.follows = true;
+            heard.item = QPersistentModelIndex(item->index());
+        }
+        return;
+    }
+    if (delivery.numbers.empty() || delivery.numbers.front() < 0)
+        return;
+    heard.names = true;
+    // A tab is followed by no identity.
+    if (heard.kind == ControlKindTabView)
+        return;
+    heard.follows = true;
+    heard.item = ControlQuery::row(control, delivery.numbers.front());
+    if (heard.kind == ControlKindListBox)
+        heard.whole = static_cast<ListBox &>(control).IsSingleSelection();
+}
+
+void Oracle::judge(const Emission &emission)
+{
+    if (!on(Replaced))
+        return;
+    const std::string untold = ReplacedReports::untold(emission, m_emissions, controlsNow());
+    if (!untold.empty())
+        fail(Replaced, untold);
+}
+
+void Oracle::firingsOver()
+{
+    // A step may run inside a handler's own event loop: the firings under
+    // way around it are not over.
+    m_emissions.finish(Reactions::level(), [this](const Emission &whole) { judge(whole); });
+    m_rowOrder.firingsOver();
+}
+
+ControlsNow Oracle::controlsNow()
+{
+    ControlsNow now;
+    const auto liveOf = [](int id) -> BaseGUIObject * {
+        World *world = World::current();
+        if (!world || id < 0 || static_cast<std::size_t>(id) >= world->controls().size())
+            return nullptr;
+        BaseGUIObject *control = world->live(world->controls()[static_cast<std::size_t>(id)]);
+        return control && ControlQuery::askable(*control) ? control : nullptr;
+    };
+    now.askable = [liveOf](int id) { return liveOf(id) != nullptr; };
+    now.name = [](int id) {
+        World *world = World::current();
+        return world ? world->controls()[static_cast<std::size_t>(id)].name : std::string("a control");
+    };
+    now.describe = [liveOf](const Emission &emission) {
+        BaseGUIObject *control = liveOf(emission.control);
+        if (!control || !emission.item.isValid())
+            return std::string("gone");
+        std::string text = (emission.kind == ControlKindTreeView ? "the item, row " : "row ") +
+                           std::to_string(emission.item.row()) + " now";
+        if (emission.kind == ControlKindListBox)
+            text += ControlQuery::isSelected(static_cast<ListBox &>(*control), emission.item.row()) ? ", selected"
+                                                                                                   : ", not selected";
+        if (emission.kind == ControlKindTreeView) {
+            auto &tree = static_cast<TreeView &>(*control);
+            for (QStandardItem *item : ControlQuery::items(tree))
+                if (emission.item == item->index())
+                    text += tree.IsSelectedItem(item) ? ", selected" : ", not selected";
+        }
+        return text;
+    };
+    return now;
 }
 
 void Oracle::checkNamed(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery)
@@ -311,8 +431,11 @@ Oracle::Start Oracle::operationStarts(World &world, BaseGUIObject &control, cons
         OwnTime own(m_cost.get());
         // An operation that may change a selection quietly unbinds its last report.
         if (operation.role != OperationRole::Read)
-            if (World::Control *entry = world.find(&control))
+            if (World::Control *entry = world.find(&control)) {
                 m_reports.forget(entry->id);
+                if (operation.name == "SetSingleSelection" || operation.name == "SetMultiSelection")
+                    m_emissions.modeSwitched(entry->id);
+            }
         start.size = sizeOf(control);
         start.paints = PaintCounter::count();
     }
@@ -340,17 +463,21 @@ void Oracle::operationEnds(ControlKind kind, const Operation &operation, const D
 
 void Oracle::stepStarts(World &world)
 {
+    // What the event loop delivered between the steps is whole.
+    firingsOver();
     if (!m_callCheckWaits && !m_stepCheckWaits)
         return;
     // A control closes a change whose release can no longer come from a call
-    // it posted; the timer of this step may have come first.
-    if (m_pairs.anyOpen())
+    // it posted, and a bound subscriber hears its close from there; the timer
+    // of this step may have come first. A bound handler run there may post
+    // the close of a change it opened: a few more rounds let it arrive.
+    for (int round = 0; round < kPostedRounds && m_pairs.anyOpen(); ++round)
         QCoreApplication::sendPostedEvents();
     // Still held after the event loop ran: nothing can be judged of that step.
     if (EventGate::Waiting() > 0) {
         m_callIsInput = m_callCheckWaits = m_stepCheckWaits = false;
+        // The pairs' counts stay: the closes still held are yet to come.
         m_effects.clear();
-        m_pairs.clear();
         return;
     }
     if (m_callCheckWaits)
@@ -361,6 +488,7 @@ void Oracle::stepStarts(World &world)
 
 void Oracle::stepEnds(World &world)
 {
+    firingsOver();
     // Events still held are delivered from the event loop, where their
     // handlers may act yet, and a change whose release can no longer come
     // is closed from there too: the step is judged when they are out.
@@ -378,7 +506,7 @@ void Oracle::checkStep(World &world)
     const std::string after =
         m_stepCheckWaits ? " (after step " + std::to_string(m_waitedStep) + ", once its held events were out)" : "";
     m_stepCheckWaits = false;
-    const std::string open = m_pairs.check(world);
+    const std::string open = m_pairs.check(controlsNow());
     if (!open.empty() && on(Pairs))
         fail(Pairs, open + after);
     const std::string report = m_reports.check(world);

@@ -3,10 +3,12 @@
 #include "AUITypes.h"
 #include "CostWatch.h"
 #include "Delivery.h"
+#include "Emissions.h"
 #include "HandlerEffects.h"
 #include "LastReports.h"
 #include "OpenPairs.h"
 #include "Promises.h"
+#include "RowOrder.h"
 #include "World.h"
 
 #include <QPersistentModelIndex>
@@ -34,8 +36,19 @@ class VirtTreeItem;
 // the names --skip takes:
 //   last-report   after a step, the last current-row or selection report of
 //                 each control still holds (LastReports)
-//   pairs         after a step, every Changing has had its Changed and every
-//                 Begin its End (OpenPairs)
+//   pairs         each subscriber, direct or bound, hears a control's
+//                 Changing and Changed, Begin and End in pairs: never a close
+//                 with no opening open to it, never more open than the
+//                 control has, and by the end of the step every one closed
+//                 (OpenPairs)
+//   row-order     each subscriber of a list box hears a row's selection
+//                 report before the selection's report that followed it
+//                 (RowOrder)
+//   replaced      a report of state its first direct subscriber was told
+//                 reaches each later one but where a newer report of the
+//                 same state (of the same item, by identity) went out
+//                 meanwhile or what it names is gone, and never after such
+//                 a newer one; so does an opening (ReplacedReports)
 //   gone-item     no event names a row, an item, a tab or a column the
 //                 control no longer holds when it is delivered, to any of
 //                 its subscribers, bound ones included
@@ -56,7 +69,7 @@ class VirtTreeItem;
 class Oracle
 {
 public:
-    enum Check { LastReport, Pairs, GoneItem, SameRow, AfterRelease, HandlerSet, Promise, Cost };
+    enum Check { LastReport, Pairs, GoneItem, SameRow, AfterRelease, HandlerSet, Promise, Cost, RowOrdering, Replaced };
     static const char *const kNames[];
     static const int kCount;
 
@@ -64,6 +77,8 @@ public:
     // Once, after the application exists.
     void setUp(const StressOptions &options);
     void sequenceStarts();
+    // The run's handlers of one event of a control, in the order subscribed.
+    void subscribed(int control, const std::string &event, std::vector<Emissions::Listener> listeners);
 
     // A handler was reached, before it acts; `level` is the number of handler
     // calls under way around it (the subscribers of one delivery share it).
@@ -128,6 +143,17 @@ private:
                       int level);
     void checkStep(World &world);
     void checkCall(World &world);
+    // The order checks of one delivery, to any subscriber (OpenPairs,
+    // RowOrder, ReplacedReports).
+    void checkOrder(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery,
+                    int level);
+    // What a report names, by identity, for the order checks.
+    static void identify(Heard &heard, AUILib::BaseGUIObject &control, const Delivery &delivery);
+    // Every firing is whole: the reports among them a later subscriber
+    // was not told are judged.
+    void firingsOver();
+    void judge(const Emission &emission);
+    ControlsNow controlsNow();
 
     // The row one delivery named to its first direct subscriber, by identity,
     // for the subscribers after it: by control, event and level.
@@ -139,9 +165,11 @@ private:
         int lastPlace = 0;
     };
 
-    bool m_skipped[8] = {};
+    bool m_skipped[10] = {};
     std::map<std::tuple<int, std::string, int>, FirstTold> m_firstTold;
+    Emissions m_emissions;
     OpenPairs m_pairs;
+    RowOrder m_rowOrder;
     LastReports m_reports;
     HandlerEffects m_effects;
     Promises m_promises;

@@ -9,6 +9,8 @@
 #include "VirtTreeItem.h"
 #include "World.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 using namespace AUILib;
@@ -23,31 +25,40 @@ int g_actions = 0;
 // level, what they set off at a deeper one.
 int g_level = 0;
 
-enum Action { Nothing, Clear, Remove, Select, Mode, AnyOperation, Editor, ReleaseControl, ReleaseWindow, Add };
+enum Action {
+    Nothing,
+    Clear,
+    Remove,
+    Select,
+    Mode,
+    AnyOperation,
+    Editor,
+    ReleaseControl,
+    ReleaseWindow,
+    Add,
+    OtherControl,
+    SelectThenRemove
+};
 
-Action choose(StressRandom &random)
+// Weights per thousand, by Action.
+using Weights = std::array<int, SelectThenRemove + 1>;
+
+// Most handlers do nothing; those that act mostly work on their own control.
+constexpr Weights kUsual = {580, 40, 40, 40, 40, 90, 40, 25, 15, 40, 35, 15};
+// The first of an event's several direct subscribers acts more often, and
+// more often in ways the later ones must then be told of by identity: on
+// another control (whose events a hold of its own delivers), or moving the
+// selection and the rows under the report still on its way.
+constexpr Weights kFirstOfSeveral = {350, 30, 60, 80, 30, 100, 30, 20, 10, 40, 150, 100};
+
+Action choose(StressRandom &random, const Weights &weights)
 {
-    const int roll = random.below(1000);
-    if (roll < 600)
-        return Nothing;
-    if (roll < 640)
-        return Clear;
-    if (roll < 680)
-        return Remove;
-    if (roll < 720)
-        return Select;
-    if (roll < 760)
-        return Mode;
-    if (roll < 860)
-        return AnyOperation;
-    if (roll < 900)
-        return Editor;
-    if (roll < 925)
-        return ReleaseControl;
-    if (roll < 940)
-        return ReleaseWindow;
-    if (roll < 980)
-        return Add;
+    int roll = random.below(1000);
+    for (int action = Nothing; action <= SelectThenRemove; ++action) {
+        if (roll < weights[static_cast<std::size_t>(action)])
+            return static_cast<Action>(action);
+        roll -= weights[static_cast<std::size_t>(action)];
+    }
     return Nothing;
 }
 
@@ -73,6 +84,52 @@ void runSome(World &world, BaseGUIObject &control, const std::string &name,
     OperationTable::run(world, control, name, *operation, random, hint);
 }
 
+// A handler that changes another control, as callers keep their controls in
+// step: mostly its selection, its rows or its text.
+void actOnOther(World &world, const World::Control &entry, StressRandom &random)
+{
+    std::vector<World::Control *> others;
+    for (World::Control &control : world.controls())
+        if (control.id != entry.id && world.live(control))
+            others.push_back(&control);
+    if (others.empty()) {
+        Trace::instance().line("(no other control)");
+        return;
+    }
+    World::Control &other = *others[static_cast<std::size_t>(random.below(static_cast<int>(others.size())))];
+    static const OperationRole roles[] = {OperationRole::Select, OperationRole::Select, OperationRole::Remove,
+                                          OperationRole::Change};
+    const OperationTable &table = OperationTable::instance();
+    std::vector<const Operation *> chosen = table.of(other.kind, roles[random.below(4)]);
+    runSome(world, *other.control, other.name, chosen.empty() ? table.of(other.kind) : chosen, random, Hint());
+}
+
+// A handler that moves the selection on and then removes a row, as one that
+// selects the row above the one it was told of and deletes an earlier one:
+// the row it was told of then stands where the row it selected stood.
+void selectThenRemove(World &world, World::Control &entry, StressRandom &random, const Hint &hint)
+{
+    const OperationTable &table = OperationTable::instance();
+    // A kind with no selection does something else of its own.
+    if (table.of(entry.kind, OperationRole::Select).empty()) {
+        runSome(world, *entry.control, entry.name, table.of(entry.kind), random, hint);
+        return;
+    }
+    const bool list = entry.kind == ControlKindListBox && random.percent(70);
+    Hint neighbour = hint;
+    Hint earlier = hint;
+    if (hint.hasRow) {
+        neighbour.row = hint.row > 0 ? hint.row - 1 : hint.row + 1;
+        earlier.row = random.below(std::max(1, hint.row));
+    }
+    runSome(world, *entry.control, entry.name,
+            list ? table.named(entry.kind, "SetSel") : table.of(entry.kind, OperationRole::Select), random, neighbour);
+    if (world.live(entry))
+        runSome(world, *entry.control, entry.name,
+                list ? table.named(entry.kind, "DeleteItem") : table.of(entry.kind, OperationRole::Remove), random,
+                earlier);
+}
+
 void releaseWindow(World &world, World::Control &entry, StressRandom &random)
 {
     const int index = world.windowOf(entry);
@@ -88,9 +145,15 @@ void releaseWindow(World &world, World::Control &entry, StressRandom &random)
 
 } // namespace
 
-const char *const Reactions::kActionNames[] = {"clear",  "remove",          "select",         "mode", "operation",
-                                               "editor", "release-control", "release-window", "add"};
-const int Reactions::kActionCount = 9;
+const char *const Reactions::kActionNames[] = {
+    "clear", "remove", "select", "mode", "operation", "editor", "release-control", "release-window", "add",
+    "other-control", "select-remove"};
+const int Reactions::kActionCount = 11;
+
+int Reactions::level()
+{
+    return g_level;
+}
 
 void Reactions::startStep()
 {
@@ -151,6 +214,12 @@ void act(World &world, World::Control &entry, Action action, StressRandom &rando
     case Editor:
         runSome(world, *editor, entry.name + ".editor", table.of(editor->GetControlKind()), random, Hint());
         break;
+    case OtherControl:
+        actOnOther(world, entry, random);
+        break;
+    case SelectThenRemove:
+        selectThenRemove(world, entry, random, hint);
+        break;
     case ReleaseControl:
         world.releaseControl(entry);
         break;
@@ -209,7 +278,8 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     }
     StressRandom random(Progress::instance().seed(), static_cast<std::uint64_t>(world->sequence()),
                         static_cast<std::uint64_t>(Progress::instance().step() + 1), 0x100000u + call);
-    Action action = choose(random);
+    const bool firstOfSeveral = delivery && delivery->place == 0 && delivery->directs > 1;
+    Action action = choose(random, firstOfSeveral ? kFirstOfSeveral : kUsual);
     if (action == Editor && !editor)
         action = AnyOperation;
     if (action != Nothing && world->skips(kActionNames[action - 1]))
@@ -220,7 +290,9 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     }
     ++g_actions;
     actInside(*world, entry, action, random, hint, editor, [&](Oracle &oracle) {
-        if (action != Editor)
+        // What a handler left in its own control is held to; an editor's
+        // or another control's work is not.
+        if (action != Editor && action != OtherControl)
             oracle.handlerDone(*world, entry, event);
         else
             oracle.handlerActs();
@@ -238,7 +310,7 @@ void Reactions::sortFunctionCalled(unsigned serial, int control)
     const int call = ++g_sortCalls;
     StressRandom random(Progress::instance().seed(), static_cast<std::uint64_t>(world->sequence()),
                         static_cast<std::uint64_t>(Progress::instance().step() + 1), 0x200000u + call);
-    Action action = choose(random);
+    Action action = choose(random, kUsual);
     if (action == Editor)
         action = AnyOperation;
     if (action == Nothing || world->skips(kActionNames[action - 1]))

@@ -37,6 +37,8 @@ public:
 
     // A new step: the handler calls are counted from 0 again.
     static void startStep();
+    // The handler calls (and sort functions acting) under way now.
+    static int level();
 
     // What a sort function given to `control` calls on each comparison: now
     // and then it acts on its control as a handler does. Read what the

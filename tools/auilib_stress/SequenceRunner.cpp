@@ -276,8 +276,14 @@ void SequenceRunner::act(World &world, StressRandom &random)
         } else {
             World::Control &target = *targets[static_cast<std::size_t>(random.below(static_cast<int>(targets.size())))];
             BaseGUIObject *control = world.live(target);
-            const std::vector<const Operation *> &operations = OperationTable::instance().of(target.kind);
-            if (control && !operations.empty() && random.percent(70)) {
+            const OperationTable &table = OperationTable::instance();
+            if (control && !table.of(target.kind).empty() && random.percent(70)) {
+                // A list's or a tree's selection changes as often as a user
+                // changes it: its reports are what most callers follow.
+                const std::vector<const Operation *> selecting = table.of(target.kind, OperationRole::Select);
+                const bool select = (target.kind == ControlKindListBox || target.kind == ControlKindTreeView) &&
+                                    !selecting.empty() && random.percent(25);
+                const std::vector<const Operation *> &operations = select ? selecting : table.of(target.kind);
                 const Operation *operation =
                     operations[static_cast<std::size_t>(random.below(static_cast<int>(operations.size())))];
                 OperationTable::run(world, *control, target.name, *operation, random, Hint());

@@ -15,6 +15,7 @@
 #include "Label.h"
 #include "ListBox.h"
 #include "MultiLineEdit.h"
+#include "Oracle.h"
 #include "Progress.h"
 #include "ProgressBar.h"
 #include "RadioButton.h"
@@ -144,6 +145,8 @@ public:
         bool oracle = false;
         bool bound = false;
         int place = 0; // among the direct ones; -1 when bound
+        int party = 0; // among all the event's handlers
+        int directs = 0; // the event's direct subscribers
     };
 
     template <class... Args>
@@ -161,6 +164,8 @@ public:
                 told.delivery.bound = role.bound;
                 told.delivery.oracle = role.oracle;
                 told.delivery.place = role.place;
+                told.delivery.party = role.party;
+                told.delivery.directs = role.directs;
                 (tell(told, args), ...);
                 if (columnFirst && told.hint.hasRow) {
                     told.hint.column = told.hint.row;
@@ -174,19 +179,27 @@ public:
                 Reactions::react(serial, id, told.delivery.text, told.hint, told.editor, &told.delivery);
             };
         };
+        std::vector<Role> roles(static_cast<std::size_t>(m_handlers));
         int place = 0;
         for (int at = 0; at < m_handlers; ++at) {
-            Role role;
+            Role &role = roles[static_cast<std::size_t>(at)];
             role.oracle = at == m_oracleAt;
             role.bound = !role.oracle && m_random.percent(at + 1 == m_oracleAt ? 20 : 40);
             role.place = role.bound ? -1 : place++;
-            const std::string label =
-                "h" + std::to_string(at + 1) + (role.oracle ? " oracle" : "") + (role.bound ? " bound" : "");
+            role.party = at;
+        }
+        std::vector<Emissions::Listener> listeners;
+        for (Role &role : roles) {
+            role.directs = place;
+            const std::string label = "h" + std::to_string(role.party + 1) + (role.oracle ? " oracle" : "") +
+                                      (role.bound ? " bound" : "");
+            listeners.push_back({role.bound, label});
             if (role.bound)
                 signal.SubscribeBound(m_receiver, handler(role, label));
             else
                 signal.Subscribe(handler(role, label));
         }
+        Oracle::instance().subscribed(m_id, name, std::move(listeners));
     }
 
     bool percent(int p) { return m_random.percent(p); }
