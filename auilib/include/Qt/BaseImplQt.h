@@ -694,7 +694,8 @@ private:
         };
     }
 
-    // The widget while it is whole: null once Qt began to delete it.
+    // The widget while it is whole: null once Qt began to delete it or the
+    // window it stands in.
     QWidget *liveWidget() const;
     // Its going is a change a run of firings asks about (FireRun).
     static void noteWhenGone(QWidget *widget);

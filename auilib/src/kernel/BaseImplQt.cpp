@@ -202,7 +202,10 @@ void BaseImplQt::noteWhenGone(QWidget *widget)
 
 QWidget *BaseImplQt::liveWidget() const
 {
-    return WidgetBeingDestroyed() ? nullptr : m_widget.data();
+    // Inside a window Qt is taking apart the widget still stands, but what a
+    // call makes in it (a label, a text field Qt makes for a combo box) would
+    // join a focus chain Qt has unlinked: the control is gone for its callers.
+    return WidgetBeingDestroyed() || WindowBeingDestroyed() ? nullptr : m_widget.data();
 }
 
 void BaseImplQt::OnFormLoaded(const FormElement &) {}

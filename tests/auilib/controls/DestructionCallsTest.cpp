@@ -5,6 +5,8 @@
 // them, exactly as after its widget is gone.
 
 #include "AgnosticUIException.h"
+#include "Button.h"
+#include "ComboBox.h"
 #include "ContextMenu.h"
 #include "CustomStyle.h"
 #include "DialogForms.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +38,8 @@ const QByteArray kDestructionBody = R"(
 <item><widget class="QLabel" name="label"><property name="text"><string>Label</string></property></widget></item>
 <item><widget class="HyperLinkElement" name="link"/></item>
 <item><widget class="QPlainTextEdit" name="notes"/></item>
+<item><widget class="QPushButton" name="button"><property name="text"><string>Button</string></property></widget></item>
+<item><widget class="QComboBox" name="combo"/></item>
 )";
 
 // Gives `widget` the keyboard focus inside its shown window.
@@ -217,6 +222,40 @@ TEST_F(DestructionCallsTest, NothingIsPlacedOrRunInAWindowThatGoes)
     EXPECT_FALSE(placed);
     EXPECT_FALSE(menuRan);
     QCoreApplication::processEvents();
+}
+
+// A control whose window Qt is taking apart counts as gone for every call,
+// not only those known to make a widget: a button's text-and-icon style makes
+// labels inside it, a combo box's text field is made by Qt, and a widget made
+// in such a window joins a focus chain Qt has unlinked (Qt crashed on it).
+TEST_F(DestructionCallsTest, NoCallMakesAWidgetInAWindowThatGoes)
+{
+    auto label = element<Label>(L"label");
+    auto button = element<Button>(L"button");
+    auto combo = element<ComboBox>(L"combo");
+    const QPointer<QWidget> buttonWidget = button->GetPlatformHandle();
+    const QPointer<QWidget> comboWidget = combo->GetPlatformHandle();
+    int made = -1;
+    bool handed = true;
+    label->OnDestroyed.Subscribe([&](BaseGUIObject *) {
+        handed = button->GetPlatformHandle() || combo->GetPlatformHandle();
+        try {
+            button->UseTextAndIcon(Button::StyleTextAndIcon);
+        } catch (const AgnosticUIException &) {
+        }
+        try {
+            combo->SetEditable(true);
+        } catch (const AgnosticUIException &) {
+        }
+        // Both widgets come later in the form: Qt has not reached them yet.
+        made = (buttonWidget ? buttonWidget->findChildren<QWidget *>().size() : 100)
+            + (comboWidget ? comboWidget->findChildren<QLineEdit *>().size() : 100);
+    });
+    delete window.data();
+    settle();
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(handed);
+    EXPECT_EQ(button->GetPlatformHandle(), nullptr);
 }
 
 // While Qt takes a window apart, a handler of its destruction notices runs no
