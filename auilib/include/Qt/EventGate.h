@@ -152,8 +152,9 @@ public:
     // them. Whether any was found (its subscribers may have run).
     static bool Finish(const void *topic, const About &about, const void *event, bool change);
     // Whether a delivery asked for now runs at once: nothing is held and
-    // nothing waits. The gate's one answer to "may it go out now", for
-    // events and the event bridge's procedures alike.
+    // nothing waits. The gate's answer to "may it go out now" for every
+    // event a control raises; the event bridge's procedures, whose answer
+    // is Qt's answer to the event in hand, ask only Holding.
     static bool AtOnce();
     // Runs `delivery` now when AtOnce, else queues it behind what waits:
     // until the last hold ends, or, with no hold left (a delivery raised

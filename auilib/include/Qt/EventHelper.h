@@ -58,16 +58,13 @@ private:
     // control whose implementation declines it.
     static bool takesMouse(Target &target);
     // Hands `event` to the target's procedure, and answers the procedure's
-    // answer. Unless it may go out at once (EventGate::AtOnce, the answer a
-    // control's events get), a copy waits behind what waits and is handed
-    // over in its turn, the target asked again then: while EventGate holds
-    // (Qt is inside an operation of a control that a procedure must not
-    // disturb) that is once the operation is whole, the answer false, and
-    // the event goes on to Qt.
+    // answer. While EventGate holds (Qt is inside an operation of a control
+    // that a procedure must not disturb) a copy waits and is handed over once
+    // the operation is whole, the target asked again then; the answer is
+    // false, and the event goes on to Qt.
     template <class E>
     bool deliver(const Target &target, E &event);
-    // Runs `delivery` with the target's control now, or in its turn behind
-    // what waits.
+    // Runs `delivery` with the target's control now, or once no hold is left.
     void whenWhole(const Target &target, std::function<void(BaseGUIObject *control)> delivery);
     // Calls the procedure; a handler that throws is logged and reads as false.
     static bool call(BaseGUIObject *control, Event &event);

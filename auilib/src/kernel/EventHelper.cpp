@@ -193,9 +193,7 @@ bool EventHelper::call(BaseGUIObject *target, Event &event)
 
 void EventHelper::whenWhole(const Target &target, std::function<void(BaseGUIObject *control)> delivery)
 {
-    // The gate's one answer, as for every event a control raises: a
-    // procedure goes out now only when nothing waits, else behind what does.
-    if (EventGate::AtOnce()) {
+    if (!EventGate::Holding()) {
         if (BaseGUIObject *now = live(target))
             delivery(now);
         return;
@@ -226,13 +224,11 @@ void EventHelper::whenWhole(const Target &target, std::function<void(BaseGUIObje
 template <class E>
 bool EventHelper::deliver(const Target &target, E &event)
 {
-    if (EventGate::AtOnce())
-        return call(live(target), event);
-    // Behind what waits: held, or delivered after it before this returns,
-    // when the procedure's answer is Qt's answer still.
-    auto answer = std::make_shared<bool>(false);
-    whenWhole(target, [event, answer](BaseGUIObject *control) mutable { *answer = call(control, event); });
-    return *answer;
+    if (EventGate::Holding()) {
+        whenWhole(target, [event](BaseGUIObject *control) mutable { call(control, event); });
+        return false;
+    }
+    return call(live(target), event);
 }
 
 void EventHelper::resizeToScreen(BaseGUIObject *target)
@@ -490,10 +486,9 @@ bool EventHelper::moveEvent(const Target &found, QWidget *window, QEvent *event)
             followMove(guarded, position, ours ? QRect(position, start.size()) : asked);
         return answer;
     };
-    if (!EventGate::AtOnce()) {
-        auto answer = std::make_shared<bool>(false);
-        whenWhole(found, [moving, answer](BaseGUIObject *control) { *answer = moving(control); });
-        return *answer;
+    if (EventGate::Holding()) {
+        whenWhole(found, moving);
+        return false;
     }
     BaseGUIObject *now = live(found);
     return now && moving(now);

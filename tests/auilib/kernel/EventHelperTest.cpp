@@ -28,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -621,52 +620,32 @@ TEST_F(EventHelperTest, EventsDuringAHoldReachTheProcedureOnceItEnds)
     EXPECT_EQ(seenBy, (std::vector<AUILib::BaseGUIObject *>{label.get(), button.get()}));
 }
 
-// A procedure goes out when an event a control raised in its place would:
-// the gate gives both one answer (EventGate::AtOnce). At once when nothing
-// waits; behind what waits, in the order raised, also when it is sent from a
-// delivery while an older one waits (there a procedure went out at once,
-// ahead of the older one, where the event beside it waited).
-TEST_F(EventHelperTest, AProcedureGoesOutWhenAnEventRaisedInItsPlaceWould)
+// A procedure's answer is Qt's answer to the event it stands for, and it is
+// asked inside Qt's handling of that event (a paint): while nothing holds it
+// goes out then, also from a delivery while older events wait, and those go
+// out once the delivery under way returns. Delivered ahead of it, inside
+// Qt's paint, their handlers would repaint the widget Qt is painting (Qt
+// crashed on that).
+TEST_F(EventHelperTest, AProcedureQtWaitsForGoesOutAtOnceAndWhatWaitsAfterQtIsDone)
 {
+    QWidget *labelWidget = label->GetPlatformHandle();
+    dialog.dialog()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog()));
     std::vector<std::string> order;
     label->SetEventProcedure([&](AUILib::BaseGUIObject *, Event *event) {
         if (event->GetType() == Event::Paint)
             order.push_back("procedure");
         return false;
     });
-    QPaintEvent paint(QRect(0, 0, 1, 1));
-    // The procedure's event, then an event raised beside it.
-    const auto sendBoth = [&] {
-        filter(label, &paint);
-        AUILib::EventGate::Deliver([&] { order.push_back("raised"); });
-    };
-    const struct
     {
-        const char *name;
-        std::function<void()> run;
-        std::vector<std::string> order;
-    } cases[] = {
-        {"nothing waiting", sendBoth, {"procedure", "raised"}},
-        {"under a hold",
-         [&] {
-             AUILib::EventGate::Hold hold;
-             sendBoth();
-             order.push_back("hold ends");
-         },
-         {"hold ends", "procedure", "raised"}},
-        {"from a delivery, an older one waiting behind it",
-         [&] {
-             AUILib::EventGate::Hold hold;
-             AUILib::EventGate::Deliver(sendBoth);
-             AUILib::EventGate::Deliver([&] { order.push_back("older"); });
-         },
-         {"older", "procedure", "raised"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        order.clear();
-        c.run();
-        EXPECT_EQ(order, c.order);
-        EXPECT_EQ(AUILib::EventGate::Waiting(), 0);
+        AUILib::EventGate::Hold hold;
+        AUILib::EventGate::Deliver([&] { labelWidget->repaint(); });
+        AUILib::EventGate::Deliver([&] {
+            order.push_back(labelWidget->testAttribute(Qt::WA_WState_InPaintEvent) ? "older, inside the paint"
+                                                                                    : "older");
+            labelWidget->repaint();
+        });
     }
+    EXPECT_EQ(order, (std::vector<std::string>{"procedure", "older", "procedure"}));
+    EXPECT_EQ(AUILib::EventGate::Waiting(), 0);
 }
