@@ -91,8 +91,10 @@ void Emissions::complete(int level, const Heard *own, const Done &done)
         m_open.pop_back();
         // Who heard it, for the judgement of the firings it came inside.
         for (Emission &begun : m_begun)
-            if (begun.seq == whole.seq)
+            if (begun.seq == whole.seq) {
                 begun.reached = whole.reached;
+                begun.unsure = whole.unsure;
+            }
         done(whole);
     }
     trim();
@@ -113,11 +115,36 @@ Emission *Emissions::delivered(const Heard &heard, const Done &done)
     const Delivery &delivery = *heard.delivery;
     if (delivery.place > 0) {
         complete(heard.level, &heard, done);
-        if (m_open.empty() || m_open.back().level != heard.level)
+        // Its own firing: one of the event whose walk has not passed this
+        // place yet. Mostly the walk goes on at its own level once the
+        // subscriber before returned; but the gate may hand the rest of a
+        // firing on from inside a handler's call (what waited behind it is
+        // about to go out), deeper down, while a firing of the same event
+        // begun inside that handler is open too. The item it names tells
+        // them apart; failing that, the walk under way at its own level is
+        // taken, and where there is none, neither is judged.
+        std::vector<Emission *> candidates;
+        for (Emission &open : m_open)
+            if (open.control == heard.control && open.event == delivery.event && open.reached.back() < delivery.place)
+                candidates.push_back(&open);
+        if (candidates.size() > 1 && heard.follows && heard.item.isValid()) {
+            std::vector<Emission *> same;
+            for (Emission *candidate : candidates)
+                if (candidate->item.isValid() && QModelIndex(candidate->item) == QModelIndex(heard.item))
+                    same.push_back(candidate);
+            if (!same.empty())
+                candidates = same;
+        }
+        if (candidates.size() > 1 && candidates.back() == &m_open.back() && m_open.back().level == heard.level)
+            candidates.erase(candidates.begin(), candidates.end() - 1);
+        if (candidates.size() != 1) {
+            for (Emission *candidate : candidates)
+                candidate->unsure = true;
             return nullptr;
-        Emission &own = m_open.back();
+        }
+        Emission &own = *candidates.front();
         own.reached.push_back(delivery.place);
-        return &own;
+        return own.unsure ? nullptr : &own;
     }
     complete(heard.level, nullptr, done);
     Emission begun;

@@ -40,8 +40,9 @@ struct Heard
 // sees it: begun when its first direct subscriber is reached, and whole once
 // a delivery at its level or below comes that is not its own, or the step
 // ends (nothing of it can reach anyone after that: the subscribers of one
-// firing are called one after another, and whatever their handlers set off
-// is delivered one level deeper).
+// firing are called one after another, whatever their handlers set off is
+// delivered one level deeper, and so is the rest of the firing when the
+// gate hands it on from inside a handler's call).
 struct Emission
 {
     long long seq = 0; // in the order firings reached their first subscriber
@@ -70,6 +71,9 @@ struct Emission
     std::vector<int> reached;  // their places that heard it, 0 first
     // A close the control gave with no change of it open (OpenPairs).
     bool unpaired = false;
+    // Its later subscribers cannot be told from those of another firing of
+    // the event paused at the same place: who heard it is not known.
+    bool unsure = false;
 };
 
 // What the order checks ask of the controls when they judge, by index.
@@ -118,7 +122,8 @@ public:
     using Done = std::function<void(const Emission &)>;
     // A direct delivery: every firing it shows to be whole goes to `done`
     // first, innermost first; then the firing it belongs to, null where the
-    // run cannot tell (a later place with no first one seen).
+    // run cannot tell (a later place with no first one seen, or two firings
+    // it may belong to).
     Emission *delivered(const Heard &heard, const Done &done);
     // Every firing at `level` or deeper is whole: the handlers under way
     // around them have returned.

@@ -159,14 +159,14 @@ void Oracle::delivered(unsigned serial, int control, const Delivery &delivery, i
         return;
     if (on(GoneItem))
         checkNamed(entry, *live, delivery);
-    checkOrder(entry, *live, delivery, level);
+    const long long firing = checkOrder(entry, *live, delivery, level);
     // A bound handler's copy of an event tells nothing new.
     if (delivery.bound)
         return;
     if (entry.kind == ControlKindTreeView)
         m_promises.delivered(entry.id, static_cast<TreeView &>(*live), delivery, m_actions);
     if (on(SameRow))
-        checkSameRow(entry, *live, delivery, level);
+        checkSameRow(entry, *live, delivery, firing);
     // The first subscriber hears of a change; those after it hear of the same one.
     if (delivery.place == 0)
         m_effects.reported(entry.id);
@@ -175,7 +175,8 @@ void Oracle::delivered(unsigned serial, int control, const Delivery &delivery, i
     m_reports.record(entry, *live, delivery);
 }
 
-void Oracle::checkOrder(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery, int level)
+long long Oracle::checkOrder(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery,
+                             int level)
 {
     Heard heard;
     heard.control = entry.id;
@@ -199,6 +200,7 @@ void Oracle::checkOrder(const World::Control &entry, BaseGUIObject &control, con
     const std::string order = m_rowOrder.delivered(heard, emission, m_emissions);
     if (!order.empty() && on(RowOrdering))
         fail(RowOrdering, entry.name + ": " + order);
+    return emission ? emission->seq : 0;
 }
 
 void Oracle::identify(Heard &heard, BaseGUIObject &control, const Delivery &delivery)
@@ -322,13 +324,17 @@ void Oracle::checkColumn(const World::Control &entry, BaseGUIObject &control, co
                            "; the control holds " + std::to_string(count) + " columns");
 }
 
-void Oracle::checkSameRow(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery, int level)
+void Oracle::checkSameRow(const World::Control &entry, BaseGUIObject &control, const Delivery &delivery,
+                          long long firing)
 {
     if (delivery.numbers.empty() ||
         EventMeanings::firstNumberOf(entry.kind, delivery.event) == EventMeanings::Number::Nothing)
         return;
     const int told = delivery.numbers.front();
-    const auto key = std::make_tuple(entry.id, delivery.event, level);
+    // The firing it belongs to, where the run can tell (Emissions).
+    if (firing == 0)
+        return;
+    const auto key = firing;
     if (delivery.place == 0) {
         // Rows of a list box or a combo box are followed; no row (-1) and a
         // tab have nothing to follow.
@@ -339,13 +345,10 @@ void Oracle::checkSameRow(const World::Control &entry, BaseGUIObject &control, c
         m_firstTold[key] = first;
         return;
     }
-    // A subscriber is told once per delivery, in its place: only a place
-    // after the last one told belongs to the same delivery.
     const auto found = m_firstTold.find(key);
-    if (found == m_firstTold.end() || found->second.lastPlace >= delivery.place)
+    if (found == m_firstTold.end())
         return;
     FirstTold &first = found->second;
-    first.lastPlace = delivery.place;
     if (!first.followed)
         return;
     const std::string head = entry.name + ": " + delivery.text + " names row " + std::to_string(told) +

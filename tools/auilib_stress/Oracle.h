@@ -140,13 +140,14 @@ private:
     // Fails the promise check with what `broken` says, when it says anything.
     void promiseKept(AUILib::BaseGUIObject *control, const std::string &broken);
     void checkSameRow(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery,
-                      int level);
+                      long long firing);
     void checkStep(World &world);
     void checkCall(World &world);
     // The order checks of one delivery, to any subscriber (OpenPairs,
     // RowOrder, ReplacedReports).
-    void checkOrder(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery,
-                    int level);
+    // The firing the delivery belongs to, 0 where the run cannot tell.
+    long long checkOrder(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery,
+                         int level);
     // What a report names, by identity, for the order checks.
     static void identify(Heard &heard, AUILib::BaseGUIObject &control, const Delivery &delivery);
     // Every firing is whole: the reports among them a later subscriber
@@ -156,17 +157,16 @@ private:
     ControlsNow controlsNow();
 
     // The row one delivery named to its first direct subscriber, by identity,
-    // for the subscribers after it: by control, event and level.
+    // for the subscribers after it: by firing (Emission::seq).
     struct FirstTold
     {
         int told = -1;
         QPersistentModelIndex row;
         bool followed = false;
-        int lastPlace = 0;
     };
 
     bool m_skipped[10] = {};
-    std::map<std::tuple<int, std::string, int>, FirstTold> m_firstTold;
+    std::map<long long, FirstTold> m_firstTold;
     Emissions m_emissions;
     OpenPairs m_pairs;
     RowOrder m_rowOrder;

@@ -12,7 +12,8 @@ bool heardBy(const Emission &emission, int place)
 // What is judged: reports of state and openings, of what the run follows.
 bool judged(const Emission &emission)
 {
-    return emission.told != EventMeanings::Told::News && emission.told != EventMeanings::Told::Closing && (!emission.names || emission.follows);
+    return !emission.unsure && emission.told != EventMeanings::Told::News &&
+           emission.told != EventMeanings::Told::Closing && (!emission.names || emission.follows);
 }
 
 } // namespace
