@@ -39,6 +39,21 @@ QByteArray reply(const QByteArray &modules)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<addons>\n" + modules + "</addons>\n";
 }
 
+// The checking window's part: the check accepts everything on offer, as the
+// available-updates dialog would.
+int acceptEverything(CReaderModuleManager *manager)
+{
+    QEventLoop loop;
+    QObject::connect(manager, &CReaderModuleManager::sQueryModuleInfoFinish, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    manager->QueryModuleInfo(nullptr, false);
+    loop.exec();
+    for (int i = 0; i < manager->CountAvailableModule(); ++i)
+        manager->AddSelModule(manager->GetAvailabletModule(i));
+    manager->ModuleCallback("Update List", manager, true);
+    return 0;
+}
+
 QByteArray listedModule(const QByteArray &name, const QByteArray &extra = QByteArray())
 {
     return "  <addon name=\"" + name + "\" title=\"" + name + " title\" version=\"2.0\" result=\"true\" "
@@ -289,18 +304,7 @@ TEST_F(Roads, ACheckThatIsAcceptedDownloadsAndInstallsThroughTheRelay)
                     reply("  <addon name=\"Stamps\" title=\"Stamps title\" version=\"2.0\" result=\"true\" "
                           "module_type=\"basic\" size=\"" + QByteArray::number(package.size()) + "B\" url=\"" + url + "\"/>\n"));
 
-    // The check accepts everything on offer, as the available-updates dialog would.
-    dialogs.onChecking = [](CReaderModuleManager *manager) {
-        QEventLoop loop;
-        QObject::connect(manager, &CReaderModuleManager::sQueryModuleInfoFinish, &loop, &QEventLoop::quit);
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        manager->QueryModuleInfo(nullptr, false);
-        loop.exec();
-        for (int i = 0; i < manager->CountAvailableModule(); ++i)
-            manager->AddSelModule(manager->GetAvailabletModule(i));
-        manager->ModuleCallback("Update List", manager, true);
-        return 0;
-    };
+    dialogs.onChecking = acceptEverything;
     // The progress dialog: starts the download, pauses and resumes it once, and
     // hands a downloaded package on as the real one does.
     QStringList relayed;
@@ -375,17 +379,7 @@ TEST_F(Roads, ADownloadedPackageCannotTakeItsFolderFromItsRun)
     service.setFile(QLatin1String(kReplyPath),
                     reply("  <addon name=\"Kept\" title=\"Kept title\" version=\"2.0\" result=\"true\" "
                           "module_type=\"basic\" size=\"" + QByteArray::number(package.size()) + "B\" url=\"" + url + "\"/>\n"));
-    dialogs.onChecking = [](CReaderModuleManager *manager) {
-        QEventLoop loop;
-        QObject::connect(manager, &CReaderModuleManager::sQueryModuleInfoFinish, &loop, &QEventLoop::quit);
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        manager->QueryModuleInfo(nullptr, false);
-        loop.exec();
-        for (int i = 0; i < manager->CountAvailableModule(); ++i)
-            manager->AddSelModule(manager->GetAvailabletModule(i));
-        manager->ModuleCallback("Update List", manager, true);
-        return 0;
-    };
+    dialogs.onChecking = acceptEverything;
     // Once the package is unpacked, before its installer runs, another run
     // (another temporary folder: the single instance guard does not meet) clears.
     QString otherRun;
