@@ -1,6 +1,7 @@
 #include "DoubleSpinEdit.h"
 
 #include "DoubleSpinEditImpl.h"
+#include "EventGate.h"
 #include "WideText.h"
 
 #include <QString>
@@ -45,6 +46,9 @@ void DoubleSpinEdit::SetRange(double minimum, double maximum)
 {
     if (!bounded(minimum) || !bounded(maximum))
         return;
+    // Qt goes on with the widget after it reports the value brought into
+    // range: the report waits until it is done (a handler may delete it).
+    EventGate::Hold hold;
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->setRange(minimum, maximum);
 }
@@ -56,6 +60,7 @@ void DoubleSpinEdit::SetRange(PicaPoint minimum, PicaPoint maximum)
     DoubleSpinEditQt *spin = m_impl->Spin();
     if (!spin || !spin->PicaMode())
         return;
+    EventGate::Hold hold;
     spin->setRange(spin->PicaValueForm(NormalizePicaPoint(minimum)), spin->PicaValueForm(NormalizePicaPoint(maximum)));
 }
 
@@ -77,12 +82,14 @@ void DoubleSpinEdit::SetValue(double value)
 {
     if (!bounded(value))
         return;
+    EventGate::Hold hold;
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->setValue(value);
 }
 
 void DoubleSpinEdit::SetValue(PicaPoint value)
 {
+    EventGate::Hold hold;
     DoubleSpinEditQt *spin = m_impl->Spin();
     if (spin && spin->PicaMode())
         spin->SetPicaPointValue(value);
@@ -105,6 +112,7 @@ void DoubleSpinEdit::SetStep(PicaPoint step)
 
 void DoubleSpinEdit::SetPrecision(int decimals)
 {
+    EventGate::Hold hold;
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->setDecimals(decimals);
 }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
@@ -68,8 +69,11 @@ void SpinEditQt::setSuffix(const QString &suffix)
 
 void SpinEditQt::rangeOrSuffixChanged()
 {
+    // A handler of the value brought into range may delete this widget.
+    const QPointer<SpinEditQt> alive(this);
     SetValue(m_value);
-    updateGeometry();
+    if (alive)
+        updateGeometry();
 }
 
 QSize SpinEditQt::sizeHint() const
@@ -215,9 +219,13 @@ void SpinEditQt::stepBy(int steps)
     } else {
         next = bounded(saturated(wanted));
     }
+    const QPointer<SpinEditQt> alive(this);
     SetValue(next);
+    if (!alive)
+        return;
     emit arrowValueChanged(next, saturated(applied));
-    selectNumber();
+    if (alive)
+        selectNumber();
 }
 
 QAbstractSpinBox::StepEnabled SpinEditQt::stepEnabled() const

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -318,6 +320,37 @@ TEST_F(DoubleSpinEditTest, AGoneWidgetMakesTheOperationsDoNothing)
     EXPECT_EQ(spin.GetPicaPointValue(), PicaPoint{});
     EXPECT_EQ(spin.GetSuffix(), L"");
     EXPECT_THROW(spin.Create(&window), AgnosticUIException);
+}
+
+// A handler of the value a call set, brought into range or rounded may
+// delete the widget: the call that raised it does not go on with it.
+TEST_F(DoubleSpinEditTest, AHandlerThatDeletesTheWidgetEndsTheCallThatRaisedIt)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DoubleSpinEdit &, DoubleSpinEditQt *)> call;
+    } cases[] = {
+        {"a range the value is brought into", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetRange(20.0, 30.0); }},
+        {"a value", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetValue(7.0); }},
+        {"a precision the value is rounded to", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetPrecision(0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DoubleSpinEdit doomed;
+        ASSERT_TRUE(doomed.Create(&window));
+        doomed.SetRange(0.0, 100.0);
+        doomed.SetValue(5.25);
+        auto *widget = static_cast<DoubleSpinEditQt *>(doomed.GetPlatformHandle());
+        int told = 0;
+        doomed.OnValueChanged.Subscribe([&](double) {
+            ++told;
+            delete doomed.GetPlatformHandle();
+        });
+        c.call(doomed, widget);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(doomed.GetPlatformHandle(), nullptr);
+    }
 }
 
 class DoubleSpinEditFormTest : public DialogFormTest

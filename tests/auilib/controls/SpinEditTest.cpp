@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <limits>
 #include <utility>
 #include <vector>
@@ -303,6 +305,37 @@ TEST_F(SpinEditTest, AGoneWidgetMakesTheOperationsDoNothing)
     EXPECT_EQ(spin.GetValue(), 0);
     EXPECT_EQ(spin.GetSuffix(), L"");
     EXPECT_THROW(spin.Create(&window), AgnosticUIException);
+}
+
+// A handler of the value a call brought into range, or of a step, may
+// delete the widget: the call that raised it does not go on with it.
+TEST_F(SpinEditTest, AHandlerThatDeletesTheWidgetEndsTheCallThatRaisedIt)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(SpinEdit &, SpinEditQt *)> call;
+    } cases[] = {
+        {"a range the value is brought into", [](SpinEdit &s, SpinEditQt *) { s.SetRange(20, 30); }},
+        {"a minimum above the value", [](SpinEdit &, SpinEditQt *b) { b->setMinimum(40); }},
+        {"a step", [](SpinEdit &, SpinEditQt *b) { b->stepBy(1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpinEdit doomed;
+        ASSERT_TRUE(doomed.Create(&window));
+        doomed.SetRange(0, 100);
+        doomed.SetValue(5);
+        auto *widget = static_cast<SpinEditQt *>(doomed.GetPlatformHandle());
+        int told = 0;
+        doomed.OnValueChanged.Subscribe([&](long long) {
+            ++told;
+            delete doomed.GetPlatformHandle();
+        });
+        c.call(doomed, widget);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(doomed.GetPlatformHandle(), nullptr);
+    }
 }
 
 class SpinEditFormTest : public DialogFormTest
