@@ -334,7 +334,6 @@ void Oracle::checkSameRow(const World::Control &entry, BaseGUIObject &control, c
     // The firing it belongs to, where the run can tell (Emissions).
     if (firing == 0)
         return;
-    const auto key = firing;
     if (delivery.place == 0) {
         // Rows of a list box or a combo box are followed; no row (-1) and a
         // tab have nothing to follow.
@@ -342,10 +341,10 @@ void Oracle::checkSameRow(const World::Control &entry, BaseGUIObject &control, c
         first.told = told;
         first.row = ControlQuery::row(control, told);
         first.followed = first.row.isValid();
-        m_firstTold[key] = first;
+        m_firstTold[firing] = first;
         return;
     }
-    const auto found = m_firstTold.find(key);
+    const auto found = m_firstTold.find(firing);
     if (found == m_firstTold.end())
         return;
     FirstTold &first = found->second;

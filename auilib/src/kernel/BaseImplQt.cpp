@@ -531,16 +531,17 @@ bool BaseImplQt::showBalloon(const std::wstring &text, bool persistent, bool clo
                              const std::function<void(PromptsPopup &)> &decorate)
 {
     // A balloon is a window of its own, placed among the control window's
-    // children: made while Qt takes that window apart, it would join a focus
-    // chain Qt is unlinking. Such a control counts as gone.
-    if (WindowBeingDestroyed())
+    // children; a control whose window Qt takes apart has no widget to
+    // place it by (liveWidget).
+    QWidget *widget = GetWidget();
+    if (!widget)
         return false;
     if (!m_balloon)
         m_balloon = std::make_shared<PromptsPopup>();
     // Kept for the call: showing delivers what waited, and a handler may
     // release the control.
     const std::shared_ptr<PromptsPopup> balloon = m_balloon;
-    if (!balloon->Create(GetWidget(), text, 0, persistent ? kLongestBalloonTime : kBalloonTime, closeOnInteraction))
+    if (!balloon->Create(widget, text, 0, persistent ? kLongestBalloonTime : kBalloonTime, closeOnInteraction))
         return false;
     decorate(*balloon);
     balloon->Show(true, -1, -1);
@@ -631,10 +632,10 @@ bool BaseImplQt::SetParent(QWidget *parent)
     // its own page, a scroll area's viewport), then recurses or loops for good.
     if (WouldOwnItself(widget, parent))
         return false;
-    // Moved into or out of a window Qt is taking apart, the widget would join
-    // or leave a focus chain Qt is unlinking (a handler of a destruction
-    // notice placing a control there): such a control counts as gone.
-    if (WindowBeingDestroyed() || BeingDestroyed(parent))
+    // Moved into a window Qt is taking apart, the widget would join a focus
+    // chain Qt is unlinking (a handler of a destruction notice placing a
+    // control there). One inside such a window has no widget already.
+    if (BeingDestroyed(parent))
         return false;
     // A new parent hides the widget, moves the focus out of it and drops or
     // makes its native window.
