@@ -69,9 +69,8 @@ QString CUP_Log::Quote(const QString &text)
 
 QString CUP_Log::Quote(std::string_view utf8)
 {
-    const QString shown = ShownText::cut(utf8, kQuotedLength);
-    // Cut, it ends in the mark at the limit (one before where a pair would split).
-    if (shown.size() < kQuotedLength - 1 || !shown.endsWith(QChar(ShownText::kMark)))
-        return shown;
-    return shown + QStringLiteral(" (%1 bytes in all)").arg(utf8.size());
+    const QString start = ShownText::start(utf8, kQuotedLength);
+    if (start.size() <= kQuotedLength)
+        return start;
+    return ShownText::cut(start, kQuotedLength) + QStringLiteral(" (%1 bytes in all)").arg(utf8.size());
 }

@@ -13,7 +13,7 @@ QString cut(const QString &text, int limit)
     return text.left(keep) + QChar(kMark);
 }
 
-QString cut(std::string_view utf8, int limit)
+QString start(std::string_view utf8, int limit)
 {
     Q_ASSERT(limit > 1);
     // A valid character of four bytes decodes to two UTF-16 units and any other
@@ -22,7 +22,7 @@ QString cut(std::string_view utf8, int limit)
     // first byte may give back, hold more than `limit` units of any bytes.
     const std::size_t bytes = std::size_t(limit + 1) * 4;
     if (utf8.size() <= bytes)
-        return cut(QString::fromUtf8(utf8.data(), int(utf8.size())), limit);
+        return QString::fromUtf8(utf8.data(), int(utf8.size()));
     const auto continues = [&utf8](std::size_t at) { return (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80; };
     // A character's first byte lies at most three bytes back; beyond that the
     // bytes continue no character, and any cut among them splits none.
@@ -31,7 +31,12 @@ QString cut(std::string_view utf8, int limit)
         --end;
     if (continues(end))
         end = bytes;
-    return cut(QString::fromUtf8(utf8.data(), int(end)), limit);
+    return QString::fromUtf8(utf8.data(), int(end));
+}
+
+QString cut(std::string_view utf8, int limit)
+{
+    return cut(start(utf8, limit), limit);
 }
 
 } // namespace ShownText

@@ -23,9 +23,12 @@ inline constexpr char16_t kMark = 0x2026;
 // otherwise its start and kMark, `limit` units in all, or one fewer where the
 // last would have split a surrogate pair.
 QString cut(const QString &text, int limit);
-// The same from UTF-8, decoding only the start that can be shown: no shown
-// unit takes more than four bytes, so no byte past the first (limit + 1) * 4
-// + 1 is read, whatever the bytes are.
+// The start of a UTF-8 text that can be shown cut to `limit` units: the
+// whole text, or a start of more than `limit` units where the text is longer.
+// No shown unit takes more than four bytes, so no byte past the first
+// (limit + 1) * 4 + 1 is read, whatever the bytes are.
+QString start(std::string_view utf8, int limit);
+// The same cut from UTF-8, decoding only that start.
 QString cut(std::string_view utf8, int limit);
 
 inline QString line(const QString &text) { return cut(text, kLineLength); }

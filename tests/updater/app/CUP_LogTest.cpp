@@ -148,6 +148,8 @@ TEST(CUP_LogTest, QuotedValuesAreCutToTheirStartAndSayTheirLength)
     }
     // Bytes beyond the most, but no more characters, stay whole.
     EXPECT_EQ(CUP_Log::Quote(e.repeated(most).toStdString()), e.repeated(most));
+    // A value of its own that ends in the mark is no cut one.
+    EXPECT_EQ(CUP_Log::Quote((e.repeated(most - 2) + mark).toStdString()), e.repeated(most - 2) + mark);
     EXPECT_EQ(CUP_Log::Quote(e.repeated(7 << 20).toStdString()),
               e.repeated(most - 1) + mark + QStringLiteral(" (14680064 bytes in all)"));
 }
