@@ -6,6 +6,7 @@
 
 #include <QPersistentModelIndex>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -69,6 +70,7 @@ struct Emission
     long long after = 0;
     int directs = 0;           // the event's direct subscribers
     std::vector<int> reached;  // their places that heard it, 0 first
+    bool heardBy(int place) const { return std::find(reached.begin(), reached.end(), place) != reached.end(); }
     // A close the control gave with no change of it open (OpenPairs).
     bool unpaired = false;
     // Its later subscribers cannot be told from those of another firing of

@@ -1,7 +1,5 @@
 #include "OpenPairs.h"
 
-#include <algorithm>
-
 namespace {
 
 std::string partnerOf(const std::string &event)
@@ -29,7 +27,7 @@ int OpenPairs::closesOnTheirWay(const Heard &heard, const Emissions &emissions)
         if (firing.control != heard.control || firing.told != EventMeanings::Told::Closing)
             continue;
         const int place = emissions.placeOf(heard.control, firing.event, delivery.party);
-        if (place > 0 && std::find(firing.reached.begin(), firing.reached.end(), place) == firing.reached.end())
+        if (place > 0 && !firing.heardBy(place))
             ++closes;
     }
     return closes;
@@ -66,7 +64,6 @@ std::string OpenPairs::delivered(const Heard &heard, Emission *emission, const E
         emissions.bound(heard.control, partner, delivery.party) != delivery.bound)
         return std::string();
     Party &party = m_parties[{heard.control, delivery.party}];
-    party.bound = delivery.bound;
     party.label = delivery.label();
     const std::string head = "the subscriber " + party.label + " heard " + delivery.call();
     if (step > 0) {

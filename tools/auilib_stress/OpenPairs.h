@@ -47,7 +47,6 @@ private:
     };
     struct Party
     {
-        bool bound = false;
         int open = 0;
         int openings = 0;
         int closes = 0;

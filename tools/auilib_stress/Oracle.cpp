@@ -235,6 +235,8 @@ void Oracle::identify(Heard &heard, BaseGUIObject &control, const Delivery &deli
 
 void Oracle::judge(const Emission &emission)
 {
+    // No later subscriber of a whole firing is told anything more.
+    m_firstTold.erase(emission.seq);
     if (!on(Replaced))
         return;
     const std::string untold = ReplacedReports::untold(emission, m_emissions, controlsNow());

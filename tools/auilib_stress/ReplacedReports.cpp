@@ -1,13 +1,6 @@
 #include "ReplacedReports.h"
 
-#include <algorithm>
-
 namespace {
-
-bool heardBy(const Emission &emission, int place)
-{
-    return std::find(emission.reached.begin(), emission.reached.end(), place) != emission.reached.end();
-}
 
 // What is judged: reports of state and openings, of what the run follows.
 bool judged(const Emission &emission)
@@ -43,7 +36,7 @@ std::string ReplacedReports::untold(const Emission &emission, const Emissions &e
         return std::string();
     int untold = -1;
     for (int place = 1; place < emission.directs && untold < 0; ++place)
-        if (!heardBy(emission, place))
+        if (!emission.heardBy(place))
             untold = place;
     if (untold < 0 || !now.askable(emission.control))
         return std::string();
@@ -73,7 +66,7 @@ std::string ReplacedReports::stale(const Heard &heard, const Emission &emission,
         if (newer->seq <= emission.seq || !replaces(emission, *newer, false))
             continue;
         const int place = emissions.placeOf(emission.control, newer->event, party);
-        if (place >= 0 && heardBy(*newer, place))
+        if (place >= 0 && newer->heardBy(place))
             return "the subscriber " + heard.delivery->label() + " heard " + heard.delivery->call() + " after " +
                    newer->text + ", a newer report of the same " + (emission.told == EventMeanings::Told::ItemState ? "item" : "state") +
                    " that went out while it was on its way";

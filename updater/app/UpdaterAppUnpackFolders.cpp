@@ -131,8 +131,9 @@ bool takeLock(FileLock &lock, int waitMs)
 // put there, or one nobody can read, holds nothing.
 bool heldByEarlierVersion(const QString &folder)
 {
-    const QFileInfo inside(folder + QStringLiteral("/.unpack.lock"));
-    return inside.isFile() && !inside.isSymLink() && inside.isReadable() && FileLock::isHeld(inside.filePath());
+    // isHeld counts plain files only, never through a link.
+    const QString inside = folder + QStringLiteral("/.unpack.lock");
+    return QFileInfo(inside).isReadable() && FileLock::isHeld(inside);
 }
 
 // The lock of a folder, taken for a clearing to remove the folder under it;
