@@ -73,8 +73,8 @@ void UpdaterApp::runUpdateVisible(int language, int country)
 
     ClearUnpackFolders(NamedPackages());
     const QString unpackFolder = NewUnpackFolder();
-    if (!QDir(unpackFolder).exists() && !QDir().mkpath(unpackFolder)) {
-        qDebug().noquote() << "can not make path for uncompress the updater:" << unpackFolder;
+    if (unpackFolder.isEmpty()) {
+        qDebug().noquote() << "can not make path for uncompress the updater:" << UnpackRoot();
         return;
     }
 

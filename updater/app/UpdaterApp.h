@@ -62,9 +62,11 @@ public:
     // only once it is done with them. Another run's clearing at the same time
     // is waited for briefly (Waits::UnpackTurn); past that this one is left out.
     static void ClearUnpackFolders(const QStringList &named);
+    // The folder of unpack folders, updater/uncompress under the data root.
+    static QString UnpackRoot();
     // A fresh unpack folder in it, named after the current second (or the next
     // free one), made and held for this run until its next clearing or its end;
-    // when it cannot be made, its path all the same. Never waits for another run.
+    // empty when none can be made (the log says so). Never waits for another run.
     static QString NewUnpackFolder();
     // The lock file a run holds, beside an unpack folder it may work in
     // (FileLock): out of reach of anything unpacked into the folder.
@@ -129,8 +131,6 @@ private:
     // Removes the run's unpack folder, and the folder of unpack folders, when
     // nothing was put in them.
     static void removeUnusedUnpackFolder(const QString &unpackFolder);
-    // The folder of unpack folders, updater/uncompress under the data root.
-    static QString unpackRoot();
     // The lock beside it that one run at a time holds to clear it.
     static QString unpackTurnFile();
     bool sendState(const QString &word);

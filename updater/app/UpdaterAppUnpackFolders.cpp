@@ -250,7 +250,7 @@ QString keptPackageText(const QString &package, const QString &root, bool rootIs
 
 } // namespace
 
-QString UpdaterApp::unpackRoot()
+QString UpdaterApp::UnpackRoot()
 {
     return GetAppDateRootPath() + QStringLiteral("updater/uncompress");
 }
@@ -296,7 +296,7 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
     // Whatever this run unpacked before has been installed or has failed by the
     // time it clears: only other runs' folders can still be in use.
     releaseUnpackFolders();
-    const QString root = unpackRoot();
+    const QString root = UnpackRoot();
     const QFileInfo rootInfo(root);
     if (!rootInfo.exists() && !rootInfo.isSymLink())
         return;
@@ -330,7 +330,7 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
 
 QString UpdaterApp::NewUnpackFolder()
 {
-    const QString root = unpackRoot();
+    const QString root = UnpackRoot();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QString folder;
     for (int step = 0; step < kNamesTried; ++step) {
@@ -351,7 +351,7 @@ QString UpdaterApp::NewUnpackFolder()
             if (lock->heldElsewhere() || !QFileInfo(root).isDir())
                 continue;
             if (lock->failure() == FileLock::CannotMake)
-                break; // nothing can be made in the root: the caller says so
+                break; // nothing can be made in the root
             continue;
         }
         // mkdir refuses what stands there already, whoever put it there.
@@ -362,5 +362,8 @@ QString UpdaterApp::NewUnpackFolder()
         if (!QFileInfo::exists(folder) && QFileInfo(root).isDir())
             break;
     }
-    return folder;
+    // Never a folder this run did not make and hold: another run's would be
+    // unpacked into and cleared under it.
+    logLine(QStringLiteral("No unpack folder could be made in %1").arg(root));
+    return QString();
 }

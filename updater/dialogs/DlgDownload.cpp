@@ -382,9 +382,10 @@ void DlgDownload::oneDownloadFinish(QString filePath)
     // names stays where it lies, even in there.
     UpdaterApp::ClearUnpackFolders(theApp ? theApp->NamedPackages() : QStringList());
     const QString folder = UpdaterApp::NewUnpackFolder();
-    if (!QDir().mkpath(folder)) {
-        qDebug() << "can not make path for uncompress the updater:" << folder;
-        failModule(QStringLiteral("can not make path for uncompress the updater: ") + folder);
+    if (folder.isEmpty()) {
+        const QString root = UpdaterApp::UnpackRoot();
+        qDebug() << "can not make path for uncompress the updater:" << root;
+        failModule(QStringLiteral("can not make path for uncompress the updater: ") + root);
         return;
     }
     const std::string &type = m_strCurModuleType;

@@ -8,6 +8,7 @@
 #include "UpdaterApp.h"
 #include "UpdaterProcess.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -249,6 +250,22 @@ TEST_F(UnpackFolders, ARunHoldsItsFoldersUntilItClearsAgain)
     // Nor is the turn the runs take to clear left behind.
     EXPECT_EQ(QDir(QFileInfo(root()).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+// Every name a new folder may take is taken (by other runs' folders, or by
+// anything else standing there): no folder is handed out, not even one of
+// theirs to unpack into, and the log says why.
+TEST_F(UnpackFolders, NoFolderIsHandedOutWhenEveryNameIsTaken)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // A few seconds to spare on either side, for the clock that goes on.
+    for (qint64 second = now - 5; second < now + 130; ++second)
+        ASSERT_TRUE(QDir().mkpath(root() + QLatin1Char('/') + QString::number(second)));
+    const QStringList before = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    EXPECT_EQ(UpdaterApp::NewUnpackFolder(), QString());
+    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_TRUE(log().contains(QStringLiteral("No unpack folder could be made in %1").arg(root()))) << log().toStdString();
 }
 
 // The unpack root replaced by a link to another folder, and the install mode
