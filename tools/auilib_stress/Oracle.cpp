@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStandardItem>
 #include <QWidget>
 
 using namespace AUILib;
