@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OpenFolder.h"
+
+#include <QByteArray>
 #include <QString>
 
 // A lock on a file that the system lets go of when its process ends, however it
@@ -19,6 +22,10 @@ public:
     };
 
     explicit FileLock(const QString &path);
+    // The lock file at path, reached as the entry of its name in folder, the
+    // folder holding it opened before: a link put in the place of a folder on
+    // the path since then redirects nothing.
+    FileLock(const OpenFolder &folder, const QString &path);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
@@ -42,9 +49,18 @@ public:
     // another FileLock included. What is no plain file (missing, a link, a
     // folder, a FIFO, ...) holds nothing; a file that cannot be read counts as held.
     static bool isHeld(const QString &path);
+    // Whether a live process holds the lock of the file of that name in an
+    // opened folder: what is no plain file, or one that cannot be read, holds
+    // nothing.
+    static bool isHeld(const OpenFolder &folder, const QByteArray &name);
 
 private:
+    int folderFd() const;
+
     QString m_path;
+    OpenFolder m_folder; // open: m_name lies in it; closed: m_name is the path itself
+    bool m_inFolder = false;
+    QByteArray m_name;
     int m_fd = -1;
     Failure m_failure = NoFailure;
 };

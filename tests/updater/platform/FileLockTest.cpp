@@ -3,6 +3,7 @@
 
 #include "FileLock.h"
 #include "LockHolder.h"
+#include "OpenFolder.h"
 #include "Sandbox.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,29 @@ TEST_F(FileLockTest, AFileWithAnotherNameIsLockedButNeverWritten)
     lock.unlock();
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
     EXPECT_EQ(sandbox.readFile(theirs), QByteArray("theirs"));
+}
+
+// A lock made in an opened folder is made there, though a link has taken the
+// folder's place since: nothing is made, locked or removed where the link leads.
+TEST_F(FileLockTest, ALockInAnOpenedFolderStaysThereWhenItsPathIsRedirected)
+{
+    const QString folder = sandbox.base() + QStringLiteral("/locks");
+    const QString moved = sandbox.base() + QStringLiteral("/moved");
+    const QString elsewhere = sandbox.base() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const OpenFolder opened = OpenFolder::atPath(folder);
+    ASSERT_TRUE(opened.isOpen());
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    ASSERT_TRUE(QFile::link(elsewhere, folder));
+
+    FileLock lock(opened, folder + QStringLiteral("/turn.lock"));
+    ASSERT_TRUE(lock.tryLock());
+    EXPECT_TRUE(FileLock::isHeld(moved + QStringLiteral("/turn.lock")));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    lock.unlock();
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/turn.lock")));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
 
 // A lock file left by a process that was killed holds nothing: the system let
