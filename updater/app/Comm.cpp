@@ -144,9 +144,8 @@ bool removeAt(const OpenFolder &folder, const QByteArray &name, const QString &p
                 continue;
             return false;
         }
-        // Its owner may write it, as the folder's walk found it: never through a link.
-        if (S_ISREG(st.st_mode))
-            ::fchmodat(folder.fd(), name.constData(), S_IWUSR, 0);
+        // The name goes, whatever its file's permissions: they may be another
+        // name's too (a hard link), and the removal needs only the folder's.
         if (::unlinkat(folder.fd(), name.constData(), 0) != 0) {
             if (errno == ENOENT)
                 return true;

@@ -21,7 +21,8 @@ public:
     static bool deleteDir(const QString &folder);
     // Removes one entry: a folder with everything in it, anything else by its
     // name (a link, never what it leads to; a FIFO, socket or device, which the
-    // log names). True when it is gone.
+    // log names). True when it is gone. No file's permissions are changed on the
+    // way: a removal needs only its folder's.
     static bool removeEntry(const QString &path);
     // The same for the entry of that name in an opened folder; path is how the
     // log names it.

@@ -14,7 +14,8 @@
 // A clearing reaches the root in the folder holding it, and everything in the
 // root relative to the root as it opened it (OpenFolder), locks included: another
 // process that renames a folder being cleared and puts a link in its place, where
-// the folders are open to others, has nothing removed behind the link.
+// the folders are open to others, has nothing removed behind the link. What lies
+// in the way of a lock is removed, never repaired: no file's permissions change.
 
 #include "UpdaterApp.h"
 
@@ -109,29 +110,32 @@ QString whatStandsAt(const OpenFolder &folder, const QByteArray &name)
 
 // Clears a lock's place, in the folder holding it, of what no run of the
 // updater can hold there: what is no file goes (a link itself, never what it
-// leads to), and a file that cannot be opened gets back its owner's reading and
-// writing. Logged with what was done; false when nothing could be.
+// leads to), and so does a file that has another name too or that cannot be
+// opened. Removed, never repaired: the file may be another's under another
+// name, whose permissions are not this run's to change. Logged with what was
+// done; false when nothing could be.
 bool clearLockPlace(const FileLock &lock, const OpenFolder &folder)
 {
     const QString path = lock.path();
     const QByteArray name = nameOf(path);
-    if (lock.failure() == FileLock::NotAFile) {
-        const QString what = whatStandsAt(folder, name);
-        const bool removed = Comm::removeEntryAt(folder, name, path);
-        logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: %3")
-                    .arg(path, what, removed ? QStringLiteral("it was removed") : QStringLiteral("it cannot be removed")));
-        return removed;
+    QString what;
+    switch (lock.failure()) {
+    case FileLock::NotAFile:
+        what = whatStandsAt(folder, name);
+        break;
+    case FileLock::HasOtherNames:
+        what = QStringLiteral("a file that has another name too");
+        break;
+    case FileLock::NoAccess:
+        what = QStringLiteral("a file that cannot be opened for writing");
+        break;
+    default:
+        return false;
     }
-    if (lock.failure() == FileLock::NoAccess) {
-        // Never through a link: that would change whatever it leads to.
-        const bool restored = ::fchmodat(folder.fd(), name.constData(), 0644, AT_SYMLINK_NOFOLLOW) == 0;
-        const QString done = restored ? QStringLiteral("its owner may read and write it again")
-                                      : QStringLiteral("its permissions cannot be changed (%1)")
-                                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
-        logLine(QStringLiteral("The lock file %1 could not be opened: %2").arg(path, done));
-        return restored;
-    }
-    return false;
+    const bool removed = Comm::removeEntryAt(folder, name, path);
+    logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: %3")
+                .arg(path, what, removed ? QStringLiteral("it was removed") : QStringLiteral("it cannot be removed")));
+    return removed;
 }
 
 // Takes a lock lying in folder, waiting up to waitMs while another run holds

@@ -34,10 +34,17 @@ FileLock::Failure openFailure(int error, int folder, const QByteArray &name)
     // a socket ENXIO.
     if (error == ELOOP || error == EMLINK || error == EISDIR || error == ENXIO)
         return FileLock::NotAFile;
+    if (error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR)
+        return FileLock::Unavailable;
     struct stat named = {};
     if (::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return FileLock::CannotMake;
-    return S_ISREG(named.st_mode) ? FileLock::NoAccess : FileLock::NotAFile;
+    if (!S_ISREG(named.st_mode))
+        return FileLock::NotAFile;
+    // Refused to this user, or to everyone while the file runs as a program.
+    if (error == EACCES || error == EPERM || error == ETXTBSY || error == EROFS)
+        return FileLock::NoAccess;
+    return FileLock::Unavailable;
 }
 
 } // namespace
@@ -90,8 +97,15 @@ bool FileLock::tryLock()
             m_failure = NotAFile;
             return false;
         }
+        // A run makes its lock file and gives it no other name: a file that has
+        // one is another file, whether someone holds it or not.
+        if (opened.st_nlink > 1) {
+            ::close(fd);
+            m_failure = HasOtherNames;
+            return false;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            m_failure = errno == EWOULDBLOCK ? HeldElsewhere : NoAccess;
+            m_failure = errno == EWOULDBLOCK ? HeldElsewhere : Unavailable;
             ::close(fd);
             return false;
         }
@@ -100,10 +114,8 @@ bool FileLock::tryLock()
             continue;
         }
         const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-        // The process id is for people only: the lock holds without it. A file
-        // with another name too is also another file, which is never written.
-        if (opened.st_nlink != 1 || ::ftruncate(fd, 0) != 0
-            || ::write(fd, holder.constData(), size_t(holder.size())) < 0)
+        // The process id is for people only: the lock holds without it.
+        if (::ftruncate(fd, 0) != 0 || ::write(fd, holder.constData(), size_t(holder.size())) < 0)
             qDebug().noquote() << "lock file" << m_path << "does not name its holder";
         m_fd = fd;
         return true;

@@ -17,8 +17,10 @@ public:
         NoFailure,
         HeldElsewhere, // another holder has it
         NotAFile,      // a link (dangling or not), a folder, a FIFO, ... stands in its place
-        NoAccess,      // the file is there but cannot be opened or locked
-        CannotMake     // there is no file and none can be made
+        HasOtherNames, // a file that has another name too: another file's, never a lock a run made
+        NoAccess,      // the file is there but this user cannot open it for writing
+        CannotMake,    // there is no file and none can be made
+        Unavailable    // the system is short of what a lock takes (descriptors, locks): nothing is wrong in its place
     };
 
     explicit FileLock(const QString &path);
@@ -31,8 +33,9 @@ public:
     FileLock &operator=(const FileLock &) = delete;
 
     // Takes the lock unless another holder has it, making the file when it is
-    // missing. Whatever is not a plain file is refused and left as it is: a link
-    // is never followed, so nothing is made or locked where it points.
+    // missing. Whatever is not a plain file of its own is refused and left as it
+    // is: a link is never followed, so nothing is made or locked where it
+    // points, and a file with another name too is never locked or written.
     bool tryLock();
     // Tries again while another holder has it, until timeoutMs have passed
     // (0: once). Blocks the calling thread meanwhile.

@@ -4,6 +4,7 @@
 #include "FileLock.h"
 #include "LockHolder.h"
 #include "PlistTool.h"
+#include "RunningProgram.h"
 #include "Sandbox.h"
 #include "UpdaterApp.h"
 #include "UpdaterProcess.h"
@@ -387,24 +388,74 @@ TEST_F(UnpackFolders, WhatStandsInALocksPlaceIsNamedRemovedAndTheFolderCleared)
     }
 }
 
-// A folder's lock file its owner cannot read holds nothing the updater could
-// tell: it is made readable again, and then taken (the checks of a file's
-// permissions do not hold for the superuser).
-TEST_F(UnpackFolders, ALockFileThatCannotBeOpenedIsOpenedAgain)
+// A name in a lock's place, or in an old unpack folder, that is another file's
+// too (a hard link), or a file that cannot be opened for writing (a running
+// program's, by the superuser either): the name goes, and the file keeps its
+// permissions and its bytes. A file someone else holds under another name
+// keeps no folder either.
+TEST_F(UnpackFolders, AnotherFilesNameIsRemovedAndTheFileLeftAsItIs)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser opens any file";
     const QString folder = root() + QStringLiteral("/100");
-    ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
-    const QString lock = UpdaterApp::UnpackFolderLock(folder);
-    ASSERT_TRUE(sandbox.writeFile(lock, "1\n"));
-    ASSERT_TRUE(QFile::setPermissions(lock, QFileDevice::Permissions()));
+    const QString outside = sandbox.base() + QStringLiteral("/outside");
+    const QString theirs = outside + QStringLiteral("/theirs.txt");
+    const QString held = outside + QStringLiteral("/held.txt");
+    const QString program = outside + QStringLiteral("/program");
+    ASSERT_TRUE(sandbox.writeFile(theirs, "theirs"));
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0400), 0);
+    ASSERT_TRUE(sandbox.writeFile(held, ""));
+    LockHolder holder(held);
+    ASSERT_TRUE(holder.holds());
+    ASSERT_EQ(::chmod(QFile::encodeName(held).constData(), 0400), 0);
+    RunningProgram running(program, 0500);
+    ASSERT_TRUE(running.runs());
+    auto modeOf = [](const QString &path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QStringList makingsLocks; // a few seconds to spare, for the clock that goes on
+    for (qint64 second = now; second < now + 4; ++second)
+        makingsLocks << UpdaterApp::UnpackFolderLock(root() + QLatin1Char('/') + QString::number(second));
+    const struct
+    {
+        const char *what;
+        QStringList places;
+        QString file;
+        bool making; // the making of a folder, not a clearing
+    } cases[] = {
+        {"in an old unpack folder: a file", {folder + QStringLiteral("/1/theirs.txt")}, theirs, false},
+        {"a folder's lock: a running program", {UpdaterApp::UnpackFolderLock(folder)}, program, false},
+        {"the turn: a running program", {turnFile()}, program, false},
+        {"a folder's lock: a file another process holds", {UpdaterApp::UnpackFolderLock(folder)}, held, false},
+        {"the making's next locks: a running program", makingsLocks, program, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Comm::removeEntry(root());
+        Comm::removeEntry(turnFile());
+        QFile::remove(sandbox.logFile());
+        const unsigned mode = modeOf(c.file);
+        const QByteArray bytes = sandbox.readFile(c.file);
+        ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
+        for (const QString &place : c.places)
+            ASSERT_EQ(::link(QFile::encodeName(c.file).constData(), QFile::encodeName(place).constData()), 0);
 
-    UpdaterApp::ClearUnpackFolders({});
-    EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(log().contains(
-        QStringLiteral("The lock file %1 could not be opened: its owner may read and write it again").arg(lock)))
-        << log().toStdString();
+        if (c.making) {
+            const QString made = UpdaterApp::NewUnpackFolder();
+            EXPECT_TRUE(QFileInfo(made).isDir()) << log().toStdString();
+            EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(made)));
+            UpdaterApp::ClearUnpackFolders({});
+        } else {
+            UpdaterApp::ClearUnpackFolders({});
+            EXPECT_FALSE(QFileInfo::exists(root())) << log().toStdString();
+        }
+        EXPECT_EQ(modeOf(c.file), mode);
+        EXPECT_EQ(sandbox.readFile(c.file), bytes);
+        if (c.places.first() != folder + QStringLiteral("/1/theirs.txt")) {
+            EXPECT_TRUE(log().contains(QStringLiteral("The lock file %1 was a file that ").arg(c.places.first())))
+                << log().toStdString();
+        }
+    }
 }
 
 // Another process renames a folder the clearing walks and puts a link to
