@@ -153,11 +153,12 @@ bool takeLock(FileLock &lock, int waitMs, const OpenFolder &folder)
 
 // Whether a run of an earlier version of the updater works in the folder of
 // that name in the root: it held its lock inside the folder. Only a live holder
-// counts: a file a package put there, or one nobody can read, holds nothing.
+// of this user counts: a file a package put there, one nobody can read, or one
+// of another user's, holds nothing.
 bool heldByEarlierVersion(const OpenFolder &root, const QByteArray &name)
 {
     const OpenFolder folder = root.child(name);
-    return folder.isOpen() && FileLock::isHeld(folder, QByteArrayLiteral(".unpack.lock"));
+    return folder.isOpen() && FileLock::isHeldOwnFile(folder, QByteArrayLiteral(".unpack.lock"));
 }
 
 // The lock of a folder in the root, taken for a clearing to remove the folder

@@ -161,14 +161,16 @@ bool FileLock::isHeld(const QString &path)
     return held;
 }
 
-bool FileLock::isHeld(const OpenFolder &folder, const QByteArray &name)
+bool FileLock::isHeldOwnFile(const OpenFolder &folder, const QByteArray &name)
 {
     const int fd = ::openat(folder.fd(), name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
+    // Another user can make or be given a file in a folder open to them, and
+    // hold it for as long as they like: only this user's runs count.
     struct stat st = {};
-    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0
-                      && errno == EWOULDBLOCK;
+    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                      && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }

@@ -53,9 +53,9 @@ public:
     // folder, a FIFO, ...) holds nothing; a file that cannot be read counts as held.
     static bool isHeld(const QString &path);
     // Whether a live process holds the lock of the file of that name in an
-    // opened folder: what is no plain file, or one that cannot be read, holds
-    // nothing.
-    static bool isHeld(const OpenFolder &folder, const QByteArray &name);
+    // opened folder, counting only a plain file this process's user owns: one
+    // another user made or was given, or one that cannot be read, holds nothing.
+    static bool isHeldOwnFile(const OpenFolder &folder, const QByteArray &name);
 
 private:
     int folderFd() const;

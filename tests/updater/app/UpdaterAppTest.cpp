@@ -518,6 +518,25 @@ TEST_F(UnpackFolders, AFolderSwappedForALinkWhileItIsClearedLeadsNowhere)
     }
 }
 
+// Another user's file where an earlier version of the updater kept its lock
+// (in the folder), held or not, keeps no folder: only this user's runs count.
+TEST_F(UnpackFolders, AnotherUsersLockInAFolderKeepsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    const QString folder = root() + QStringLiteral("/500");
+    ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
+    const QString lock = folder + QStringLiteral("/.unpack.lock");
+    ASSERT_TRUE(sandbox.writeFile(lock, ""));
+    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), 12345, 12345), 0);
+    LockHolder theirs(lock);
+    ASSERT_TRUE(theirs.holds());
+
+    UpdaterApp::ClearUnpackFolders({});
+    EXPECT_FALSE(QFileInfo::exists(folder)) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("in use"))) << log().toStdString();
+}
+
 // A link to nothing at a folder's name takes the name as anything else
 // standing there does: the making goes on to a later name and makes a folder.
 TEST_F(UnpackFolders, ALinkToNothingAtAFoldersNameIsPassedOver)
