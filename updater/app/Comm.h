@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class COB_WideString;
 class KeptPaths;
+class OpenFolder;
 
+// The removals below reach everything inside the folder they start from
+// relative to folders they have opened (OpenFolder), never by a path: a folder
+// renamed while it is walked, and a link put in its place, lead nothing
+// outside. A removal that fails is said in the log, once per folder.
 class Comm
 {
 public:
@@ -13,18 +21,35 @@ public:
     static bool deleteDir(const QString &folder);
     // Removes one entry: a folder with everything in it, anything else by its
     // name (a link, never what it leads to; a FIFO, socket or device, which the
-    // log names). True when it is gone.
+    // log names). True when it is gone. No file's permissions are changed on the
+    // way: a removal needs only its folder's.
     static bool removeEntry(const QString &path);
+    // The same for the entry of that name in an opened folder; path is how the
+    // log names it.
+    static bool removeEntryAt(const OpenFolder &folder, const QByteArray &name, const QString &path);
+    // Removes the entry of that name in an opened folder unless it is a folder:
+    // a link goes itself, and a folder put in its place meanwhile stays.
+    static bool removeNonFolderAt(const OpenFolder &folder, const QByteArray &name, const QString &path);
+    // Removes the folder of that name in an opened folder when it is empty; one
+    // that is not stays, without a word.
+    static bool removeEmptyFolderAt(const OpenFolder &folder, const QByteArray &name, const QString &path);
     // The same as deleteDir, except for the paths of keep that lead through the
     // folder (compared by where they lead, KeptPaths): each stays reachable as
     // written, with the folders and links on its way. A folder that is itself a
     // link leading to one of keep stays as it is, the link and all behind it.
     // Returns those of keep that were found inside and kept.
     static QStringList deleteDirKeeping(const QString &folder, const QStringList &keep);
-    // Empties a folder except what a kept path passes: a folder on a kept
-    // path's way is walked into, and stays; a link on it, or where it ends,
-    // stays whole. The folder itself stays.
-    static bool emptyDirKeeping(const QString &folder, const KeptPaths &kept);
+    // Empties an opened folder (path, as the log names it) except what a kept
+    // path passes: a folder on a kept path's way is walked into, and stays; a
+    // link on it, or where it ends, stays whole. The folder itself stays.
+    static bool emptyDirKeeping(const OpenFolder &folder, const QString &path, const KeptPaths &kept);
+
+    // For tests only, unset in the product: called with a folder's path after
+    // each entry a walk of it has dealt with, where another process may swap
+    // the folder for a link at any time.
+    static void setEntryHook(std::function<void(const QString &folder)> hook);
+    // Calls the hook, if one is set.
+    static void entryDone(const QString &folder);
 
     // Wide text up to its first NUL as a QString.
     static QString ws2qs(const COB_WideString &text);

@@ -12,12 +12,20 @@ namespace {
 // As many links as the system follows in one path before it gives up (ELOOP).
 const int kMostLinks = 40;
 
-bool placeOf(const QByteArray &path, bool followLink, std::pair<unsigned long long, unsigned long long> *place)
+using Place = std::pair<unsigned long long, unsigned long long>; // device, inode
+
+Place placeOf(const struct stat &st)
+{
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+// Where a path leads, links followed.
+bool placeOf(const QByteArray &path, Place *place)
 {
     struct stat st = {};
-    if ((followLink ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st)) != 0)
+    if (::stat(path.constData(), &st) != 0)
         return false;
-    *place = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    *place = placeOf(st);
     return true;
 }
 
@@ -70,7 +78,6 @@ bool KeptPaths::follow(const QString &path, Route &route)
         current = working;
         std::free(working);
     }
-    std::set<Place> passed;
     QList<QByteArray> parts = name.split('/');
     int links = 0;
     while (!parts.isEmpty()) {
@@ -82,13 +89,11 @@ bool KeptPaths::follow(const QString &path, Route &route)
             continue;
         }
         const QByteArray next = childPath(current, part);
-        Place entry;
         Place folder;
         struct stat st = {};
-        if (::lstat(next.constData(), &st) != 0 || !placeOf(current, true, &folder))
+        if (::lstat(next.constData(), &st) != 0 || !placeOf(current, &folder))
             return false;
-        entry = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-        passed.insert(entry);
+        route.passed.insert(placeOf(st));
         route.folders.insert(folder);
         if (!S_ISLNK(st.st_mode)) {
             current = next;
@@ -102,30 +107,38 @@ bool KeptPaths::follow(const QString &path, Route &route)
         parts = target.split('/') + parts;
     }
     Place end;
-    if (!placeOf(current, true, &end))
+    if (!placeOf(current, &end))
         return false;
-    m_passed.insert(passed.begin(), passed.end());
+    m_passed.insert(route.passed.begin(), route.passed.end());
     m_ends.insert(end);
     return true;
 }
 
-bool KeptPaths::passes(const QString &entry) const
+bool KeptPaths::passes(const struct stat &entry) const
 {
-    Place place;
-    return !m_passed.empty() && placeOf(QFile::encodeName(entry), false, &place) && m_passed.count(place) > 0;
+    return m_passed.count(placeOf(entry)) > 0;
 }
 
-bool KeptPaths::endsAt(const QString &entry) const
+bool KeptPaths::endsAt(const struct stat &entry) const
 {
-    Place place;
-    return !m_ends.empty() && placeOf(QFile::encodeName(entry), false, &place) && m_ends.count(place) > 0;
+    return m_ends.count(placeOf(entry)) > 0;
+}
+
+QStringList KeptPaths::passing(const struct stat &entry) const
+{
+    QStringList found;
+    for (const Route &route : m_routes) {
+        if (route.passed.count(placeOf(entry)) > 0 && !found.contains(route.path))
+            found << route.path;
+    }
+    return found;
 }
 
 QStringList KeptPaths::inside(const QString &folder) const
 {
     QStringList found;
     Place place;
-    if (m_routes.empty() || !placeOf(QFile::encodeName(folder), true, &place))
+    if (m_routes.empty() || !placeOf(QFile::encodeName(folder), &place))
         return found;
     for (const Route &route : m_routes) {
         if (route.folders.count(place) > 0 && !found.contains(route.path))

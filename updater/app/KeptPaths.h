@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 // Paths someone named that must stay reachable as named while the folders
 // around them are emptied. Each is followed as the system follows it, through
 // links and "..", and every entry on its way is known by its device and inode:
@@ -18,21 +20,25 @@ class KeptPaths
 public:
     explicit KeptPaths(const QStringList &paths);
 
-    // Whether a kept path passes the entry itself (a link is not followed): a
-    // folder or link on its way, or where it ends.
-    bool passes(const QString &entry) const;
+    // Whether a kept path passes the entry (as lstat tells it: a link itself,
+    // not where it leads): a folder or link on its way, or where it ends.
+    bool passes(const struct stat &entry) const;
     // Whether a kept path ends at the entry: it stays whole.
-    bool endsAt(const QString &entry) const;
+    bool endsAt(const struct stat &entry) const;
     // The kept paths, as given, that pass an entry of the folder (of the folder
     // it leads to, when it is a link): those that emptying it would break.
     QStringList inside(const QString &folder) const;
+    // The kept paths, as given, that pass the entry itself: those that
+    // removing it would break.
+    QStringList passing(const struct stat &entry) const;
 
 private:
     using Place = std::pair<unsigned long long, unsigned long long>; // device, inode
     struct Route
     {
         QString path;
-        std::set<Place> folders; // the folders holding the entries it passes
+        std::set<Place> passed;  // the entries it passes
+        std::set<Place> folders; // the folders holding them
     };
     bool follow(const QString &path, Route &route);
 

@@ -10,6 +10,12 @@
 // whichever comes first. The turn (updater/.uncompress.lock) only keeps two
 // clearings apart, and is waited for briefly: a clearing that does not get it is
 // left for the next one.
+//
+// A clearing reaches the root in the folder holding it, and everything in the
+// root relative to the root as it opened it (OpenFolder), locks included: another
+// process that renames a folder being cleared and puts a link in its place, where
+// the folders are open to others, has nothing removed behind the link. What lies
+// in the way of a lock is removed, never repaired: no file's permissions change.
 
 #include "UpdaterApp.h"
 
@@ -17,6 +23,7 @@
 #include "Comm.h"
 #include "FileLock.h"
 #include "KeptPaths.h"
+#include "OpenFolder.h"
 #include "Waits.h"
 
 #include <QDateTime>
@@ -24,12 +31,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -40,6 +51,7 @@ const int kNamesTried = 100;
 struct HeldFolder
 {
     std::unique_ptr<FileLock> lock;
+    OpenFolder root; // the root it was made in
     QString folder;
 };
 
@@ -56,6 +68,11 @@ void logLine(const QString &text)
     CUP_Log::PrintLog(text);
 }
 
+QByteArray nameOf(const QString &path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName());
+}
+
 // The folder a lock file in the root stands for (".<name>.lock"); empty for any
 // other name.
 QString folderOfLock(const QString &name)
@@ -66,16 +83,21 @@ QString folderOfLock(const QString &name)
     return name.mid(1, name.size() - suffix.size() - 1);
 }
 
-// What stands at a path, in words for the log.
-QString whatStandsAt(const QString &path)
+// What stands at the entry of that name in a folder, in words for the log.
+QString whatStandsAt(const OpenFolder &folder, const QByteArray &name)
 {
     struct stat st = {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (!folder.statAt(name, &st))
         return QStringLiteral("gone");
     if (S_ISLNK(st.st_mode)) {
-        const QFileInfo link(path);
-        return link.exists() ? QStringLiteral("a link to %1").arg(link.symLinkTarget())
-                             : QStringLiteral("a link to %1, which does not exist").arg(link.symLinkTarget());
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(folder.fd(), name.constData(), target.data(), size_t(target.size()));
+        target.truncate(length > 0 ? int(length) : 0);
+        struct stat behind = {};
+        const QString to = QFile::decodeName(target);
+        return ::fstatat(folder.fd(), name.constData(), &behind, 0) == 0
+                   ? QStringLiteral("a link to %1").arg(to)
+                   : QStringLiteral("a link to %1, which does not exist").arg(to);
     }
     if (S_ISDIR(st.st_mode))
         return QStringLiteral("a folder");
@@ -86,63 +108,66 @@ QString whatStandsAt(const QString &path)
     return S_ISREG(st.st_mode) ? QStringLiteral("a file") : QStringLiteral("a device");
 }
 
-// Clears a lock's place of what no run of the updater can hold there: what is
-// no file goes (a link itself, never what it leads to), and a file that cannot
-// be opened gets back its owner's reading and writing. Logged with what was
+// Clears a lock's place, in the folder holding it, of what no run of the
+// updater can hold there: what is no file goes (a link itself, never what it
+// leads to), and so does a file that has another name too or that cannot be
+// opened. Removed, never repaired: the file may be another's under another
+// name, whose permissions are not this run's to change. Logged with what was
 // done; false when nothing could be.
-bool clearLockPlace(const FileLock &lock)
+bool clearLockPlace(const FileLock &lock, const OpenFolder &folder)
 {
     const QString path = lock.path();
-    if (lock.failure() == FileLock::NotAFile) {
-        const QString what = whatStandsAt(path);
-        const bool removed = Comm::removeEntry(path);
-        logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: %3")
-                    .arg(path, what, removed ? QStringLiteral("it was removed") : QStringLiteral("it cannot be removed")));
-        return removed;
+    const QByteArray name = nameOf(path);
+    QString what;
+    switch (lock.failure()) {
+    case FileLock::NotAFile:
+        what = whatStandsAt(folder, name);
+        break;
+    case FileLock::HasOtherNames:
+        what = QStringLiteral("a file that has another name too");
+        break;
+    case FileLock::NoAccess:
+        what = QStringLiteral("a file that cannot be opened for writing");
+        break;
+    default:
+        return false;
     }
-    if (lock.failure() == FileLock::NoAccess) {
-        // Never through a link: that would change whatever it leads to.
-        const bool restored =
-            ::fchmodat(AT_FDCWD, QFile::encodeName(path).constData(), 0644, AT_SYMLINK_NOFOLLOW) == 0;
-        const QString done = restored ? QStringLiteral("its owner may read and write it again")
-                                      : QStringLiteral("its permissions cannot be changed (%1)")
-                                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
-        logLine(QStringLiteral("The lock file %1 could not be opened: %2").arg(path, done));
-        return restored;
-    }
-    return false;
+    const bool removed = Comm::removeEntryAt(folder, name, path);
+    logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: %3")
+                .arg(path, what, removed ? QStringLiteral("it was removed") : QStringLiteral("it cannot be removed")));
+    return removed;
 }
 
-// Takes a lock, waiting up to waitMs while another run holds it, once its place
-// is cleared of what no run can hold.
-bool takeLock(FileLock &lock, int waitMs)
+// Takes a lock lying in folder, waiting up to waitMs while another run holds
+// it, once its place is cleared of what no run can hold.
+bool takeLock(FileLock &lock, int waitMs, const OpenFolder &folder)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (lock.lock(waitMs))
             return true;
-        if (lock.heldElsewhere() || !clearLockPlace(lock))
+        if (lock.heldElsewhere() || !clearLockPlace(lock, folder))
             return false;
     }
     return false;
 }
 
-// Whether a run of an earlier version of the updater works in a folder: it
-// held its lock inside the folder. Only a live holder counts: a file a package
-// put there, or one nobody can read, holds nothing.
-bool heldByEarlierVersion(const QString &folder)
+// Whether a run of an earlier version of the updater works in the folder of
+// that name in the root: it held its lock inside the folder. Only a live holder
+// of this user counts: a file a package put there, one nobody can read, or one
+// of another user's, holds nothing.
+bool heldByEarlierVersion(const OpenFolder &root, const QByteArray &name)
 {
-    // isHeld counts plain files only, never through a link.
-    const QString inside = folder + QStringLiteral("/.unpack.lock");
-    return QFileInfo(inside).isReadable() && FileLock::isHeld(inside);
+    const OpenFolder folder = root.child(name);
+    return folder.isOpen() && FileLock::isHeldOwnFile(folder, QByteArrayLiteral(".unpack.lock"));
 }
 
-// The lock of a folder, taken for a clearing to remove the folder under it;
-// null when the folder stays, and the log says why.
-std::unique_ptr<FileLock> claimFolder(const QString &folder)
+// The lock of a folder in the root, taken for a clearing to remove the folder
+// under it; null when the folder stays, and the log says why.
+std::unique_ptr<FileLock> claimFolder(const OpenFolder &root, const QString &folder)
 {
-    auto lock = std::make_unique<FileLock>(UpdaterApp::UnpackFolderLock(folder));
-    const bool taken = takeLock(*lock, 0);
-    if (taken && !heldByEarlierVersion(folder))
+    auto lock = std::make_unique<FileLock>(root, UpdaterApp::UnpackFolderLock(folder));
+    const bool taken = takeLock(*lock, 0, root);
+    if (taken && !heldByEarlierVersion(root, nameOf(folder)))
         return lock;
     if (taken || lock->heldElsewhere())
         logLine(QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays").arg(folder));
@@ -170,8 +195,8 @@ QStringList foldersIn(const QString &root)
 
 // A root that is a link to another folder: what lies behind it is not this
 // run's to empty, nor to write in. The link goes unless a named package lies
-// behind it or another run works there.
-void clearLinkedRoot(const QString &root, bool leadsToNamed)
+// behind it or is reached through it, or another run works there.
+void clearLinkedRoot(const OpenFolder &holder, const QString &root, bool leadsToNamed)
 {
     if (leadsToNamed)
         return;
@@ -187,45 +212,66 @@ void clearLinkedRoot(const QString &root, bool leadsToNamed)
             }
         }
     }
-    Comm::removeEntry(root);
+    // The link alone: a folder put in its place meanwhile is not this one.
+    Comm::removeNonFolderAt(holder, nameOf(root), root);
 }
 
-// A root that is a real folder: every folder goes once its lock is claimed,
-// except what a named package lies in or on the way to; so does everything else,
-// except named packages and links on their way.
-void clearRoot(const QString &root, const KeptPaths &kept)
+// One entry of a root that is a real folder: a folder goes once its lock is
+// claimed, except what a named package lies in or on the way to; so does
+// anything else, except named packages and links on their way.
+void clearRootEntry(const OpenFolder &folder, const QString &root, const QByteArray &name, const KeptPaths &kept)
 {
-    const QStringList names = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                       | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
-        const QString path = root + QLatin1Char('/') + name;
-        const QFileInfo info(path);
-        const bool realFolder = info.isDir() && !info.isSymLink();
-        if (kept.passes(path) && (!realFolder || kept.endsAt(path)))
-            continue;
-        const QString locked = folderOfLock(name);
-        if (!locked.isEmpty()) {
-            const QFileInfo folder(root + QLatin1Char('/') + locked);
-            // A lock goes with its folder; one without a folder is another run's
-            // about to make it, or a leftover that goes now.
-            if (!folder.isDir() || folder.isSymLink())
-                claimFolder(folder.filePath());
-            continue;
-        }
-        if (!realFolder) {
-            Comm::removeEntry(path);
-            continue;
-        }
-        const std::unique_ptr<FileLock> claim = claimFolder(path);
-        if (!claim)
-            continue;
-        // A folder on a named package's way stays, emptied of all else.
-        if (kept.passes(path))
-            Comm::emptyDirKeeping(path, kept);
-        else
-            Comm::deleteDir(path);
+    const QString path = root + QLatin1Char('/') + QFile::decodeName(name);
+    struct stat st = {};
+    if (!folder.statAt(name, &st))
+        return;
+    const bool realFolder = S_ISDIR(st.st_mode);
+    if (kept.passes(st) && (!realFolder || kept.endsAt(st)))
+        return;
+    const QString locked = folderOfLock(QFile::decodeName(name));
+    if (!locked.isEmpty()) {
+        // A lock goes with its folder; one without a folder is another run's
+        // about to make it, or a leftover that goes now.
+        struct stat of = {};
+        if (!folder.statAt(QFile::encodeName(locked), &of) || !S_ISDIR(of.st_mode))
+            claimFolder(folder, root + QLatin1Char('/') + locked);
+        return;
     }
-    QDir().rmdir(root);
+    if (!realFolder) {
+        Comm::removeEntryAt(folder, name, path);
+        return;
+    }
+    const std::unique_ptr<FileLock> claim = claimFolder(folder, path);
+    if (!claim)
+        return;
+    // A folder on a named package's way stays, emptied of all else.
+    if (kept.passes(st))
+        Comm::emptyDirKeeping(folder.child(name), path, kept);
+    else
+        Comm::removeEntryAt(folder, name, path);
+}
+
+// A root that is a real folder, reached in the folder holding it: everything
+// in it is reached relative to the root as opened here, so that a link put in
+// its place, or in the place of a folder in it, meanwhile leads nowhere. The
+// root itself goes when it is left empty, unless a named path passes it.
+void clearRoot(const OpenFolder &holder, const QString &root, const KeptPaths &kept, bool keepRoot)
+{
+    const QByteArray rootName = nameOf(root);
+    const OpenFolder folder = holder.child(rootName);
+    QList<QByteArray> names;
+    if (!folder.names(&names)) {
+        logLine(QStringLiteral("The unpack folder %1 cannot be read: %2; it was not emptied")
+                    .arg(root, QString::fromLocal8Bit(std::strerror(folder.isOpen() ? errno : folder.error()))));
+        return;
+    }
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &name : qAsConst(names)) {
+        clearRootEntry(folder, root, name, kept);
+        Comm::entryDone(root);
+    }
+    if (!keepRoot)
+        Comm::removeEmptyFolderAt(holder, rootName, root);
 }
 
 // What the log says of a named package the clearing kept: where it lies, and
@@ -273,7 +319,7 @@ void UpdaterApp::releaseUnpackFolders()
 {
     for (HeldFolder &held : heldUnpackFolders()) {
         // An empty folder goes while still held, so that no other run picks it meanwhile.
-        QDir().rmdir(held.folder);
+        Comm::removeEmptyFolderAt(held.root, nameOf(held.folder), held.folder);
         held.lock->unlock();
     }
     heldUnpackFolders().clear();
@@ -297,11 +343,14 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
     // time it clears: only other runs' folders can still be in use.
     releaseUnpackFolders();
     const QString root = UnpackRoot();
-    const QFileInfo rootInfo(root);
-    if (!rootInfo.exists() && !rootInfo.isSymLink())
+    // The root is looked at in the folder holding it, where the turn lies too.
+    QByteArray rootName;
+    const OpenFolder holder = OpenFolder::holding(root, &rootName);
+    struct stat rootStat = {};
+    if (!holder.statAt(rootName, &rootStat))
         return;
-    FileLock turn(unpackTurnFile());
-    if (!takeLock(turn, Waits::ms(Waits::UnpackTurn))) {
+    FileLock turn(holder, unpackTurnFile());
+    if (!takeLock(turn, Waits::ms(Waits::UnpackTurn), holder)) {
         if (turn.heldElsewhere()) {
             logLine(QStringLiteral("The unpack folder %1 was not emptied: another run of the updater is emptying "
                                    "it; the next run empties it")
@@ -314,17 +363,24 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
                     .arg(turn.path()));
     }
     // A package someone named is theirs wherever it lies, even among the
-    // updater's own leftovers: it stays in place for the run that names it.
+    // updater's own leftovers: it stays in place for the run that names it,
+    // with what its name passes, the root included ("uncompress/../x.ozip").
     const KeptPaths kept(named);
-    const QStringList inside = kept.inside(root);
-    const bool rootIsLink = rootInfo.isSymLink();
-    if (rootIsLink)
-        clearLinkedRoot(root, !inside.isEmpty());
-    else if (rootInfo.isDir())
-        clearRoot(root, kept);
-    else if (!kept.passes(root))
-        Comm::removeEntry(root);
-    for (const QString &package : inside)
+    const bool rootIsLink = S_ISLNK(rootStat.st_mode);
+    const bool rootPassed = kept.passes(rootStat);
+    QStringList reached = kept.inside(root);
+    if (rootIsLink) {
+        for (const QString &package : kept.passing(rootStat)) {
+            if (!reached.contains(package))
+                reached << package;
+        }
+        clearLinkedRoot(holder, root, !reached.isEmpty());
+    } else if (S_ISDIR(rootStat.st_mode)) {
+        clearRoot(holder, root, kept, rootPassed);
+    } else if (!rootPassed) {
+        Comm::removeEntryAt(holder, rootName, root);
+    }
+    for (const QString &package : qAsConst(reached))
         logLine(keptPackageText(package, root, rootIsLink));
 }
 
@@ -343,9 +399,13 @@ QString UpdaterApp::NewUnpackFolder()
             continue;
         if (!QDir().mkpath(root))
             break;
+        // The root as it stands now, a link the clearing kept for a named
+        // package followed: the lock and the folder are made in the folder
+        // opened here.
+        OpenFolder rootFolder = OpenFolder::atPath(root);
         // The lock first: a clearing that meets the folder finds it held.
-        auto lock = std::make_unique<FileLock>(UnpackFolderLock(folder));
-        if (!takeLock(*lock, 0)) {
+        auto lock = std::make_unique<FileLock>(rootFolder, UnpackFolderLock(folder));
+        if (!takeLock(*lock, 0, rootFolder)) {
             // Held: another run's folder about to be made, or a clearing's.
             // Nothing there: a clearing removed the emptied root meanwhile.
             if (lock->heldElsewhere() || !QFileInfo(root).isDir())
@@ -355,8 +415,8 @@ QString UpdaterApp::NewUnpackFolder()
             continue;
         }
         // mkdir refuses what stands there already, whoever put it there.
-        if (QDir(root).mkdir(name)) {
-            heldUnpackFolders().push_back({std::move(lock), folder});
+        if (::mkdirat(rootFolder.fd(), QFile::encodeName(name).constData(), 0777) == 0) {
+            heldUnpackFolders().push_back({std::move(lock), std::move(rootFolder), folder});
             return folder;
         }
         if (!QFileInfo::exists(folder) && QFileInfo(root).isDir())

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cerrno>
@@ -14,35 +15,58 @@
 
 namespace {
 
-// Whether the open file is still the one the path names: a holder that let go
-// removes the file, and a lock taken on it after that guards nothing.
-bool stillNamed(int fd, const QByteArray &name)
+// Whether the open file is still the one the name in the folder stands for: a
+// holder that let go removes the file, and a lock taken on it after that guards
+// nothing.
+bool stillNamed(int fd, int folder, const QByteArray &name)
 {
     struct stat opened = {};
     struct stat named = {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && S_ISREG(opened.st_mode)
-           && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISREG(opened.st_mode) && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // Why the lock file could not be opened: what stands in its place, or whether
 // anything does.
-FileLock::Failure openFailure(int error, const QByteArray &name)
+FileLock::Failure openFailure(int error, int folder, const QByteArray &name)
 {
     // O_NOFOLLOW on a link gives ELOOP (EMLINK on some systems); a folder EISDIR;
     // a socket ENXIO.
     if (error == ELOOP || error == EMLINK || error == EISDIR || error == ENXIO)
         return FileLock::NotAFile;
+    if (error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR)
+        return FileLock::Unavailable;
     struct stat named = {};
-    if (::lstat(name.constData(), &named) != 0)
+    if (::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return FileLock::CannotMake;
-    return S_ISREG(named.st_mode) ? FileLock::NoAccess : FileLock::NotAFile;
+    if (!S_ISREG(named.st_mode))
+        return FileLock::NotAFile;
+    // Refused to this user, or to everyone while the file runs as a program.
+    if (error == EACCES || error == EPERM || error == ETXTBSY || error == EROFS)
+        return FileLock::NoAccess;
+    return FileLock::Unavailable;
 }
 
 } // namespace
 
 FileLock::FileLock(const QString &path)
     : m_path(path)
+    , m_name(QFile::encodeName(path))
 {
+}
+
+FileLock::FileLock(const OpenFolder &folder, const QString &path)
+    : m_path(path)
+    , m_folder(folder.duplicate())
+    , m_inFolder(true)
+    , m_name(QFile::encodeName(QFileInfo(path).fileName()))
+{
+}
+
+int FileLock::folderFd() const
+{
+    // A folder that could not be opened (or duplicated) reaches nothing.
+    return m_inFolder ? m_folder.fd() : AT_FDCWD;
 }
 
 FileLock::~FileLock()
@@ -55,15 +79,16 @@ bool FileLock::tryLock()
     m_failure = NoFailure;
     if (m_fd >= 0)
         return true;
-    const QByteArray name = QFile::encodeName(m_path);
+    const int folder = folderFd();
     // A holder that lets go between the opening and the lock makes a new file
     // the next holder locks: one more try takes that one.
     for (int attempt = 0; attempt < 3; ++attempt) {
         // Never through a link: the lock file would be made, or written, wherever it
         // points. Never waiting either: a FIFO in its place would block the open.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        const int fd =
+            ::openat(folder, m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
         if (fd < 0) {
-            m_failure = openFailure(errno, name);
+            m_failure = openFailure(errno, folder, m_name);
             return false;
         }
         struct stat opened = {};
@@ -72,20 +97,25 @@ bool FileLock::tryLock()
             m_failure = NotAFile;
             return false;
         }
+        // A run makes its lock file and gives it no other name: a file that has
+        // one is another file, whether someone holds it or not.
+        if (opened.st_nlink > 1) {
+            ::close(fd);
+            m_failure = HasOtherNames;
+            return false;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            m_failure = errno == EWOULDBLOCK ? HeldElsewhere : NoAccess;
+            m_failure = errno == EWOULDBLOCK ? HeldElsewhere : Unavailable;
             ::close(fd);
             return false;
         }
-        if (!stillNamed(fd, name)) {
+        if (!stillNamed(fd, folder, m_name)) {
             ::close(fd);
             continue;
         }
         const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-        // The process id is for people only: the lock holds without it. A file
-        // with another name too is also another file, which is never written.
-        if (opened.st_nlink != 1 || ::ftruncate(fd, 0) != 0
-            || ::write(fd, holder.constData(), size_t(holder.size())) < 0)
+        // The process id is for people only: the lock holds without it.
+        if (::ftruncate(fd, 0) != 0 || ::write(fd, holder.constData(), size_t(holder.size())) < 0)
             qDebug().noquote() << "lock file" << m_path << "does not name its holder";
         m_fd = fd;
         return true;
@@ -109,10 +139,9 @@ void FileLock::unlock()
 {
     if (m_fd < 0)
         return;
-    const QByteArray name = QFile::encodeName(m_path);
     // Removed while still held, so that nobody takes a lock on a file about to go.
-    if (stillNamed(m_fd, name))
-        ::unlink(name.constData());
+    if (stillNamed(m_fd, folderFd(), m_name))
+        ::unlinkat(folderFd(), m_name.constData(), 0);
     ::close(m_fd);
     m_fd = -1;
 }
@@ -128,6 +157,20 @@ bool FileLock::isHeld(const QString &path)
     }
     const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0
                       && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+bool FileLock::isHeldOwnFile(const OpenFolder &folder, const QByteArray &name)
+{
+    const int fd = ::openat(folder.fd(), name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // Another user can make or be given a file in a folder open to them, and
+    // hold it for as long as they like: only this user's runs count.
+    struct stat st = {};
+    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                      && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }

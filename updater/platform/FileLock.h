@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OpenFolder.h"
+
+#include <QByteArray>
 #include <QString>
 
 // A lock on a file that the system lets go of when its process ends, however it
@@ -14,18 +17,25 @@ public:
         NoFailure,
         HeldElsewhere, // another holder has it
         NotAFile,      // a link (dangling or not), a folder, a FIFO, ... stands in its place
-        NoAccess,      // the file is there but cannot be opened or locked
-        CannotMake     // there is no file and none can be made
+        HasOtherNames, // a file that has another name too: another file's, never a lock a run made
+        NoAccess,      // the file is there but this user cannot open it for writing
+        CannotMake,    // there is no file and none can be made
+        Unavailable    // the system is short of what a lock takes (descriptors, locks): nothing is wrong in its place
     };
 
     explicit FileLock(const QString &path);
+    // The lock file at path, reached as the entry of its name in folder, the
+    // folder holding it opened before: a link put in the place of a folder on
+    // the path since then redirects nothing.
+    FileLock(const OpenFolder &folder, const QString &path);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
     // Takes the lock unless another holder has it, making the file when it is
-    // missing. Whatever is not a plain file is refused and left as it is: a link
-    // is never followed, so nothing is made or locked where it points.
+    // missing. Whatever is not a plain file of its own is refused and left as it
+    // is: a link is never followed, so nothing is made or locked where it
+    // points, and a file with another name too is never locked or written.
     bool tryLock();
     // Tries again while another holder has it, until timeoutMs have passed
     // (0: once). Blocks the calling thread meanwhile.
@@ -42,9 +52,18 @@ public:
     // another FileLock included. What is no plain file (missing, a link, a
     // folder, a FIFO, ...) holds nothing; a file that cannot be read counts as held.
     static bool isHeld(const QString &path);
+    // Whether a live process holds the lock of the file of that name in an
+    // opened folder, counting only a plain file this process's user owns: one
+    // another user made or was given, or one that cannot be read, holds nothing.
+    static bool isHeldOwnFile(const OpenFolder &folder, const QByteArray &name);
 
 private:
+    int folderFd() const;
+
     QString m_path;
+    OpenFolder m_folder; // open: m_name lies in it; closed: m_name is the path itself
+    bool m_inFolder = false;
+    QByteArray m_name;
     int m_fd = -1;
     Failure m_failure = NoFailure;
 };

@@ -252,6 +252,25 @@ TEST_F(InstallRoad, APackageNamedThroughAnUnpackRootThatIsALinkInstalls)
         << log.toStdString();
 }
 
+// A package named through a link loop in the unpack folder leads nowhere: the
+// run's clearing follows the loop no further than the system would, keeps
+// nothing for it, and goes on; the run ends.
+TEST_F(InstallRoad, APackageNamedThroughALinkLoopKeepsNothingAndTheRunEnds)
+{
+    const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress");
+    const QString leftover = uncompress + QStringLiteral("/100/1/Setup.xml");
+    ASSERT_TRUE(sandbox.writeFile(leftover, "<setup/>"));
+    ASSERT_TRUE(QFile::link(uncompress + QStringLiteral("/there"), uncompress + QStringLiteral("/back")));
+    ASSERT_TRUE(QFile::link(uncompress + QStringLiteral("/back"), uncompress + QStringLiteral("/there")));
+    const QString named = uncompress + QStringLiteral("/there/Loop.ozip");
+
+    const UpdaterRun run = runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), named});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    for (const char *link : {"/there", "/back"})
+        EXPECT_FALSE(QFileInfo(uncompress + QLatin1String(link)).isSymLink()) << link;
+}
+
 // Two runs for one home folder. With different temporary folders the single
 // instance guard does not meet: the second run's start leaves the folder the
 // first run's installer works in, and that install succeeds. With the same one,

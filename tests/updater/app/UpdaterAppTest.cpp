@@ -4,12 +4,14 @@
 #include "FileLock.h"
 #include "LockHolder.h"
 #include "PlistTool.h"
+#include "RunningProgram.h"
 #include "Sandbox.h"
 #include "UpdaterApp.h"
 #include "UpdaterProcess.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -386,24 +388,233 @@ TEST_F(UnpackFolders, WhatStandsInALocksPlaceIsNamedRemovedAndTheFolderCleared)
     }
 }
 
-// A folder's lock file its owner cannot read holds nothing the updater could
-// tell: it is made readable again, and then taken (the checks of a file's
-// permissions do not hold for the superuser).
-TEST_F(UnpackFolders, ALockFileThatCannotBeOpenedIsOpenedAgain)
+// A name in a lock's place, or in an old unpack folder, that is another file's
+// too (a hard link), or a file that cannot be opened for writing (a running
+// program's, by the superuser either): the name goes, and the file keeps its
+// permissions and its bytes. A file someone else holds under another name
+// keeps no folder either.
+TEST_F(UnpackFolders, AnotherFilesNameIsRemovedAndTheFileLeftAsItIs)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser opens any file";
     const QString folder = root() + QStringLiteral("/100");
+    const QString outside = sandbox.base() + QStringLiteral("/outside");
+    const QString theirs = outside + QStringLiteral("/theirs.txt");
+    const QString held = outside + QStringLiteral("/held.txt");
+    const QString program = outside + QStringLiteral("/program");
+    ASSERT_TRUE(sandbox.writeFile(theirs, "theirs"));
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0400), 0);
+    ASSERT_TRUE(sandbox.writeFile(held, ""));
+    LockHolder holder(held);
+    ASSERT_TRUE(holder.holds());
+    ASSERT_EQ(::chmod(QFile::encodeName(held).constData(), 0400), 0);
+    RunningProgram running(program, 0500);
+    ASSERT_TRUE(running.runs());
+    auto modeOf = [](const QString &path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QStringList makingsLocks; // a few seconds to spare, for the clock that goes on
+    for (qint64 second = now; second < now + 4; ++second)
+        makingsLocks << UpdaterApp::UnpackFolderLock(root() + QLatin1Char('/') + QString::number(second));
+    const struct
+    {
+        const char *what;
+        QStringList places;
+        QString file;
+        bool making; // the making of a folder, not a clearing
+    } cases[] = {
+        {"in an old unpack folder: a file", {folder + QStringLiteral("/1/theirs.txt")}, theirs, false},
+        {"a folder's lock: a running program", {UpdaterApp::UnpackFolderLock(folder)}, program, false},
+        {"the turn: a running program", {turnFile()}, program, false},
+        {"a folder's lock: a file another process holds", {UpdaterApp::UnpackFolderLock(folder)}, held, false},
+        {"the making's next locks: a running program", makingsLocks, program, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Comm::removeEntry(root());
+        Comm::removeEntry(turnFile());
+        QFile::remove(sandbox.logFile());
+        const unsigned mode = modeOf(c.file);
+        const QByteArray bytes = sandbox.readFile(c.file);
+        ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
+        for (const QString &place : c.places)
+            ASSERT_EQ(::link(QFile::encodeName(c.file).constData(), QFile::encodeName(place).constData()), 0);
+
+        if (c.making) {
+            const QString made = UpdaterApp::NewUnpackFolder();
+            EXPECT_TRUE(QFileInfo(made).isDir()) << log().toStdString();
+            EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(made)));
+            UpdaterApp::ClearUnpackFolders({});
+        } else {
+            UpdaterApp::ClearUnpackFolders({});
+            EXPECT_FALSE(QFileInfo::exists(root())) << log().toStdString();
+        }
+        EXPECT_EQ(modeOf(c.file), mode);
+        EXPECT_EQ(sandbox.readFile(c.file), bytes);
+        if (c.places.first() != folder + QStringLiteral("/1/theirs.txt")) {
+            EXPECT_TRUE(log().contains(QStringLiteral("The lock file %1 was a file that ").arg(c.places.first())))
+                << log().toStdString();
+        }
+    }
+}
+
+// Another process renames a folder the clearing walks and puts a link to
+// another folder in its place: nothing behind the link is removed. The walk
+// goes on in the folder it opened, and the name it cannot remove at the end is
+// said in the log.
+TEST_F(UnpackFolders, AFolderSwappedForALinkWhileItIsClearedLeadsNowhere)
+{
+    const QString victim = sandbox.base() + QStringLiteral("/victim");
+    const struct
+    {
+        const char *what;
+        QString swapped;
+        QStringList named;
+        bool removedAtTheEnd; // the clearing removes the swapped folder once empty
+    } cases[] = {
+        {"a folder being removed", root() + QStringLiteral("/100"), {}, true},
+        {"a folder inside it", root() + QStringLiteral("/100/sub"), {}, true},
+        {"the unpack root", root(), {}, true},
+        {"a folder emptied around a named package", root() + QStringLiteral("/100"),
+         {root() + QStringLiteral("/100/keep/Kept.ozip")}, false},
+    };
+    struct HookReset
+    {
+        ~HookReset() { Comm::setEntryHook(nullptr); }
+    } hookReset;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Comm::setEntryHook(nullptr);
+        for (const QString &gone : {root(), root() + QStringLiteral(".moved"), victim})
+            Comm::removeEntry(gone);
+        QFile::remove(sandbox.logFile());
+        for (const char *file : {"/100/a.txt", "/100/b.txt", "/100/c.txt", "/100/sub/d.txt", "/100/sub/e.txt",
+                                 "/100/sub/f.txt", "/100/keep/Kept.ozip", "/200/g.txt", "/200/h.txt"})
+            ASSERT_TRUE(sandbox.writeFile(root() + QLatin1String(file), "old"));
+        // The folder the link leads to holds the same names as the one it replaces.
+        QStringList theirs;
+        QDirIterator it(c.swapped, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            theirs << victim + it.next().mid(c.swapped.size());
+            ASSERT_TRUE(sandbox.writeFile(theirs.last(), "theirs"));
+        }
+        bool swapped = false;
+        Comm::setEntryHook([&](const QString &walked) {
+            if (swapped || walked != c.swapped)
+                return;
+            swapped = QDir().rename(c.swapped, c.swapped + QStringLiteral(".moved")) && QFile::link(victim, c.swapped);
+        });
+
+        UpdaterApp::ClearUnpackFolders(c.named);
+        Comm::setEntryHook(nullptr);
+        ASSERT_TRUE(swapped);
+        for (const QString &file : theirs)
+            EXPECT_EQ(sandbox.readFile(file), QByteArray("theirs")) << file.toStdString();
+        EXPECT_TRUE(QFileInfo(c.swapped).isSymLink());
+        if (c.removedAtTheEnd) {
+            EXPECT_TRUE(log().contains(QStringLiteral("Could not remove %1: Not a directory").arg(c.swapped)))
+                << log().toStdString();
+        }
+    }
+}
+
+// Another user's file where an earlier version of the updater kept its lock
+// (in the folder), held or not, keeps no folder: only this user's runs count.
+TEST_F(UnpackFolders, AnotherUsersLockInAFolderKeepsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    const QString folder = root() + QStringLiteral("/500");
     ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
-    const QString lock = UpdaterApp::UnpackFolderLock(folder);
-    ASSERT_TRUE(sandbox.writeFile(lock, "1\n"));
-    ASSERT_TRUE(QFile::setPermissions(lock, QFileDevice::Permissions()));
+    const QString lock = folder + QStringLiteral("/.unpack.lock");
+    ASSERT_TRUE(sandbox.writeFile(lock, ""));
+    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), 12345, 12345), 0);
+    LockHolder theirs(lock);
+    ASSERT_TRUE(theirs.holds());
 
     UpdaterApp::ClearUnpackFolders({});
-    EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(log().contains(
-        QStringLiteral("The lock file %1 could not be opened: its owner may read and write it again").arg(lock)))
-        << log().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("in use"))) << log().toStdString();
+}
+
+// A link to nothing at a folder's name takes the name as anything else
+// standing there does: the making goes on to a later name and makes a folder.
+TEST_F(UnpackFolders, ALinkToNothingAtAFoldersNameIsPassedOver)
+{
+    const QString nowhere = sandbox.base() + QStringLiteral("/nowhere");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(QDir().mkpath(root()));
+    for (qint64 second = now - 5; second <= now + 5; ++second) {
+        ASSERT_TRUE(QFile::link(nowhere + QLatin1Char('/') + QString::number(second),
+                                root() + QLatin1Char('/') + QString::number(second)));
+    }
+
+    const QString folder = UpdaterApp::NewUnpackFolder();
+    ASSERT_FALSE(folder.isEmpty()) << log().toStdString();
+    EXPECT_GT(QFileInfo(folder).fileName().toLongLong(), now + 5);
+    EXPECT_TRUE(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// What a named path passes stays, the unpack root included: a name that leaves
+// the root again ("uncompress/../x.ozip") still opens after the clearing,
+// whether the root is a folder or a link, and nothing behind a link is
+// touched. A link that only leads onto a named path's way is no part of it,
+// and goes.
+TEST_F(UnpackFolders, WhatANamedPathPassesStaysTheRootIncluded)
+{
+    const QString outside = sandbox.base() + QStringLiteral("/outside");
+    const QString updater = QFileInfo(root()).path();
+    const struct
+    {
+        const char *what;
+        bool linkedRoot; // the unpack root a link to outside
+        QString named;
+        QString lies;
+        QStringList stays;
+        QStringList goes;
+    } cases[] = {
+        {"out of a root that is a folder", false, root() + QStringLiteral("/../Up.ozip"),
+         updater + QStringLiteral("/Up.ozip"), {root()},
+         {root() + QStringLiteral("/100"), root() + QStringLiteral("/junk.txt")}},
+        {"out of a root that is a link", true, root() + QStringLiteral("/../Up.ozip"),
+         sandbox.base() + QStringLiteral("/Up.ozip"),
+         {root(), outside + QStringLiteral("/100/1/Setup.xml"), outside + QStringLiteral("/junk.txt")}, {}},
+        {"a link off the way that leads onto it", false, root() + QStringLiteral("/100/1/Kept.ozip"),
+         root() + QStringLiteral("/100/1/Kept.ozip"), {},
+         {root() + QStringLiteral("/onto"), root() + QStringLiteral("/ontoPackage"),
+          root() + QStringLiteral("/100/1/Setup.xml")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &gone : {root(), outside, c.lies})
+            Comm::removeEntry(gone);
+        const QString behind = c.linkedRoot ? outside : root();
+        ASSERT_TRUE(QDir().mkpath(updater));
+        if (c.linkedRoot) {
+            ASSERT_TRUE(QFile::link(outside, root()));
+        }
+        ASSERT_TRUE(sandbox.writeFile(behind + QStringLiteral("/100/1/Setup.xml"), "<setup/>"));
+        ASSERT_TRUE(sandbox.writeFile(behind + QStringLiteral("/junk.txt"), "junk"));
+        ASSERT_TRUE(QFile::link(behind + QStringLiteral("/100/1"), behind + QStringLiteral("/onto")));
+        ASSERT_TRUE(sandbox.writeFile(c.lies, "package"));
+        ASSERT_TRUE(QFile::link(c.lies, behind + QStringLiteral("/ontoPackage")));
+        ASSERT_EQ(sandbox.readFile(c.named), QByteArray("package"));
+
+        UpdaterApp::ClearUnpackFolders({c.named});
+        EXPECT_EQ(sandbox.readFile(c.named), QByteArray("package"));
+        for (const QString &path : c.stays)
+            EXPECT_TRUE(QFileInfo::exists(path) || QFileInfo(path).isSymLink()) << path.toStdString();
+        for (const QString &path : c.goes)
+            EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink()) << path.toStdString();
+
+        // The next run that does not name it leaves nothing of the root.
+        UpdaterApp::ClearUnpackFolders({});
+        EXPECT_FALSE(QFileInfo::exists(root()) || QFileInfo(root()).isSymLink());
+        if (!c.lies.startsWith(root())) {
+            EXPECT_EQ(sandbox.readFile(c.lies), QByteArray("package"));
+        }
+    }
 }
 
 // A named package stays reachable as it was named, also through a folder or a

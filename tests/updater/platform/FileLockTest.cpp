@@ -3,6 +3,8 @@
 
 #include "FileLock.h"
 #include "LockHolder.h"
+#include "OpenFolder.h"
+#include "RunningProgram.h"
 #include "Sandbox.h"
 
 #include <QCoreApplication>
@@ -61,20 +63,27 @@ TEST_F(FileLockTest, LettingGoClosesTheFileItself)
     EXPECT_FALSE(FileLock::isHeld(otherName));
 }
 
-// A lock file that is also another file under another name is that file too:
-// it is locked, never written, and letting go takes only the lock's name.
-TEST_F(FileLockTest, AFileWithAnotherNameIsLockedButNeverWritten)
+// A lock made in an opened folder is made there, though a link has taken the
+// folder's place since: nothing is made, locked or removed where the link leads.
+TEST_F(FileLockTest, ALockInAnOpenedFolderStaysThereWhenItsPathIsRedirected)
 {
-    const QString theirs = sandbox.base() + QStringLiteral("/theirs.txt");
-    ASSERT_TRUE(sandbox.writeFile(theirs, "theirs"));
-    ASSERT_EQ(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(lockFile()).constData()), 0);
-    FileLock lock(lockFile());
+    const QString folder = sandbox.base() + QStringLiteral("/locks");
+    const QString moved = sandbox.base() + QStringLiteral("/moved");
+    const QString elsewhere = sandbox.base() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const OpenFolder opened = OpenFolder::atPath(folder);
+    ASSERT_TRUE(opened.isOpen());
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    ASSERT_TRUE(QFile::link(elsewhere, folder));
+
+    FileLock lock(opened, folder + QStringLiteral("/turn.lock"));
     ASSERT_TRUE(lock.tryLock());
-    EXPECT_TRUE(FileLock::isHeld(theirs));
-    EXPECT_EQ(sandbox.readFile(theirs), QByteArray("theirs"));
+    EXPECT_TRUE(FileLock::isHeld(moved + QStringLiteral("/turn.lock")));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
     lock.unlock();
-    EXPECT_FALSE(QFileInfo::exists(lockFile()));
-    EXPECT_EQ(sandbox.readFile(theirs), QByteArray("theirs"));
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/turn.lock")));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
 
 // A lock file left by a process that was killed holds nothing: the system let
@@ -97,7 +106,9 @@ TEST_F(FileLockTest, ALockIsFreeOnceItsHoldingProcessIsKilled)
 }
 
 // What stands in the lock file's place is refused as it is: nothing is made,
-// locked or written where a link leads, and nothing waits on a FIFO.
+// locked or written where a link leads, nothing waits on a FIFO, and a file
+// that has another name too (a hard link) is another file, never a lock a run
+// made: neither written nor locked.
 TEST_F(FileLockTest, WhatIsNoPlainFileIsRefusedAndLeftAsItIs)
 {
     const QString target = sandbox.base() + QStringLiteral("/target");
@@ -121,6 +132,13 @@ TEST_F(FileLockTest, WhatIsNoPlainFileIsRefusedAndLeftAsItIs)
          FileLock::NotAFile, [&] { return QFileInfo::exists(lockFile()); }},
         {"a socket", [&] { return socket.listen(lockFile()); }, FileLock::NotAFile,
          [&] { return QFileInfo::exists(lockFile()); }},
+        {"a file with another name too",
+         [&] {
+             return sandbox.writeFile(target, "theirs")
+                    && ::link(QFile::encodeName(target).constData(), QFile::encodeName(lockFile()).constData()) == 0;
+         },
+         FileLock::HasOtherNames,
+         [&] { return sandbox.readFile(target) == "theirs" && QFileInfo::exists(lockFile()) && !FileLock::isHeld(target); }},
         {"no folder to make it in", [] { return true; }, FileLock::CannotMake,
          [&] { return !QFileInfo::exists(missing); }},
     };
@@ -143,18 +161,21 @@ TEST_F(FileLockTest, WhatIsNoPlainFileIsRefusedAndLeftAsItIs)
     }
 }
 
-// A lock file its owner cannot open (the checks of a file's permissions do not
-// hold for the superuser).
+// A lock file that cannot be opened for writing, by the superuser either (a
+// program's file while it runs), is refused and left as it is.
 TEST_F(FileLockTest, AFileThatCannotBeOpenedIsNoAccess)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser opens any file";
-    ASSERT_TRUE(sandbox.writeFile(lockFile(), "1\n"));
-    ASSERT_TRUE(QFile::setPermissions(lockFile(), QFileDevice::Permissions()));
+    RunningProgram program(lockFile(), 0500);
+    ASSERT_TRUE(program.runs());
+    if (!program.refusesWriting())
+        GTEST_SKIP() << "this system lets a running program's file be opened for writing";
     FileLock lock(lockFile());
     EXPECT_FALSE(lock.tryLock());
     EXPECT_EQ(lock.failure(), FileLock::NoAccess);
     EXPECT_FALSE(lock.heldElsewhere());
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(lockFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0500u);
 }
 
 } // namespace
