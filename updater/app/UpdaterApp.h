@@ -55,6 +55,16 @@ public:
 
     // Paths and probes; those that read no member run before theApp exists.
     static QString GetAppDateRootPath();
+    // The folder, "updater" under the data root, that holds the packages the
+    // update road downloads and the updater's own files beside them: the
+    // update-check reply, the folder of unpack folders and the turn to clear it.
+    static QString DownloadFolder();
+    // The update-check reply as downloaded, in the download folder.
+    static QString ReplyFile();
+    // Whether a file name in the download folder is one of the updater's own
+    // there, which no package may take. The Mac's disks ignore case by default,
+    // so a name that differs only in case is one of them too.
+    static bool IsOwnDownloadName(const QString &name);
     // Empties the folder of unpack folders (updater/uncompress/) except the
     // packages named (a command line's), which stay reachable as named and are
     // logged with where they lie and what their owner can do, and the folders

@@ -134,10 +134,12 @@ QString DlgDownload::DownloadFileName(const MODULEINFO &module)
         name = name.left(ozip + 4);
     // A url ending in "/" (or in a "." or ".." segment) names no file: the
     // module's name stands in, but only as a plain file name, since the service
-    // chooses it and it must not lead out of the download folder.
+    // chooses it and it must not lead out of the download folder. Nor may it
+    // take a name the updater keeps for its own files there: the package would
+    // land on the unpack folders, or be taken for the turn to clear them.
     auto plain = [](const QString &n) {
         return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(QLatin1Char('/'))
-               && !n.contains(QChar(0));
+               && !n.contains(QChar(0)) && !UpdaterApp::IsOwnDownloadName(n);
     };
     if (!plain(name))
         name = QString::fromStdString(module.name);
@@ -199,7 +201,7 @@ void DlgDownload::downloadUpates(int work)
     m_pDownloader->m_bFollowRedirects = true;
     connect(m_pDownloader, &QHttpDownLoadS::signal_updateProgress, this, &DlgDownload::updateProgress);
 
-    const QString folder = UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater");
+    const QString folder = UpdaterApp::DownloadFolder();
     if (!QDir().mkpath(folder)) {
         const QString reason = QStringLiteral("can not make path for store the downloads: ") + folder;
         CUP_Log::PrintLog(reason);
@@ -292,7 +294,7 @@ void DlgDownload::failModule(const QString &reason, bool log)
 
 bool DlgDownload::isDownloaded(const QString &packagePath)
 {
-    const QString folder = QDir(UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater")).canonicalPath();
+    const QString folder = QDir(UpdaterApp::DownloadFolder()).canonicalPath();
     return !folder.isEmpty() && QFileInfo(packagePath).canonicalPath() == folder;
 }
 
@@ -395,7 +397,7 @@ void DlgDownload::oneDownloadFinish(QString filePath)
 bool DlgDownload::copyJSPlugin()
 {
     bool result = true;
-    const QString source = UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater/");
+    const QString source = UpdaterApp::DownloadFolder() + QLatin1Char('/');
     const QFileInfoList entries = QDir(source).entryInfoList({QStringLiteral("JS*")}, QDir::Files, QDir::NoSort);
     for (const QFileInfo &entry : entries) {
         const QString destFolder = UpdaterApp::GetAppDatePath() + QStringLiteral("SilentInstall/JavaScripts");

@@ -723,6 +723,13 @@ TEST(DlgDownloadNamesTest, FileNameAndExpectedSizeFromTheModule)
         {"http://h/a/..", "Module", "Module"},
         {"http://h/a/", "../../Library/evil.ozip", ""}, // no way out of the download folder
         {"http://h/a/", "..", ""},
+        // Nor onto the updater's own files there, whatever the case.
+        {"http://h/a/uncompress", "m", "m"},
+        {"http://h/a/.uncompress.lock", "m", "m"},
+        {"http://h/a/update_tmpfile.xml", "m", "m"},
+        {"http://h/a/Uncompress", "m", "m"},
+        {"http://h/a/", "uncompress", ""},
+        {"http://h/a/uncompress.ozip", "m", "uncompress.ozip"},
     };
     for (const auto &c : names) {
         SCOPED_TRACE(c.url);
