@@ -78,6 +78,9 @@ public:
     // free one), made and held for this run until its next clearing or its end;
     // empty when none can be made (the log says so). Never waits for another run.
     static QString NewUnpackFolder();
+    // Why nothing can be unpacked once NewUnpackFolder made no folder, in the
+    // words the log and the person are given.
+    static QString NoUnpackFolderReason();
     // The lock file a run holds, beside an unpack folder it may work in
     // (FileLock): out of reach of anything unpacked into the folder.
     static QString UnpackFolderLock(const QString &folder);
@@ -136,6 +139,9 @@ private:
     void runInstall(const QString &unpackFolder);
     void runComponentPack();
     void runForcedUpdateHandOver();
+    // Tells the person that the road cannot unpack what it would install, as
+    // the road tells its other failures; nothing for the roads that unpack nothing.
+    void tellNoUnpackFolder(Road road);
     // Lets go of this run's unpack folders, removing those left empty.
     static void releaseUnpackFolders();
     // Removes the run's unpack folder, and the folder of unpack folders, when

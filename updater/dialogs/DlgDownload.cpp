@@ -385,9 +385,13 @@ void DlgDownload::oneDownloadFinish(QString filePath)
     UpdaterApp::ClearUnpackFolders(theApp ? theApp->NamedPackages() : QStringList());
     const QString folder = UpdaterApp::NewUnpackFolder();
     if (folder.isEmpty()) {
-        const QString root = UpdaterApp::UnpackRoot();
-        qDebug() << "can not make path for uncompress the updater:" << root;
-        failModule(QStringLiteral("can not make path for uncompress the updater: ") + root);
+        qDebug() << "can not make path for uncompress the updater:" << UpdaterApp::UnpackRoot();
+        // The person is told, as for any package that cannot be unpacked; the
+        // download stays for the next try.
+        const QString reason = UpdaterApp::NoUnpackFolderReason();
+        noteFailure(reason);
+        if (warn(tr("Failed to extract the downloaded package: %1").arg(reason)))
+            failModule();
         return;
     }
     const std::string &type = m_strCurModuleType;

@@ -7,6 +7,7 @@
 #include "OzipWriter.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
+#include "TakenUnpackNames.h"
 #include "UpdaterProcess.h"
 
 #include <QDir>
@@ -123,6 +124,33 @@ TEST_F(InstallRoad, EmptyEntriesAreSkippedAndAFailingInstallerDoesNotStopTheRoad
                                                     "exit code 1\n").arg(QRegularExpression::escape(failing)));
     EXPECT_TRUE(run.err.contains(skipped)) << run.err.toStdString();
     EXPECT_NE(run.err.indexOf(QStringLiteral("package installed: ") + good), -1) << run.err.toStdString();
+}
+
+// Other runs hold every name an unpack folder may take: each package is said
+// to be skipped, and why, as any package that cannot be installed is.
+TEST_F(InstallRoad, NoUnpackFolderSkipsEveryPackageAndSaysWhy)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    const QString root = sandbox.dataRoot() + QStringLiteral("updater/uncompress");
+    const TakenUnpackNames taken(root);
+    ASSERT_TRUE(taken.isSet());
+    const QString first = sandbox.base() + QStringLiteral("/pkgs/first.ozip");
+    const QString last = sandbox.base() + QStringLiteral("/pkgs/last.ozip");
+    ASSERT_TRUE(sandbox.writeFile(first, package("first", {"First.pkg"})));
+    ASSERT_TRUE(sandbox.writeFile(last, package("last", {"Last.pkg"})));
+
+    const UpdaterRun run =
+        runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), first + '|' + last});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+    for (const QString &package : {first, last}) {
+        EXPECT_TRUE(run.err.contains(
+            QStringLiteral("package skipped: %1: no unpack folder can be made in %2\n").arg(package, root)))
+            << run.err.right(4000).toStdString();
+    }
+    QVector<InstallReceipt> receipts;
+    InstallHistory::read(receipts);
+    EXPECT_TRUE(receipts.isEmpty());
 }
 
 // Decompression bombs made by the package writer: one whose directory lists more
