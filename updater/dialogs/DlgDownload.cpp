@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstddef>
+
 DlgDownload::DlgDownload(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui_DlgDownload)
@@ -157,19 +159,25 @@ qint64 DlgDownload::ExpectedSize(const MODULEINFO &module)
     return ok ? value : 0;
 }
 
-QUrl DlgDownload::DownloadUrl(const MODULEINFO &module)
+QUrl DlgDownload::DownloadUrl(const MODULEINFO &module, QString *refusal)
 {
+    const auto refuse = [&](const QString &why) {
+        if (refusal)
+            *refusal = QStringLiteral("refused: the package's address %1%2").arg(CUP_Log::Quote(module.url), why);
+        return QUrl();
+    };
+    // No server takes a request line this long: such an address fails here, not
+    // after it has been parsed, sent and quoted back in an error at every step.
+    if (module.url.size() > std::size_t(kLongestUrl))
+        return refuse(QStringLiteral(" is longer than any server takes (at most %1 bytes)").arg(kLongestUrl));
     const QString url = QString::fromStdString(module.url);
     if (url.startsWith(QLatin1Char('/')))
         return QUrl::fromLocalFile(SystemPaths::resolve(url));
     // Any other scheme the service names (a file:// url would reach past the
     // root into the machine's own files) is refused.
     const QUrl web(url, QUrl::TolerantMode);
-    if (web.scheme() != QLatin1String("http") && web.scheme() != QLatin1String("https")) {
-        CUP_Log::PrintLog(
-            QStringLiteral("Download refused: %1: a package is fetched over http or https only").arg(CUP_Log::Quote(url)));
-        return QUrl();
-    }
+    if (web.scheme() != QLatin1String("http") && web.scheme() != QLatin1String("https"))
+        return refuse(QStringLiteral(": a package is fetched over http or https only"));
     return web;
 }
 
@@ -233,8 +241,11 @@ void DlgDownload::downloadUpates(int work)
     QFile::remove(target);
     // More or less than the module announced is not its package: the transfer fails.
     m_pDownloader->setExpectedSize(expected);
-    if (!m_pDownloader->setUrlAndFilePath(DownloadUrl(*module), target)) {
-        failModule(QStringLiteral("refused: the package's address %1 cannot be fetched").arg(CUP_Log::Quote(module->url)));
+    QString refusal;
+    if (!m_pDownloader->setUrlAndFilePath(DownloadUrl(*module, &refusal), target)) {
+        failModule(refusal.isEmpty() ? QStringLiteral("refused: the package's address %1 cannot be fetched")
+                                           .arg(CUP_Log::Quote(module->url))
+                                     : refusal);
         return;
     }
     connect(m_pDownloader, &QHttpDownLoadS::oneDownLoadFinish, this, &DlgDownload::oneDownloadFinish);
@@ -455,7 +466,8 @@ void DlgDownload::packageRefused(bool damaged)
     // and fail the same way: it goes, and the next attempt fetches it afresh.
     if (isDownloaded(packagePath) && QFile::remove(packagePath))
         CUP_Log::PrintLog(QStringLiteral("Removed the %1 package %2; it is downloaded again next time")
-                              .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("refused"), packagePath));
+                              .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("refused"),
+                                   CUP_Log::Quote(packagePath)));
 }
 
 void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, bool itsBytes)
@@ -464,7 +476,7 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
     const QString folder = m_strUnpackFolder;
     if (result < 1) {
         qDebug() << "Uncompress Failed";
-        CUP_Log::PrintLog(QStringLiteral("Failed to extract the package %1: %2").arg(packagePath, reason));
+        CUP_Log::PrintLog(QStringLiteral("Failed to extract the package %1: %2").arg(CUP_Log::Quote(packagePath), reason));
         noteFailure(reason, false);
         if (itsBytes)
             packageRefused(COB_Ozip::isDamaged(result));
@@ -519,7 +531,7 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
         else if (!QFileInfo::exists(info->name))
             why = QStringLiteral("refused installer: %1 is not in the package");
         if (!why.isEmpty()) {
-            noteFailure(why.arg(info->name));
+            noteFailure(why.arg(CUP_Log::Quote(info->name)));
             m_bInstallFailed = true;
             refused = true;
             info->name.clear();
@@ -539,12 +551,12 @@ void DlgDownload::startNextInstaller()
         delete info;
         if (path.isEmpty())
             continue;
-        qDebug() << "excute shell:" << path;
+        qDebug() << "excute shell:" << CUP_Log::Quote(path);
         const int result = installUpdates(path, true);
         qDebug() << "excute result:" << result;
         if (m_pInstaller)
             return; // its end comes back through onInstallerFinished
-        noteFailure(QStringLiteral("the installer %1 cannot be started").arg(path));
+        noteFailure(QStringLiteral("the installer %1 cannot be started").arg(CUP_Log::Quote(path)));
         m_bInstallFailed = true;
     }
     // Every installer of the package has run: one verdict, one step on.
@@ -573,7 +585,7 @@ int DlgDownload::installUpdates(QString installerPath, bool)
 {
     CUP_Log::PrintLog(QStringLiteral("fileinfo: %1").arg(QFileInfo(installerPath).size()));
     const qint64 began = QDateTime::currentSecsSinceEpoch();
-    CUP_Log::PrintLog(QStringLiteral("beign open: ") + installerPath);
+    CUP_Log::PrintLog(QStringLiteral("beign open: ") + CUP_Log::Quote(installerPath));
 
     auto *process = new QProcess;
     const QDateTime started = QDateTime::currentDateTimeUtc();
@@ -615,18 +627,20 @@ void DlgDownload::onInstallerFinished(const QString &installerPath, const QDateT
 {
     qDebug() << "[S/W Update] Finished install with exit code" << exitCode;
     if (status != QProcess::NormalExit) {
-        noteFailure(QStringLiteral("the installer %1 crashed").arg(installerPath));
+        noteFailure(QStringLiteral("the installer %1 crashed").arg(CUP_Log::Quote(installerPath)));
         m_bInstallFailed = true;
     } else if (exitCode != 0) {
-        noteFailure(QStringLiteral("the installer %1 failed with exit code %2").arg(installerPath).arg(exitCode));
+        noteFailure(
+            QStringLiteral("the installer %1 failed with exit code %2").arg(CUP_Log::Quote(installerPath)).arg(exitCode));
         m_bInstallFailed = true;
     } else {
         const InstallHistory::Confirmation confirmation = InstallHistory::confirm(installerPath, started);
         if (confirmation != InstallHistory::Confirmed) {
-            qDebug() << "installation not confirmed by the install history:" << installerPath << confirmation;
+            qDebug() << "installation not confirmed by the install history:" << CUP_Log::Quote(installerPath)
+                     << confirmation;
             noteFailure(confirmation == InstallHistory::NoReceipt
                             ? QStringLiteral("not confirmed: the install history holds no receipt of %1")
-                                  .arg(installerPath)
+                                  .arg(CUP_Log::Quote(installerPath))
                         : confirmation == InstallHistory::HistoryMissing
                             ? QStringLiteral("not confirmed: there is no install history")
                             : QStringLiteral("not confirmed: the install history cannot be read"));

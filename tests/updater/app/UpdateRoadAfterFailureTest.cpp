@@ -307,13 +307,15 @@ TEST_F(UpdateRoadAfterFailure, ATimedOutCheckAndACancelledDownloadLeaveNothing)
     EXPECT_TRUE(installed().isEmpty());
 }
 
-// A module whose url or version is megabytes long, or whose package the service
-// names longer than the file system allows. Every line of the log and of the
-// debug output quotes at most a readable start of such a value and says its
-// whole length; the other module still installs; and a name too long is said to
-// be so, in the box and in the log, on this run and every later one: freeing
-// space on the disk cannot help it. A package the service names as one of the
-// updater's own files is stored under another name and installs.
+// A module whose url or version is megabytes long, whose package names an
+// installer of megabytes, or whose package the service names longer than the
+// file system allows. Every line of the log and of the debug output quotes at
+// most a readable start of such a value and says its whole length; a url no
+// server takes is refused before it is sent; the other module still installs;
+// and a name too long is said to be so, in the box and in the log, on this run
+// and every later one: freeing space on the disk cannot help it. A package the
+// service names as one of the updater's own files is stored under another name
+// and installs.
 TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToBeSo)
 {
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
@@ -333,6 +335,8 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToB
         service.setFile(path, bytes);
         return module(service.urlString(path).toUtf8(), bytes);
     };
+    const QByteArray hugeInstaller =
+        OzipWriter().file("Setup.xml", "<setup><file name=\"" + megabytes + "\" parameter=\"\"/></setup>").bytes();
     const QString tooLong = QStringLiteral("name too long: the file name %1 is longer than this file system allows "
                                            "(305 bytes, at most 255)")
                                 .arg(longName);
@@ -345,8 +349,14 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToB
         QStringList boxes;
         QStringList installed;
     } cases[] = {
-        {"a url of 7 MB whose download fails", module(hugeUrl, alpha),
-         {QStringLiteral("Download failed: "), QStringLiteral(" (%1 characters in all)").arg(hugeUrl.size())},
+        {"a url of 7 MB, which no server takes", module(hugeUrl, alpha),
+         {QStringLiteral("Failed to install Alpha: refused: the package's address "),
+          QStringLiteral(" (%1 bytes in all) is longer than any server takes").arg(hugeUrl.size())},
+         {},
+         {QStringLiteral("Beta")}},
+        {"an installer of 7 MB named by the package", served(QStringLiteral("/packages/Alpha.ozip"), hugeInstaller),
+         {QStringLiteral("Failed to install "), QStringLiteral(": refused installer: "),
+          QStringLiteral(" characters in all) is not in the package")},
          {},
          {QStringLiteral("Beta")}},
         {"a package named as the folder of unpack folders", served(QStringLiteral("/packages/uncompress"), alpha),

@@ -32,6 +32,7 @@
 #include <QTranslator>
 #include <functional>
 #include <memory>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -346,16 +347,16 @@ TEST_F(DlgDownloadTest, AFailureIsReportedAndAFullDiskNamed)
     EXPECT_FALSE(QFileInfo::exists(downloads() + QStringLiteral("Full.ozip")));
 }
 
-// A module of megabytes of title and description, whose address names a file
-// longer than any file system allows, on a disk that fills: the window and its
-// box show readable starts, and the progress still names the module by its whole
-// title.
+// A module of megabytes of title and description, whose address (as long as a
+// server may take) names a file longer than any file system allows, on a disk
+// that fills: the window and its box show readable starts, and the progress
+// still names the module by its whole title.
 TEST_F(DlgDownloadTest, TextsOfMegabytesReachTheWindowAndItsBoxCut)
 {
     const QString longTitle = widgettexts::huge(1 << 20);
     const QString longText = widgettexts::huge(3 << 20);
     MODULEINFO *huge = module(QStringLiteral("Huge"), QByteArray(), QStringLiteral("service"),
-                              QStringLiteral("/pkgs/") + QString(100000, QLatin1Char('n')));
+                              QStringLiteral("/pkgs/") + QString(60000, QLatin1Char('n')));
     huge->title = longTitle.toStdString();
     huge->description = longText.toStdString();
     QStringList boxes;
@@ -787,6 +788,19 @@ TEST_F(DlgDownloadTest, PathsAreLocalFilesAndWebUrlsStay)
         m.url = c.url;
         EXPECT_EQ(DlgDownload::DownloadUrl(m), c.expected);
     }
+
+    // An address no server takes is refused before it is parsed, with its start and its length.
+    const std::string longest = "http://h/" + std::string(DlgDownload::kLongestUrl - 9, 'u');
+    MODULEINFO m;
+    m.url = longest;
+    EXPECT_EQ(DlgDownload::DownloadUrl(m), QUrl(QString::fromStdString(longest)));
+    m.url = longest + "u";
+    QString refusal;
+    EXPECT_EQ(DlgDownload::DownloadUrl(m, &refusal), QUrl());
+    EXPECT_EQ(refusal, QStringLiteral("refused: the package's address %1 is longer than any server takes (at most "
+                                      "%2 bytes)")
+                           .arg(CUP_Log::Quote(m.url))
+                           .arg(DlgDownload::kLongestUrl));
 }
 
 // A size text without a number never makes a file on disk count as complete.
