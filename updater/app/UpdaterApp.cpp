@@ -75,6 +75,7 @@ void UpdaterApp::runUpdateVisible(int language, int country)
     const QString unpackFolder = NewUnpackFolder();
     if (unpackFolder.isEmpty()) {
         qDebug().noquote() << "can not make path for uncompress the updater:" << UnpackRoot();
+        tellNoUnpackFolder(ChooseRoad(*m_pCmdLine));
         return;
     }
 
@@ -187,6 +188,26 @@ void UpdaterApp::runInstall(const QString &unpackFolder)
             qDebug().noquote() << "package skipped:" << package;
         else
             qDebug().noquote() << "package skipped:" << package + QStringLiteral(": ") + reason;
+    }
+}
+
+QString UpdaterApp::NoUnpackFolderReason()
+{
+    return QStringLiteral("no unpack folder can be made in %1").arg(UnpackRoot());
+}
+
+void UpdaterApp::tellNoUnpackFolder(Road road)
+{
+    const QString reason = NoUnpackFolderReason();
+    if (road == Road::Install) {
+        // Nobody answers a box on this road: each package is said to be skipped, as one that fails is.
+        for (const QString &package : NamedPackages())
+            qDebug().noquote() << "package skipped:" << package + QStringLiteral(": ") + reason;
+        return;
+    }
+    if (OpensWindows(road)) {
+        QMessageBox::warning(nullptr, tr("Orbel Updater"), tr("The updates cannot be unpacked: %1").arg(reason),
+                             QMessageBox::Ok, QMessageBox::NoButton);
     }
 }
 

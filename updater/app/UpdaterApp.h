@@ -55,6 +55,16 @@ public:
 
     // Paths and probes; those that read no member run before theApp exists.
     static QString GetAppDateRootPath();
+    // The folder, "updater" under the data root, that holds the packages the
+    // update road downloads and the updater's own files beside them: the
+    // update-check reply, the folder of unpack folders and the turn to clear it.
+    static QString DownloadFolder();
+    // The update-check reply as downloaded, in the download folder.
+    static QString ReplyFile();
+    // Whether a file name in the download folder is one of the updater's own
+    // there, which no package may take. The Mac's disks ignore case by default,
+    // so a name that differs only in case is one of them too.
+    static bool IsOwnDownloadName(const QString &name);
     // Empties the folder of unpack folders (updater/uncompress/) except the
     // packages named (a command line's), which stay reachable as named and are
     // logged with where they lie and what their owner can do, and the folders
@@ -68,6 +78,9 @@ public:
     // free one), made and held for this run until its next clearing or its end;
     // empty when none can be made (the log says so). Never waits for another run.
     static QString NewUnpackFolder();
+    // Why nothing can be unpacked once NewUnpackFolder made no folder, in the
+    // words the log and the person are given.
+    static QString NoUnpackFolderReason();
     // The lock file a run holds, beside an unpack folder it may work in
     // (FileLock): out of reach of anything unpacked into the folder.
     static QString UnpackFolderLock(const QString &folder);
@@ -126,6 +139,9 @@ private:
     void runInstall(const QString &unpackFolder);
     void runComponentPack();
     void runForcedUpdateHandOver();
+    // Tells the person that the road cannot unpack what it would install, as
+    // the road tells its other failures; nothing for the roads that unpack nothing.
+    void tellNoUnpackFolder(Road road);
     // Lets go of this run's unpack folders, removing those left empty.
     static void releaseUnpackFolders();
     // Removes the run's unpack folder, and the folder of unpack folders, when

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostInfo>
 #include <QNetworkInterface>
@@ -25,6 +26,25 @@ QString UpdaterApp::GetAppDateRootPath()
     const QString layout = CheckIsContinue() ? QStringLiteral("Continuous") : QStringLiteral("Classic");
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
            + QStringLiteral("/Orbel Software/%1/").arg(layout);
+}
+
+QString UpdaterApp::DownloadFolder()
+{
+    return GetAppDateRootPath() + QStringLiteral("updater");
+}
+
+QString UpdaterApp::ReplyFile()
+{
+    return DownloadFolder() + QStringLiteral("/update_tmpfile.xml");
+}
+
+bool UpdaterApp::IsOwnDownloadName(const QString &name)
+{
+    for (const QString &own : {ReplyFile(), UnpackRoot(), unpackTurnFile()}) {
+        if (name.compare(QFileInfo(own).fileName(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QString UpdaterApp::GetAppDatePath()

@@ -267,7 +267,7 @@ QString CReaderModuleManager::GetHttpURL(QString addon)
 bool CReaderModuleManager::QueryModuleInfo(QProgressBar *progress, bool synchronous)
 {
     const CSetup_CommandLine &cmd = commandLine();
-    m_strReplyPath = UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater/update_tmpfile.xml");
+    m_strReplyPath = UpdaterApp::ReplyFile();
     const QString internalUrl = QString::fromStdString(cmd.GetInternalUpdateURL());
     const bool internalUpdate = !internalUrl.isEmpty();
     const int hours = QDateTime::currentDateTime().offsetFromUtc() / 3600;

@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstddef>
+
 DlgDownload::DlgDownload(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui_DlgDownload)
@@ -134,10 +136,12 @@ QString DlgDownload::DownloadFileName(const MODULEINFO &module)
         name = name.left(ozip + 4);
     // A url ending in "/" (or in a "." or ".." segment) names no file: the
     // module's name stands in, but only as a plain file name, since the service
-    // chooses it and it must not lead out of the download folder.
+    // chooses it and it must not lead out of the download folder. Nor may it
+    // take a name the updater keeps for its own files there: the package would
+    // land on the unpack folders, or be taken for the turn to clear them.
     auto plain = [](const QString &n) {
         return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(QLatin1Char('/'))
-               && !n.contains(QChar(0));
+               && !n.contains(QChar(0)) && !UpdaterApp::IsOwnDownloadName(n);
     };
     if (!plain(name))
         name = QString::fromStdString(module.name);
@@ -155,19 +159,25 @@ qint64 DlgDownload::ExpectedSize(const MODULEINFO &module)
     return ok ? value : 0;
 }
 
-QUrl DlgDownload::DownloadUrl(const MODULEINFO &module)
+QUrl DlgDownload::DownloadUrl(const MODULEINFO &module, QString *refusal)
 {
+    const auto refuse = [&](const QString &why) {
+        if (refusal)
+            *refusal = QStringLiteral("refused: the package's address %1%2").arg(CUP_Log::Quote(module.url), why);
+        return QUrl();
+    };
+    // No server takes a request line this long: such an address fails here, not
+    // after it has been parsed, sent and quoted back in an error at every step.
+    if (module.url.size() > std::size_t(kLongestUrl))
+        return refuse(QStringLiteral(" is longer than any server takes (at most %1 bytes)").arg(kLongestUrl));
     const QString url = QString::fromStdString(module.url);
     if (url.startsWith(QLatin1Char('/')))
         return QUrl::fromLocalFile(SystemPaths::resolve(url));
     // Any other scheme the service names (a file:// url would reach past the
     // root into the machine's own files) is refused.
     const QUrl web(url, QUrl::TolerantMode);
-    if (web.scheme() != QLatin1String("http") && web.scheme() != QLatin1String("https")) {
-        CUP_Log::PrintLog(
-            QStringLiteral("Download refused: %1: a package is fetched over http or https only").arg(CUP_Log::Quote(url)));
-        return QUrl();
-    }
+    if (web.scheme() != QLatin1String("http") && web.scheme() != QLatin1String("https"))
+        return refuse(QStringLiteral(": a package is fetched over http or https only"));
     return web;
 }
 
@@ -199,7 +209,7 @@ void DlgDownload::downloadUpates(int work)
     m_pDownloader->m_bFollowRedirects = true;
     connect(m_pDownloader, &QHttpDownLoadS::signal_updateProgress, this, &DlgDownload::updateProgress);
 
-    const QString folder = UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater");
+    const QString folder = UpdaterApp::DownloadFolder();
     if (!QDir().mkpath(folder)) {
         const QString reason = QStringLiteral("can not make path for store the downloads: ") + folder;
         CUP_Log::PrintLog(reason);
@@ -231,8 +241,11 @@ void DlgDownload::downloadUpates(int work)
     QFile::remove(target);
     // More or less than the module announced is not its package: the transfer fails.
     m_pDownloader->setExpectedSize(expected);
-    if (!m_pDownloader->setUrlAndFilePath(DownloadUrl(*module), target)) {
-        failModule(QStringLiteral("refused: the package's address %1 cannot be fetched").arg(CUP_Log::Quote(module->url)));
+    QString refusal;
+    if (!m_pDownloader->setUrlAndFilePath(DownloadUrl(*module, &refusal), target)) {
+        failModule(refusal.isEmpty() ? QStringLiteral("refused: the package's address %1 cannot be fetched")
+                                           .arg(CUP_Log::Quote(module->url))
+                                     : refusal);
         return;
     }
     connect(m_pDownloader, &QHttpDownLoadS::oneDownLoadFinish, this, &DlgDownload::oneDownloadFinish);
@@ -292,7 +305,7 @@ void DlgDownload::failModule(const QString &reason, bool log)
 
 bool DlgDownload::isDownloaded(const QString &packagePath)
 {
-    const QString folder = QDir(UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater")).canonicalPath();
+    const QString folder = QDir(UpdaterApp::DownloadFolder()).canonicalPath();
     return !folder.isEmpty() && QFileInfo(packagePath).canonicalPath() == folder;
 }
 
@@ -383,9 +396,13 @@ void DlgDownload::oneDownloadFinish(QString filePath)
     UpdaterApp::ClearUnpackFolders(theApp ? theApp->NamedPackages() : QStringList());
     const QString folder = UpdaterApp::NewUnpackFolder();
     if (folder.isEmpty()) {
-        const QString root = UpdaterApp::UnpackRoot();
-        qDebug() << "can not make path for uncompress the updater:" << root;
-        failModule(QStringLiteral("can not make path for uncompress the updater: ") + root);
+        qDebug() << "can not make path for uncompress the updater:" << UpdaterApp::UnpackRoot();
+        // The person is told, as for any package that cannot be unpacked; the
+        // download stays for the next try.
+        const QString reason = UpdaterApp::NoUnpackFolderReason();
+        noteFailure(reason);
+        if (warn(tr("Failed to extract the downloaded package: %1").arg(reason)))
+            failModule();
         return;
     }
     const std::string &type = m_strCurModuleType;
@@ -395,7 +412,7 @@ void DlgDownload::oneDownloadFinish(QString filePath)
 bool DlgDownload::copyJSPlugin()
 {
     bool result = true;
-    const QString source = UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater/");
+    const QString source = UpdaterApp::DownloadFolder() + QLatin1Char('/');
     const QFileInfoList entries = QDir(source).entryInfoList({QStringLiteral("JS*")}, QDir::Files, QDir::NoSort);
     for (const QFileInfo &entry : entries) {
         const QString destFolder = UpdaterApp::GetAppDatePath() + QStringLiteral("SilentInstall/JavaScripts");
@@ -449,7 +466,8 @@ void DlgDownload::packageRefused(bool damaged)
     // and fail the same way: it goes, and the next attempt fetches it afresh.
     if (isDownloaded(packagePath) && QFile::remove(packagePath))
         CUP_Log::PrintLog(QStringLiteral("Removed the %1 package %2; it is downloaded again next time")
-                              .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("refused"), packagePath));
+                              .arg(damaged ? QStringLiteral("damaged") : QStringLiteral("refused"),
+                                   CUP_Log::Quote(packagePath)));
 }
 
 void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, bool itsBytes)
@@ -458,7 +476,7 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
     const QString folder = m_strUnpackFolder;
     if (result < 1) {
         qDebug() << "Uncompress Failed";
-        CUP_Log::PrintLog(QStringLiteral("Failed to extract the package %1: %2").arg(packagePath, reason));
+        CUP_Log::PrintLog(QStringLiteral("Failed to extract the package %1: %2").arg(CUP_Log::Quote(packagePath), reason));
         noteFailure(reason, false);
         if (itsBytes)
             packageRefused(COB_Ozip::isDamaged(result));
@@ -513,7 +531,7 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
         else if (!QFileInfo::exists(info->name))
             why = QStringLiteral("refused installer: %1 is not in the package");
         if (!why.isEmpty()) {
-            noteFailure(why.arg(info->name));
+            noteFailure(why.arg(CUP_Log::Quote(info->name)));
             m_bInstallFailed = true;
             refused = true;
             info->name.clear();
@@ -533,12 +551,12 @@ void DlgDownload::startNextInstaller()
         delete info;
         if (path.isEmpty())
             continue;
-        qDebug() << "excute shell:" << path;
+        qDebug() << "excute shell:" << CUP_Log::Quote(path);
         const int result = installUpdates(path, true);
         qDebug() << "excute result:" << result;
         if (m_pInstaller)
             return; // its end comes back through onInstallerFinished
-        noteFailure(QStringLiteral("the installer %1 cannot be started").arg(path));
+        noteFailure(QStringLiteral("the installer %1 cannot be started").arg(CUP_Log::Quote(path)));
         m_bInstallFailed = true;
     }
     // Every installer of the package has run: one verdict, one step on.
@@ -567,7 +585,7 @@ int DlgDownload::installUpdates(QString installerPath, bool)
 {
     CUP_Log::PrintLog(QStringLiteral("fileinfo: %1").arg(QFileInfo(installerPath).size()));
     const qint64 began = QDateTime::currentSecsSinceEpoch();
-    CUP_Log::PrintLog(QStringLiteral("beign open: ") + installerPath);
+    CUP_Log::PrintLog(QStringLiteral("beign open: ") + CUP_Log::Quote(installerPath));
 
     auto *process = new QProcess;
     const QDateTime started = QDateTime::currentDateTimeUtc();
@@ -609,18 +627,20 @@ void DlgDownload::onInstallerFinished(const QString &installerPath, const QDateT
 {
     qDebug() << "[S/W Update] Finished install with exit code" << exitCode;
     if (status != QProcess::NormalExit) {
-        noteFailure(QStringLiteral("the installer %1 crashed").arg(installerPath));
+        noteFailure(QStringLiteral("the installer %1 crashed").arg(CUP_Log::Quote(installerPath)));
         m_bInstallFailed = true;
     } else if (exitCode != 0) {
-        noteFailure(QStringLiteral("the installer %1 failed with exit code %2").arg(installerPath).arg(exitCode));
+        noteFailure(
+            QStringLiteral("the installer %1 failed with exit code %2").arg(CUP_Log::Quote(installerPath)).arg(exitCode));
         m_bInstallFailed = true;
     } else {
         const InstallHistory::Confirmation confirmation = InstallHistory::confirm(installerPath, started);
         if (confirmation != InstallHistory::Confirmed) {
-            qDebug() << "installation not confirmed by the install history:" << installerPath << confirmation;
+            qDebug() << "installation not confirmed by the install history:" << CUP_Log::Quote(installerPath)
+                     << confirmation;
             noteFailure(confirmation == InstallHistory::NoReceipt
                             ? QStringLiteral("not confirmed: the install history holds no receipt of %1")
-                                  .arg(installerPath)
+                                  .arg(CUP_Log::Quote(installerPath))
                         : confirmation == InstallHistory::HistoryMissing
                             ? QStringLiteral("not confirmed: there is no install history")
                             : QStringLiteral("not confirmed: the install history cannot be read"));

@@ -60,8 +60,12 @@ public:
     // The size a module announces in bytes; 0 when its text holds no number.
     static qint64 ExpectedSize(const MODULEINFO &module);
     // Where a module's package is fetched from: a web url as it came; a plain path
-    // (a package on a share, as internal runs name them) as that file.
-    static QUrl DownloadUrl(const MODULEINFO &module);
+    // (a package on a share, as internal runs name them) as that file. Empty for
+    // an address that is not fetched, and `refusal` (when given) says why.
+    static QUrl DownloadUrl(const MODULEINFO &module, QString *refusal = nullptr);
+    // The longest address a package is fetched from, in bytes; far more than
+    // any server takes in its request line.
+    static constexpr int kLongestUrl = 64 * 1024;
 
 signals:
     void SignalCurrentProgress(QString title, double percent);

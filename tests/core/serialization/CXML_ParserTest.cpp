@@ -218,6 +218,7 @@ TEST(CXML_Parser, References)
         {"ampersand in an attribute does not eat the quote", "<a v='x & y' w='1'/>", "a[v=x & y,w=1]"},
         {"a reference in text cuts a multi-byte sequence", "<a>\xC3&amp;\xA9</a>", "a{\"&\"}"},
         {"a reference in a value does not", "<a v='\xC3&amp;\xA9'/>", "a[v=&\\xE9;]"},
+        {"a plain character in a value ends a multi-byte sequence", "<a v=\"&amp;\xC3" "A\xA9\"/>", "a[v=&A]"},
     });
     // Ignoring references in text keeps them byte for byte; attribute values still resolve them.
     EXPECT_EQ(ParseAndDump("<a v='&lt;'>&lt;b&gt;&#65;</a>", false, true), "a[v=<]{\"&lt;b&gt;&#65;\"}");

@@ -2,11 +2,13 @@
 // unpacked and installed one after another through the (stand-in) Installer.
 
 #include "CRegister.h"
+#include "CUP_Log.h"
 #include "FakeInstaller.h"
 #include "InstallHistory.h"
 #include "OzipWriter.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
+#include "TakenUnpackNames.h"
 #include "UpdaterProcess.h"
 
 #include <QDir>
@@ -123,6 +125,70 @@ TEST_F(InstallRoad, EmptyEntriesAreSkippedAndAFailingInstallerDoesNotStopTheRoad
                                                     "exit code 1\n").arg(QRegularExpression::escape(failing)));
     EXPECT_TRUE(run.err.contains(skipped)) << run.err.toStdString();
     EXPECT_NE(run.err.indexOf(QStringLiteral("package installed: ") + good), -1) << run.err.toStdString();
+}
+
+// A package whose Setup.xml names an installer of megabytes: the line that
+// skips it, in the output and in the log, quotes a readable start of the name
+// and its whole length, and the next package installs.
+TEST_F(InstallRoad, AnInstallerNamedInMegabytesIsQuotedCut)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    const QString huge = sandbox.base() + QStringLiteral("/pkgs/huge.ozip");
+    const QString good = sandbox.base() + QStringLiteral("/pkgs/good.ozip");
+    ASSERT_TRUE(sandbox.writeFile(
+        huge, OzipWriter()
+                  .file("Setup.xml", "<setup><file name=\"" + QByteArray(7 << 20, 'u') + "\" parameter=\"\"/></setup>")
+                  .bytes()));
+    ASSERT_TRUE(sandbox.writeFile(good, package("good", {"Good.pkg"})));
+
+    const UpdaterRun run =
+        runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), huge + '|' + good});
+    ASSERT_TRUE(run.finished) << run.err.left(2000).toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+    QVector<InstallReceipt> receipts;
+    ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read) << run.err.left(2000).toStdString();
+    ASSERT_EQ(receipts.size(), 1);
+    EXPECT_EQ(receipts.first().displayName, QStringLiteral("Good"));
+
+    // A line quotes a few values at most.
+    for (const QString &output : {run.err, run.log}) {
+        for (const QString &line : output.split(QLatin1Char('\n')))
+            EXPECT_LE(line.size(), 4 * CUP_Log::kQuotedLength) << line.left(200).toStdString();
+    }
+    const QRegularExpression skipped(
+        QStringLiteral("package skipped: %1: refused installer: .*/uuu+%2 \\(%3 characters in all\\) is not in the package\n")
+            .arg(QRegularExpression::escape(huge), QString(QChar(0x2026)))
+            .arg(QStringLiteral("\\d+")));
+    EXPECT_TRUE(run.err.contains(skipped)) << run.err.left(4000).toStdString();
+    EXPECT_TRUE(run.log.contains(QStringLiteral(" characters in all) is not in the package"))) << run.log.left(4000).toStdString();
+}
+
+// Other runs hold every name an unpack folder may take: each package is said
+// to be skipped, and why, as any package that cannot be installed is.
+TEST_F(InstallRoad, NoUnpackFolderSkipsEveryPackageAndSaysWhy)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    const QString root = sandbox.dataRoot() + QStringLiteral("updater/uncompress");
+    const TakenUnpackNames taken(root);
+    ASSERT_TRUE(taken.isSet());
+    const QString first = sandbox.base() + QStringLiteral("/pkgs/first.ozip");
+    const QString last = sandbox.base() + QStringLiteral("/pkgs/last.ozip");
+    ASSERT_TRUE(sandbox.writeFile(first, package("first", {"First.pkg"})));
+    ASSERT_TRUE(sandbox.writeFile(last, package("last", {"Last.pkg"})));
+
+    const UpdaterRun run =
+        runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), first + '|' + last});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+    for (const QString &package : {first, last}) {
+        EXPECT_TRUE(run.err.contains(
+            QStringLiteral("package skipped: %1: no unpack folder can be made in %2\n").arg(package, root)))
+            << run.err.right(4000).toStdString();
+    }
+    QVector<InstallReceipt> receipts;
+    InstallHistory::read(receipts);
+    EXPECT_TRUE(receipts.isEmpty());
 }
 
 // Decompression bombs made by the package writer: one whose directory lists more

@@ -307,12 +307,15 @@ TEST_F(UpdateRoadAfterFailure, ATimedOutCheckAndACancelledDownloadLeaveNothing)
     EXPECT_TRUE(installed().isEmpty());
 }
 
-// A module whose url or version is megabytes long, or whose package the service
-// names longer than the file system allows. Every line of the log and of the
-// debug output quotes at most a readable start of such a value and says its
-// whole length; the other module still installs; and a name too long is said to
-// be so, in the box and in the log, on this run and every later one: freeing
-// space on the disk cannot help it.
+// A module whose url or version is megabytes long, whose package names an
+// installer of megabytes, or whose package the service names longer than the
+// file system allows. Every line of the log and of the debug output quotes at
+// most a readable start of such a value and says its whole length; a url no
+// server takes is refused before it is sent; the other module still installs;
+// and a name too long is said to be so, in the box and in the log, on this run
+// and every later one: freeing space on the disk cannot help it. A package the
+// service names as one of the updater's own files is stored under another name
+// and installs.
 TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToBeSo)
 {
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
@@ -324,10 +327,16 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToB
     service.setFile(QStringLiteral("/packages/") + longName, alpha);
     const QByteArray reader = "  <addon name=\"OrbelPDFReader\" title=\"Orbel PDF Reader\" version=\"1." + megabytes
                               + "\" module_type=\"updater\" result=\"true\" url=\"http://h/r.ozip\"/>\n";
-    const auto module = [&](const QByteArray &url) {
-        return "  <addon name=\"Alpha\" title=\"Alpha\" version=\"2.0.0.0\" size=\"" + QByteArray::number(alpha.size())
+    const auto module = [&](const QByteArray &url, const QByteArray &bytes) {
+        return "  <addon name=\"Alpha\" title=\"Alpha\" version=\"2.0.0.0\" size=\"" + QByteArray::number(bytes.size())
                + "B\" module_type=\"service\" result=\"true\" url=\"" + url + "\"/>\n";
     };
+    const auto served = [&](const QString &path, const QByteArray &bytes) {
+        service.setFile(path, bytes);
+        return module(service.urlString(path).toUtf8(), bytes);
+    };
+    const QByteArray hugeInstaller =
+        OzipWriter().file("Setup.xml", "<setup><file name=\"" + megabytes + "\" parameter=\"\"/></setup>").bytes();
     const QString tooLong = QStringLiteral("name too long: the file name %1 is longer than this file system allows "
                                            "(305 bytes, at most 255)")
                                 .arg(longName);
@@ -340,20 +349,34 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToB
         QStringList boxes;
         QStringList installed;
     } cases[] = {
-        {"a url of 7 MB whose download fails", module(hugeUrl),
-         {QStringLiteral("Download failed: "), QStringLiteral(" (%1 characters in all)").arg(hugeUrl.size())},
+        {"a url of 7 MB, which no server takes", module(hugeUrl, alpha),
+         {QStringLiteral("Failed to install Alpha: refused: the package's address "),
+          QStringLiteral(" (%1 bytes in all) is longer than any server takes").arg(hugeUrl.size())},
          {},
          {QStringLiteral("Beta")}},
+        {"an installer of 7 MB named by the package", served(QStringLiteral("/packages/Alpha.ozip"), hugeInstaller),
+         {QStringLiteral("Failed to install "), QStringLiteral(": refused installer: "),
+          QStringLiteral(" characters in all) is not in the package")},
+         {},
+         {QStringLiteral("Beta")}},
+        {"a package named as the folder of unpack folders", served(QStringLiteral("/packages/uncompress"), alpha),
+         {},
+         {},
+         {QStringLiteral("Alpha"), QStringLiteral("Beta")}},
+        {"a package named as the turn to clear them", served(QStringLiteral("/packages/.uncompress.lock"), alpha),
+         {},
+         {},
+         {QStringLiteral("Alpha"), QStringLiteral("Beta")}},
         {"a version of 7 MB on the reader's own module", reader,
          {QStringLiteral("CheckMajorVersionUpgrade; version: 1.uuu"),
           QStringLiteral(" (%1 characters in all)").arg(megabytes.size() + 2)},
          {},
          {QStringLiteral("Beta")}},
-        {"a name of 300 characters", module(longUrl),
+        {"a name of 300 characters", module(longUrl, alpha),
          {QStringLiteral("Download failed: "), QStringLiteral(": ") + tooLong},
          {QStringLiteral("Failed to download Alpha: ") + tooLong},
          {QStringLiteral("Beta")}},
-        {"the same name on the next run", module(longUrl),
+        {"the same name on the next run", module(longUrl, alpha),
          {QStringLiteral("Download failed: "), QStringLiteral(": ") + tooLong},
          {QStringLiteral("Failed to download Alpha: ") + tooLong},
          {QStringLiteral("Beta")}},
@@ -363,6 +386,8 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToB
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         service.setFile(QLatin1String(kReplyPath), reply(c.modules + beta));
+        // A package stored under its module's name is fetched afresh by the next row.
+        QFile::remove(downloads() + QStringLiteral("Alpha"));
         ASSERT_TRUE(QFile::resize(sandbox.logFile(), 0) || !QFileInfo::exists(sandbox.logFile()));
         const int before = installed().size();
         debugLines.clear();

@@ -11,6 +11,7 @@
 #include "OzipWriter.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
+#include "TakenUnpackNames.h"
 #include "TestHttpServer.h"
 #include "UpdateDialogs.h"
 #include "UpdaterProcess.h"
@@ -22,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
@@ -187,18 +189,35 @@ TEST_F(Roads, TheCommandLineChoosesTheRoadAndEveryRunEnds)
     EXPECT_EQ(dialogs.request.edition, QStringLiteral("Business"));
 }
 
-TEST_F(Roads, NoUnpackFolderEndsTheRunBeforeAnyRoad)
+// No unpack folder can be made: the run ends before any road, and the person
+// is told why in a box, as for any other failure of a road that would unpack.
+TEST_F(Roads, NoUnpackFolderEndsTheRunBeforeAnyRoadAndSaysWhy)
 {
-    // A file where the updater's data folder belongs: no unpack folder can be made.
-    ASSERT_TRUE(sandbox.writeFile(sandbox.dataRoot() + QStringLiteral("updater"), "not a folder"));
-    for (const QStringList &arguments :
-         {QStringList{"-updater", "-type", "Update List"}, QStringList{"-updater", "-type", "OCR"}}) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        dialogs.calls.clear();
-        run(arguments);
-        EXPECT_TRUE(dialogs.calls.isEmpty());
-        EXPECT_TRUE(app->IsQuitRequested());
-        EXPECT_EQ(app->GetModuleManager(), nullptr);
+    const QString root = UpdaterApp::UnpackRoot();
+    const QString dataFolder = sandbox.dataRoot() + QStringLiteral("updater");
+    for (const bool everyNameTaken : {false, true}) {
+        SCOPED_TRACE(everyNameTaken ? "every name taken by other runs" : "a file where the data folder belongs");
+        std::unique_ptr<TakenUnpackNames> taken;
+        if (everyNameTaken) {
+            taken = std::make_unique<TakenUnpackNames>(root);
+            ASSERT_TRUE(taken->isSet());
+        } else {
+            ASSERT_TRUE(sandbox.writeFile(dataFolder, "not a folder"));
+        }
+        for (const QStringList &arguments :
+             {QStringList{"-updater", "-type", "Update List"}, QStringList{"-updater", "-type", "OCR"}}) {
+            SCOPED_TRACE(arguments.join(' ').toStdString());
+            dialogs.calls.clear();
+            BoxAnswerer boxes;
+            run(arguments);
+            EXPECT_TRUE(dialogs.calls.isEmpty());
+            EXPECT_TRUE(app->IsQuitRequested());
+            EXPECT_EQ(app->GetModuleManager(), nullptr);
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("The updates cannot be unpacked: no unpack folder can "
+                                                              "be made in %1").arg(root)});
+        }
+        if (!everyNameTaken)
+            ASSERT_TRUE(QFile::remove(dataFolder));
     }
 }
 

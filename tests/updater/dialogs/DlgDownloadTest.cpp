@@ -9,6 +9,7 @@
 #include "PlistTool.h"
 #include "Sandbox.h"
 #include "ShownText.h"
+#include "TakenUnpackNames.h"
 #include "TestHttpServer.h"
 #include "UpdaterApp.h"
 #include "WidgetTexts.h"
@@ -31,6 +32,7 @@
 #include <QTranslator>
 #include <functional>
 #include <memory>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -271,7 +273,8 @@ TEST_F(DlgDownloadTest, APackageWithoutAUsableSetupListFails)
 
 // A package that does not unpack is reported and skipped. Where another try
 // cannot help, a disk without room for the unpack or for the download itself,
-// the window names the cause in the words of the log instead.
+// or no unpack folder to be had, the window names the cause in the words of the
+// log instead.
 TEST_F(DlgDownloadTest, AFailureIsReportedAndAFullDiskNamed)
 {
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
@@ -285,21 +288,25 @@ TEST_F(DlgDownloadTest, AFailureIsReportedAndAFullDiskNamed)
     {
         const char *name;
         QByteArray contents;
-        bool fullDisk; // no file may pass 512 KB while the module is downloaded
+        bool fullDisk;   // no file may pass 512 KB while the module is downloaded
+        bool namesTaken; // other runs hold every unpack folder's name while the module is installed
         Values values;
         QString box;    // the box's text up to the reason it names; all of it when it names none
         QString logged; // the log's line up to the same reason
         const char *reason;
     } cases[] = {
-        {"Broken", damaged, false, {0, -1},
+        {"Broken", damaged, false, false, {0, -1},
          QStringLiteral("Failed to extract the downloaded package. Please try again."), QString(), nullptr},
-        {"Roomless", roomless.bytes(), false, {0, -1}, QStringLiteral("Failed to extract the downloaded package: "),
+        {"Roomless", roomless.bytes(), false, false, {0, -1}, QStringLiteral("Failed to extract the downloaded package: "),
          QStringLiteral("Failed to extract the package %1Roomless.ozip: ").arg(downloads()),
          "not enough disk space to unpack the package: "},
-        {"Full", QByteArray(2 << 20, 'x'), true, {-1}, QStringLiteral("Failed to download Full title: "),
+        {"Full", QByteArray(2 << 20, 'x'), true, false, {-1}, QStringLiteral("Failed to download Full title: "),
          QStringLiteral("Download failed: Full.ozip from %1?sig=1: ")
              .arg(server.urlString(QStringLiteral("/pkgs/Full.ozip"))),
          "disk full or not writable: cannot store "},
+        {"Nameless", package({QStringLiteral("Nameless.pkg")}), false, true, {-1},
+         QStringLiteral("Failed to extract the downloaded package: "), QStringLiteral("Failed to install Nameless: "),
+         "no unpack folder can be made in "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,15 +315,21 @@ TEST_F(DlgDownloadTest, AFailureIsReportedAndAFullDiskNamed)
         MODULEINFO *next = module(last, package({last + QStringLiteral(".pkg")}));
         QStringList boxes;
         const auto answer = answerBoxes(boxes);
-        {
+        if (c.fullDisk || c.namesTaken) {
             std::unique_ptr<FileSizeLimit> fullDisk;
+            std::unique_ptr<TakenUnpackNames> taken;
             if (c.fullDisk) {
                 fullDisk = std::make_unique<FileSizeLimit>(512 * 1024);
                 ASSERT_TRUE(fullDisk->isSet());
-                run({failing});
+            } else {
+                // The earlier rows' folders go first, as this run's next clearing would let them go.
+                UpdaterApp::ClearUnpackFolders({});
+                taken = std::make_unique<TakenUnpackNames>(UpdaterApp::UnpackRoot());
+                ASSERT_TRUE(taken->isSet());
             }
+            run({failing});
         }
-        run(c.fullDisk ? QVector<MODULEINFO *>{next} : QVector<MODULEINFO *>{failing, next});
+        run(c.fullDisk || c.namesTaken ? QVector<MODULEINFO *>{next} : QVector<MODULEINFO *>{failing, next});
 
         EXPECT_EQ(progress.value(title(QString::fromLatin1(c.name))), c.values);
         EXPECT_EQ(progress.value(title(last)), (Values{0, 20, 90, 100}));
@@ -334,16 +347,16 @@ TEST_F(DlgDownloadTest, AFailureIsReportedAndAFullDiskNamed)
     EXPECT_FALSE(QFileInfo::exists(downloads() + QStringLiteral("Full.ozip")));
 }
 
-// A module of megabytes of title and description, whose address names a file
-// longer than any file system allows, on a disk that fills: the window and its
-// box show readable starts, and the progress still names the module by its whole
-// title.
+// A module of megabytes of title and description, whose address (as long as a
+// server may take) names a file longer than any file system allows, on a disk
+// that fills: the window and its box show readable starts, and the progress
+// still names the module by its whole title.
 TEST_F(DlgDownloadTest, TextsOfMegabytesReachTheWindowAndItsBoxCut)
 {
     const QString longTitle = widgettexts::huge(1 << 20);
     const QString longText = widgettexts::huge(3 << 20);
     MODULEINFO *huge = module(QStringLiteral("Huge"), QByteArray(), QStringLiteral("service"),
-                              QStringLiteral("/pkgs/") + QString(100000, QLatin1Char('n')));
+                              QStringLiteral("/pkgs/") + QString(60000, QLatin1Char('n')));
     huge->title = longTitle.toStdString();
     huge->description = longText.toStdString();
     QStringList boxes;
@@ -723,6 +736,13 @@ TEST(DlgDownloadNamesTest, FileNameAndExpectedSizeFromTheModule)
         {"http://h/a/..", "Module", "Module"},
         {"http://h/a/", "../../Library/evil.ozip", ""}, // no way out of the download folder
         {"http://h/a/", "..", ""},
+        // Nor onto the updater's own files there, whatever the case.
+        {"http://h/a/uncompress", "m", "m"},
+        {"http://h/a/.uncompress.lock", "m", "m"},
+        {"http://h/a/update_tmpfile.xml", "m", "m"},
+        {"http://h/a/Uncompress", "m", "m"},
+        {"http://h/a/", "uncompress", ""},
+        {"http://h/a/uncompress.ozip", "m", "uncompress.ozip"},
     };
     for (const auto &c : names) {
         SCOPED_TRACE(c.url);
@@ -768,6 +788,19 @@ TEST_F(DlgDownloadTest, PathsAreLocalFilesAndWebUrlsStay)
         m.url = c.url;
         EXPECT_EQ(DlgDownload::DownloadUrl(m), c.expected);
     }
+
+    // An address no server takes is refused before it is parsed, with its start and its length.
+    const std::string longest = "http://h/" + std::string(DlgDownload::kLongestUrl - 9, 'u');
+    MODULEINFO m;
+    m.url = longest;
+    EXPECT_EQ(DlgDownload::DownloadUrl(m), QUrl(QString::fromStdString(longest)));
+    m.url = longest + "u";
+    QString refusal;
+    EXPECT_EQ(DlgDownload::DownloadUrl(m, &refusal), QUrl());
+    EXPECT_EQ(refusal, QStringLiteral("refused: the package's address %1 is longer than any server takes (at most "
+                                      "%2 bytes)")
+                           .arg(CUP_Log::Quote(m.url))
+                           .arg(DlgDownload::kLongestUrl));
 }
 
 // A size text without a number never makes a file on disk count as complete.

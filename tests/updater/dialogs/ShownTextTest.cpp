@@ -133,4 +133,19 @@ TEST(ShownText, OnlyTheStartThatCanBeShownIsDecoded)
     }
 }
 
+// A value of exactly the bytes a start is decoded from, the first byte after it
+// unreadable: being no longer than that start, it is decoded whole, and not one
+// byte past its end is read to find where a character begins.
+TEST(ShownText, AValueOfExactlyTheStartsBytesIsReadNoFurther)
+{
+    for (int limit : {ShownText::kLineLength, ShownText::kTextLength}) {
+        SCOPED_TRACE(limit);
+        const std::string whole(std::size_t(limit + 1) * 4, 'a');
+        const GuardedBytes bytes(whole);
+        ASSERT_TRUE(bytes.isSet());
+        EXPECT_EQ(ShownText::start(bytes.value(whole.size()), limit), QString::fromStdString(whole));
+        EXPECT_EQ(ShownText::cut(bytes.value(whole.size()), limit), ShownText::cut(QString::fromStdString(whole), limit));
+    }
+}
+
 } // namespace

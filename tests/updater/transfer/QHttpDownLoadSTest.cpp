@@ -742,6 +742,8 @@ TEST_F(Transfer, AFileThatCannotBeStoredEndsTheTransferAndNamesTheCause)
     big.generatedBytes = 8 << 20;
     server.setResponse(QStringLiteral("/big"), big);
     const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".bin");
+    // Fewer characters than a name may have bytes, but two bytes each.
+    const QString wideName = QString(200, QChar(0xE9));
     QString deepPath = sandbox.base();
     while (deepPath.size() < 4200)
         deepPath += QLatin1Char('/') + QString(200, QLatin1Char('d'));
@@ -756,6 +758,9 @@ TEST_F(Transfer, AFileThatCannotBeStoredEndsTheTransferAndNamesTheCause)
         {"a name too long", sandbox.base() + QLatin1Char('/') + longName, false,
          QStringLiteral("name too long: the file name %1 is longer than this file system allows (304 bytes, at most 255)")
              .arg(longName)},
+        {"a name too long in bytes", sandbox.base() + QLatin1Char('/') + wideName, false,
+         QStringLiteral("name too long: the file name %1 is longer than this file system allows (400 bytes, at most 255)")
+             .arg(wideName)},
         {"a path too long", deepPath + QStringLiteral("/file.bin"), false,
          QStringLiteral("name too long: the path ")},
     };
