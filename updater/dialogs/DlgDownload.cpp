@@ -493,9 +493,13 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
     ParseSetupInfo(folder, m_vecPendingInstallers);
     if (m_vecPendingInstallers.isEmpty()) {
         // Nothing to install would leave the module waiting for an end that never comes.
-        noteFailure(QFileInfo::exists(folder + QStringLiteral("/Setup.xml"))
-                        ? QStringLiteral("its Setup.xml lists no installer")
-                        : QStringLiteral("the package has no Setup.xml"));
+        const QFileInfo setupInfo(folder + QStringLiteral("/Setup.xml"));
+        noteFailure(!setupInfo.exists() ? QStringLiteral("the package has no Setup.xml")
+                    : setupInfo.size() > kLargestSetupInfo
+                        ? QStringLiteral("its Setup.xml is too large to be a list of installers (%1 bytes, at most %2)")
+                              .arg(setupInfo.size())
+                              .arg(kLargestSetupInfo)
+                        : QStringLiteral("its Setup.xml lists no installer"));
         // Nothing of it has run: its files are of no use, and no empty folder stays either.
         Comm::deleteDir(folder);
         packageRefused(false);
@@ -662,9 +666,12 @@ void DlgDownload::ParseSetupInfo(QString folder, QVector<_SetupInfo *> &result)
         QDir().mkdir(folder);
 
     QFile file(folder + QStringLiteral("Setup.xml"));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestSetupInfo)
         return;
-    const QByteArray text = file.readAll();
+    // Read no further than the bound, whatever the file grows to meanwhile.
+    const QByteArray text = file.read(kLargestSetupInfo + 1);
+    if (text.size() > kLargestSetupInfo)
+        return;
     if (text.isEmpty())
         return;
 

@@ -66,6 +66,9 @@ public:
     // The longest address a package is fetched from, in bytes; far more than
     // any server takes in its request line.
     static constexpr int kLongestUrl = 64 * 1024;
+    // The largest Setup.xml read, in bytes: a list of a few installers takes a
+    // few hundred, and a package's few bytes may unpack into gigabytes.
+    static constexpr qint64 kLargestSetupInfo = 1024 * 1024;
 
 signals:
     void SignalCurrentProgress(QString title, double percent);

@@ -236,6 +236,15 @@ TEST_F(DlgDownloadTest, APackageWithoutAUsableSetupListFails)
         {"no name", OzipWriter().file("Setup.xml", "<setup><file/></setup>").bytes()},
         // The package itself lies two folders up: reachable, but outside the unpack folder.
         {"installer outside", OzipWriter().file("Setup.xml", setupXml({QStringLiteral("../../Case4.ozip")})).bytes()},
+        // A list that would name a real installer, but past any list's size: a few
+        // bytes of a package may unpack into gigabytes, which would all be read.
+        {"too large", OzipWriter()
+                          .file("Setup.xml", setupXml({QStringLiteral("Reader.pkg")})
+                                                 .append("<!--")
+                                                 .append(QByteArray(DlgDownload::kLargestSetupInfo, ' '))
+                                                 .append("-->"))
+                          .file("Reader.pkg", "x")
+                          .bytes()},
     };
     QVector<MODULEINFO *> selection;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
@@ -253,6 +262,7 @@ TEST_F(DlgDownloadTest, APackageWithoutAUsableSetupListFails)
         "its Setup.xml lists no installer",
         "refused installer: <unpack folder>/ is not inside the package",
         "refused installer: <unpack folder>/../../Case4.ozip is not inside the package",
+        "its Setup.xml is too large to be a list of installers (1048697 bytes, at most 1048576)",
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         SCOPED_TRACE(cases[i].what);
