@@ -148,31 +148,21 @@ public:
     static std::shared_ptr<BaseImplQt> Of(const BaseGUIObject *control);
 
     // Raises the public control's `event` with `values`: the one way every
-    // control fires, from its implementation, its widget or a delegate.
-    // - While EventGate holds (Qt is changing something) or older events
-    //   wait, the event waits behind them and is delivered when the change is
-    //   whole; otherwise it is delivered now (EventGate::AtOnce), also from
-    //   inside a handler of another event: a call keeps the promise it keeps
-    //   when made directly, whichever subscriber of whichever delivery it is
-    //   made from.
-    // - Either way, at delivery it reaches the handlers only while the control
-    //   is there (CanDeliver) and every item or control it names is there,
-    //   read as it is then: an item is named by an ItemRef (its current row,
-    //   or the model's object for it), a column by a ColumnRef, a page by a
-    //   PageRef, a control by a ControlRef, never by a plain pointer or a
-    //   number kept from before.
-    // - Before each direct subscriber after the first the same is asked
-    //   again: a handler before it may have moved or removed the item, or
-    //   released the control, and what that handler raised has already gone
-    //   out (EventGate::Delivery). So every subscriber, not only the first,
-    //   ends where the control is.
-    // - A bound subscriber's handler, posted to its receiver, is asked the
-    //   same again when it runs: it runs only while this control can deliver
-    //   and the items it names are there, read as they are then.
-    // - An event of no subscriber at the time it is raised reaches nobody,
-    //   and is not kept.
-    // - The implementation stays alive while the handlers run, even if one of
-    //   them releases the control.
+    // control fires, from its implementation, its widget or a delegate. The
+    // event goes through EventGate, whose comment holds the rule for when and
+    // in what order it reaches its subscribers. What Fire asks on the way:
+    // - at delivery, and again before each direct subscriber but the first
+    //   (the first too once the rest of another event went out ahead of it),
+    //   whether the control can deliver (CanDeliver) and every item or control
+    //   it names is there, read as it is then: an item named by an ItemRef
+    //   (its current row, or the model's object for it), a column by a
+    //   ColumnRef, a page by a PageRef, a control by a ControlRef, never by a
+    //   plain pointer or a number kept from before;
+    // - the same for a bound subscriber's handler, posted to its receiver,
+    //   when it runs;
+    // - who subscribed, as it is raised: an event of nobody is not kept.
+    // The implementation stays alive while the handlers run, even if one of
+    // them releases the control.
     // The answer says whether the firing code may go on: false once the
     // control is released or this implementation retired (stop quietly).
     // True says nothing of what a handler changed: whatever is held across
@@ -186,10 +176,8 @@ public:
     // Fire for a report of the control's state that replaces the one before
     // it: its value, its text, its current row or tab, its selection. A
     // direct subscriber after the first is not handed it once a newer report
-    // of the same state went out meanwhile (a handler before it changed the
-    // state, and its call's report reached every subscriber at once): each
-    // one's last report is the control's state. News (a click, an item
-    // changed or removed) goes through Fire and is never dropped.
+    // of the same state went out meanwhile. News (a click, an item changed or
+    // removed) goes through Fire and is never dropped.
     template <class T, class... Args, class... Values>
     bool FireState(EventSignal<void(Args...)> T::*event, Values &&...values)
     {
@@ -198,8 +186,8 @@ public:
     // FireState for an event that reports the same state as another one
     // (`state`): a combo box's row picked is its current row, as its
     // selection's report tells it. A newer report by the same event replaces
-    // it; one by the other event, which its later subscribers may not hear,
-    // first lets it reach them: a pick before the current row it led to.
+    // it; before a report by the other event goes out, it first reaches the
+    // rest of its subscribers.
     template <class T, class... Args, class... StateArgs, class... Values>
     bool FireStateOf(EventSignal<void(StateArgs...)> T::*state, EventSignal<void(Args...)> T::*event,
                      Values &&...values)
@@ -209,11 +197,9 @@ public:
     // Fire for the two events that open and close a change of the control
     // (a list box's OnSelectionBegin and OnSelectionEnd, a tree's
     // OnMultiSelectionChanging and OnMultiSelectionChanged), `closing` naming
-    // the pair. Neither is ever dropped, and an event of the pair on its way
-    // to several direct subscribers reaches all of them before the next one
-    // of the pair goes out (a handler's call that opens or closes the change
-    // lets it go on to the rest first): each subscriber hears every close
-    // after the opening it closes, and no close without one.
+    // the pair. Neither is ever dropped, and before the next one of the pair
+    // goes out, one still on its way to several direct subscribers first
+    // reaches the rest of them.
     template <class T, class... Args, class... ClosingArgs, class... Values>
     bool FireOpening(EventSignal<void(ClosingArgs...)> T::*closing, EventSignal<void(Args...)> T::*event,
                      Values &&...values)
