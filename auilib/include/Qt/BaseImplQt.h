@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -285,10 +286,10 @@ public:
         // is Fire's: whether the caller may go on.
         bool Emit(Args... args) const
         {
-            m_taken.Each([&](const auto &handler, bool) {
-                handler(args...);
-                return true;
-            });
+            typename EventSignal<void(Args...)>::Taken::Cursor cursor;
+            auto values = std::forward_as_tuple(args...);
+            m_impl.tell<Told::News>(m_taken, cursor, values, EventGate::About(), Report(), false,
+                                    std::index_sequence_for<Args...>{});
             return Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_changes) || m_impl.IsLive();
         }
 
@@ -585,11 +586,37 @@ private:
         return about;
     }
 
+    // The one walk over an event's direct subscribers: each called in turn
+    // with what `held` names as it is then. Before each one after the first
+    // (the first too, `askFirst`) the control and the items are asked again,
+    // and a report of state that a newer one replaced meanwhile is not handed
+    // on; the walk ends for good once the control cannot deliver or an item
+    // is gone. `cursor` is where it stands, shared with a walk that goes on
+    // with it from inside a handler (EventGate::Delivery).
+    template <Told told, class Taken, class Held, std::size_t... I>
+    void tell(const Taken &taken, typename Taken::Cursor &cursor, Held &held, const EventGate::About &about,
+              Report report, bool askFirst, std::index_sequence<I...> order)
+    {
+        taken.Each(cursor, [&](const auto &handler, bool first) {
+            if (!first || askFirst) {
+                if (!CanDeliver() || !allThere(held, order))
+                    return false;
+                // A handler before this one changed the state, and its
+                // newer report reached this subscriber already.
+                if constexpr (told == Told::State || told == Told::ItemState) {
+                    if (EventGate::Outdated(report.state, about, report.raised))
+                        return true;
+                }
+            }
+            handler(ValueAt<Held, I>::Get(std::get<I>(held))...);
+            return true;
+        });
+    }
+
     // The event's delivery, now: bound subscribers posted to, direct ones
-    // called in order, each told what the event names as it is when its turn
-    // comes (the first at once: nothing ran since it was asked, unless the
-    // rest of an older event went out first), and nothing once the control
-    // or the item is gone.
+    // told in order (tell), the first at once (nothing ran since it was
+    // asked, unless the rest of an older event went out first), and nothing
+    // once the control or the item is gone.
     template <Told told, class T, class Event, class Tuple, std::size_t... I>
     bool emitNow(Event event, Report report, Tuple &&values, std::index_sequence<I...> order)
     {
@@ -608,32 +635,13 @@ private:
         // taken before a direct handler can change it, and an event a direct
         // handler raises is posted after this one.
         taken.Post([&](const auto &handler) { return askedAgain(handler, values, order); });
-        using Cursor = typename std::decay_t<decltype(taken)>::Cursor;
-        // `askFirst`: the first subscriber is asked again too.
-        const auto walk = [&](auto &told_values, const EventGate::About &about, bool askFirst, Cursor &cursor) {
-            using Held = std::decay_t<decltype(told_values)>;
-            taken.Each(cursor, [&](const auto &handler, bool first) {
-                if (!first || askFirst) {
-                    if (!CanDeliver() || !allThere(told_values, order))
-                        return false;
-                    // A handler before this one changed the state, and its
-                    // newer report reached this subscriber already.
-                    if constexpr (isState) {
-                        if (EventGate::Outdated(report.state, about, report.raised))
-                            return true;
-                    }
-                }
-                handler(ValueAt<Held, I>::Get(std::get<I>(told_values))...);
-                return true;
-            });
-        };
+        typename std::decay_t<decltype(taken)>::Cursor cursor;
         const bool alone = taken.DirectCount() <= 1;
         if (alone && (told == Told::News || !EventGate::Delivering())) {
             // Nobody to ask again, and no delivery under way that might
             // have to give way to this one or let it wait: no item is read
             // for the gate.
-            Cursor cursor;
-            walk(values, EventGate::About(), false, cursor);
+            tell<told>(taken, cursor, values, EventGate::About(), report, false, order);
             return IsLive();
         }
         // Followed by identity from here: a handler may run before each
@@ -647,20 +655,16 @@ private:
             if (EventGate::Delivering() && EventGate::Finish(report.state, about, &signal, isChange))
                 askFirst = true;
         }
-        Cursor cursor;
-        if (alone) {
-            if constexpr (isState)
-                EventGate::Told(report.state, about, report.raised);
-            walk(held, about, askFirst, cursor);
-            return IsLive();
+        const auto rest = [&] { tell<told>(taken, cursor, held, about, report, askFirst, order); };
+        // To several subscribers: what a handler raises while nothing waits
+        // goes out at once, and what must not overtake this event first
+        // hands it to the subscribers after that handler.
+        std::optional<EventGate::Delivery> delivery;
+        if (!alone) {
+            const auto restOf = [](void *context) { (*static_cast<decltype(rest) *>(context))(); };
+            delivery.emplace(told == Told::News ? nullptr : report.state, about, &signal, isChange, restOf,
+                             const_cast<void *>(static_cast<const void *>(&rest)));
         }
-        // What a handler raises while nothing waits goes out at once; the
-        // subscribers after it are asked again. What must not overtake this
-        // event hands it to them first (EventGate::Delivery).
-        const auto rest = [&] { walk(held, about, askFirst, cursor); };
-        const auto restOf = [](void *context) { (*static_cast<decltype(rest) *>(context))(); };
-        EventGate::Delivery delivery(told == Told::News ? nullptr : report.state, about, &signal, isChange, restOf,
-                                     const_cast<void *>(static_cast<const void *>(&rest)));
         if constexpr (isState)
             EventGate::Told(report.state, about, report.raised);
         rest();
