@@ -121,6 +121,9 @@ public:
     }
     bool IsBlocked() const { return m_blocked.load(); }
 
+    // A plain multicast, on the calling thread: EventGate holds nothing of
+    // it, and no value is asked again (a control raises its events through
+    // BaseImplQt::Fire instead; EventGate.h says where Emit stands).
     void Emit(Args... args)
     {
         const Taken taken = Take();

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -148,31 +149,21 @@ public:
     static std::shared_ptr<BaseImplQt> Of(const BaseGUIObject *control);
 
     // Raises the public control's `event` with `values`: the one way every
-    // control fires, from its implementation, its widget or a delegate.
-    // - While EventGate holds (Qt is changing something) or older events
-    //   wait, the event waits behind them and is delivered when the change is
-    //   whole; otherwise it is delivered now (EventGate::AtOnce), also from
-    //   inside a handler of another event: a call keeps the promise it keeps
-    //   when made directly, whichever subscriber of whichever delivery it is
-    //   made from.
-    // - Either way, at delivery it reaches the handlers only while the control
-    //   is there (CanDeliver) and every item or control it names is there,
-    //   read as it is then: an item is named by an ItemRef (its current row,
-    //   or the model's object for it), a column by a ColumnRef, a page by a
-    //   PageRef, a control by a ControlRef, never by a plain pointer or a
-    //   number kept from before.
-    // - Before each direct subscriber after the first the same is asked
-    //   again: a handler before it may have moved or removed the item, or
-    //   released the control, and what that handler raised has already gone
-    //   out (EventGate::Delivery). So every subscriber, not only the first,
-    //   ends where the control is.
-    // - A bound subscriber's handler, posted to its receiver, is asked the
-    //   same again when it runs: it runs only while this control can deliver
-    //   and the items it names are there, read as they are then.
-    // - An event of no subscriber at the time it is raised reaches nobody,
-    //   and is not kept.
-    // - The implementation stays alive while the handlers run, even if one of
-    //   them releases the control.
+    // control fires, from its implementation, its widget or a delegate. The
+    // event goes through EventGate, whose comment holds the rule for when and
+    // in what order it reaches its subscribers. What Fire asks on the way:
+    // - at delivery, and again before each direct subscriber but the first
+    //   (the first too once the rest of another event went out ahead of it),
+    //   whether the control can deliver (CanDeliver) and every item or control
+    //   it names is there, read as it is then: an item named by an ItemRef
+    //   (its current row, or the model's object for it), a column by a
+    //   ColumnRef, a page by a PageRef, a control by a ControlRef, never by a
+    //   plain pointer or a number kept from before;
+    // - the same for a bound subscriber's handler, posted to its receiver,
+    //   when it runs;
+    // - who subscribed, as it is raised: an event of nobody is not kept.
+    // The implementation stays alive while the handlers run, even if one of
+    // them releases the control.
     // The answer says whether the firing code may go on: false once the
     // control is released or this implementation retired (stop quietly).
     // True says nothing of what a handler changed: whatever is held across
@@ -186,10 +177,8 @@ public:
     // Fire for a report of the control's state that replaces the one before
     // it: its value, its text, its current row or tab, its selection. A
     // direct subscriber after the first is not handed it once a newer report
-    // of the same state went out meanwhile (a handler before it changed the
-    // state, and its call's report reached every subscriber at once): each
-    // one's last report is the control's state. News (a click, an item
-    // changed or removed) goes through Fire and is never dropped.
+    // of the same state went out meanwhile. News (a click, an item changed or
+    // removed) goes through Fire and is never dropped.
     template <class T, class... Args, class... Values>
     bool FireState(EventSignal<void(Args...)> T::*event, Values &&...values)
     {
@@ -198,8 +187,8 @@ public:
     // FireState for an event that reports the same state as another one
     // (`state`): a combo box's row picked is its current row, as its
     // selection's report tells it. A newer report by the same event replaces
-    // it; one by the other event, which its later subscribers may not hear,
-    // first lets it reach them: a pick before the current row it led to.
+    // it; before a report by the other event goes out, it first reaches the
+    // rest of its subscribers.
     template <class T, class... Args, class... StateArgs, class... Values>
     bool FireStateOf(EventSignal<void(StateArgs...)> T::*state, EventSignal<void(Args...)> T::*event,
                      Values &&...values)
@@ -209,11 +198,9 @@ public:
     // Fire for the two events that open and close a change of the control
     // (a list box's OnSelectionBegin and OnSelectionEnd, a tree's
     // OnMultiSelectionChanging and OnMultiSelectionChanged), `closing` naming
-    // the pair. Neither is ever dropped, and an event of the pair on its way
-    // to several direct subscribers reaches all of them before the next one
-    // of the pair goes out (a handler's call that opens or closes the change
-    // lets it go on to the rest first): each subscriber hears every close
-    // after the opening it closes, and no close without one.
+    // the pair. Neither is ever dropped, and before the next one of the pair
+    // goes out, one still on its way to several direct subscribers first
+    // reaches the rest of them.
     template <class T, class... Args, class... ClosingArgs, class... Values>
     bool FireOpening(EventSignal<void(ClosingArgs...)> T::*closing, EventSignal<void(Args...)> T::*event,
                      Values &&...values)
@@ -299,10 +286,10 @@ public:
         // is Fire's: whether the caller may go on.
         bool Emit(Args... args) const
         {
-            m_taken.Each([&](const auto &handler, bool) {
-                handler(args...);
-                return true;
-            });
+            typename EventSignal<void(Args...)>::Taken::Cursor cursor;
+            auto values = std::forward_as_tuple(args...);
+            m_impl.tell<Told::News>(m_taken, cursor, values, EventGate::About(), Report(), false,
+                                    std::index_sequence_for<Args...>{});
             return Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_changes) || m_impl.IsLive();
         }
 
@@ -599,11 +586,37 @@ private:
         return about;
     }
 
+    // The one walk over an event's direct subscribers: each called in turn
+    // with what `held` names as it is then. Before each one after the first
+    // (the first too, `askFirst`) the control and the items are asked again,
+    // and a report of state that a newer one replaced meanwhile is not handed
+    // on; the walk ends for good once the control cannot deliver or an item
+    // is gone. `cursor` is where it stands, shared with a walk that goes on
+    // with it from inside a handler (EventGate::Delivery).
+    template <Told told, class Taken, class Held, std::size_t... I>
+    void tell(const Taken &taken, typename Taken::Cursor &cursor, Held &held, const EventGate::About &about,
+              Report report, bool askFirst, std::index_sequence<I...> order)
+    {
+        taken.Each(cursor, [&](const auto &handler, bool first) {
+            if (!first || askFirst) {
+                if (!CanDeliver() || !allThere(held, order))
+                    return false;
+                // A handler before this one changed the state, and its
+                // newer report reached this subscriber already.
+                if constexpr (told == Told::State || told == Told::ItemState) {
+                    if (EventGate::Outdated(report.state, about, report.raised))
+                        return true;
+                }
+            }
+            handler(ValueAt<Held, I>::Get(std::get<I>(held))...);
+            return true;
+        });
+    }
+
     // The event's delivery, now: bound subscribers posted to, direct ones
-    // called in order, each told what the event names as it is when its turn
-    // comes (the first at once: nothing ran since it was asked, unless the
-    // rest of an older event went out first), and nothing once the control
-    // or the item is gone.
+    // told in order (tell), the first at once (nothing ran since it was
+    // asked, unless the rest of an older event went out first), and nothing
+    // once the control or the item is gone.
     template <Told told, class T, class Event, class Tuple, std::size_t... I>
     bool emitNow(Event event, Report report, Tuple &&values, std::index_sequence<I...> order)
     {
@@ -622,32 +635,13 @@ private:
         // taken before a direct handler can change it, and an event a direct
         // handler raises is posted after this one.
         taken.Post([&](const auto &handler) { return askedAgain(handler, values, order); });
-        using Cursor = typename std::decay_t<decltype(taken)>::Cursor;
-        // `askFirst`: the first subscriber is asked again too.
-        const auto walk = [&](auto &told_values, const EventGate::About &about, bool askFirst, Cursor &cursor) {
-            using Held = std::decay_t<decltype(told_values)>;
-            taken.Each(cursor, [&](const auto &handler, bool first) {
-                if (!first || askFirst) {
-                    if (!CanDeliver() || !allThere(told_values, order))
-                        return false;
-                    // A handler before this one changed the state, and its
-                    // newer report reached this subscriber already.
-                    if constexpr (isState) {
-                        if (EventGate::Outdated(report.state, about, report.raised))
-                            return true;
-                    }
-                }
-                handler(ValueAt<Held, I>::Get(std::get<I>(told_values))...);
-                return true;
-            });
-        };
+        typename std::decay_t<decltype(taken)>::Cursor cursor;
         const bool alone = taken.DirectCount() <= 1;
         if (alone && (told == Told::News || !EventGate::Delivering())) {
             // Nobody to ask again, and no delivery under way that might
             // have to give way to this one or let it wait: no item is read
             // for the gate.
-            Cursor cursor;
-            walk(values, EventGate::About(), false, cursor);
+            tell<told>(taken, cursor, values, EventGate::About(), report, false, order);
             return IsLive();
         }
         // Followed by identity from here: a handler may run before each
@@ -661,20 +655,16 @@ private:
             if (EventGate::Delivering() && EventGate::Finish(report.state, about, &signal, isChange))
                 askFirst = true;
         }
-        Cursor cursor;
-        if (alone) {
-            if constexpr (isState)
-                EventGate::Told(report.state, about, report.raised);
-            walk(held, about, askFirst, cursor);
-            return IsLive();
+        const auto rest = [&] { tell<told>(taken, cursor, held, about, report, askFirst, order); };
+        // To several subscribers: what a handler raises while nothing waits
+        // goes out at once, and what must not overtake this event first
+        // hands it to the subscribers after that handler.
+        std::optional<EventGate::Delivery> delivery;
+        if (!alone) {
+            const auto restOf = [](void *context) { (*static_cast<decltype(rest) *>(context))(); };
+            delivery.emplace(told == Told::News ? nullptr : report.state, about, &signal, isChange, restOf,
+                             const_cast<void *>(static_cast<const void *>(&rest)));
         }
-        // What a handler raises while nothing waits goes out at once; the
-        // subscribers after it are asked again. What must not overtake this
-        // event hands it to them first (EventGate::Delivery).
-        const auto rest = [&] { walk(held, about, askFirst, cursor); };
-        const auto restOf = [](void *context) { (*static_cast<decltype(rest) *>(context))(); };
-        EventGate::Delivery delivery(told == Told::News ? nullptr : report.state, about, &signal, isChange, restOf,
-                                     const_cast<void *>(static_cast<const void *>(&rest)));
         if constexpr (isState)
             EventGate::Told(report.state, about, report.raised);
         rest();

@@ -10,41 +10,56 @@ class QObject;
 
 namespace AUILib {
 
-// The toolkit's one rule for events raised while Qt is changing something.
+// The toolkit's one rule for the events its controls raise. It is written
+// here and nowhere else: the other comments and the README point to it.
 //
 // A handler may do anything the interface allows: clear the rows, remove its
-// item, release its control or the window that holds it. An operation of Qt's
-// that is still on the stack (a removal that moves the current row before the
-// rows go, a sort, a layout pass, the destruction of a window) would not
+// item, release its control or the window that holds it. An operation of
+// Qt's that is still on the stack (a removal that moves the current row before
+// the rows go, a sort, a layout pass, the destruction of a window) would not
 // survive that, and no check made after the handler returns can protect it.
 // So while something is changing, the events every control raises are held,
-// and delivered once the change is whole: in the order they were raised, each
-// asked again at delivery whether its control is still there and whether the
-// item it names is still there (BaseImplQt::Fire with an ItemRef does both).
+// and delivered once the change is whole.
 //
-// The promises, strongest first; each gives way only to those above it:
+// The promises, strongest first (where two meet, the stronger wins). They
+// give way only in the places listed at the end, each for its reason:
 // (a) nobody is handed a gone control, item, row, column or node;
 // (b) a call keeps its promise wherever it is made: what it raises reaches
-//     its subscribers before it returns (from inside a delivery too);
+//     its subscribers before it returns, from a handler of any subscriber of
+//     any event too (unless Qt's own change is under way, which it then
+//     waits for);
 // (c) each subscriber hears one control's events in the order its header
-//     gives: a row's report before the selection's, every close of a change
-//     after an opening it heard and none without one, a pick before the
-//     current row it led to; a report of an item is about that item;
+//     gives: a row's report before the selection's; every close of a change
+//     after an opening it heard, and none without one; two reports of one
+//     state by two events (a combo box's pick and its current row) in the
+//     order they were raised, so a key press's current row comes before its
+//     pick, and a current row a pick's handler sets after the pick; and a
+//     report of an item is about that item, wherever its row is by then;
 // (d) every subscriber's last report of each state is the control's state;
 // (e) the order across controls is the order raised.
-// How: what waits goes out in the order raised, and an event on its way to
-// several subscribers reaches all of them before anything that waited since
-// before it (a hold a handler ends delivers the rest of the event in hand,
-// then what waited, then its own: a row's report reaches every subscriber
-// before the selection's). What a handler's call raises otherwise goes out
-// before the call returns, ahead of the later subscribers of the event in
-// hand: (e) gives way to (b) there, and only there. Those subscribers are
-// then not handed a report of state that the call's newer one replaced
-// (Delivery), and an event of a change, or a report of the same state by
-// another event (a pick and the current row), first lets the event in hand
-// reach them (Finish): no subscriber hears a close before the opening it
-// closes. An item's reports are told apart by the item (the tree's pointer,
-// the list's persistent row), never by its row number.
+//
+// How. What goes through the gate: every event a control raises
+// (BaseImplQt::Fire and its kin), a control's put-off calls
+// (BaseImplQt::WhenWhole), the event bridge's procedures while something
+// holds, and the handler of a context menu's chosen entry. What waits goes
+// out oldest first, each asked again at delivery whether its control can
+// deliver and whether what it names is there, read as it is then; an item is
+// told apart by identity (the tree's pointer, the list's persistent row),
+// never by its row number. An event on its way to several direct subscribers
+// reaches all of them before anything that waited since before it, and is
+// asked again before each of them but the first (the first too once the rest
+// of another event went out ahead of it): a handler before it may have moved
+// or removed the item, or released the control. What a handler's call
+// raises goes out before the call returns: a hold it ends delivers the rest
+// of the event in hand, then what waited, then its own; with nothing waiting
+// its events go out at once, ahead of the later subscribers of the event in
+// hand. Those are then not handed a report of state that the call's newer
+// one replaced (Delivery), and an event of a change, or a report of the same
+// state by another event, first lets the event in hand reach them (Finish).
+// A bound subscriber is posted to as the event goes out, hears each event in
+// that order, and is asked again when its handler runs. Events raised while
+// a window that holds the control is being destroyed are not held but
+// dropped (BaseImplQt::CanDeliver).
 //
 // What counts as a change: an operation of a control that changes its model
 // or its widget tree holds an EventGate::Hold for its duration; a model
@@ -56,26 +71,44 @@ namespace AUILib {
 // control: a handler of one control may as well touch the control being
 // changed.
 //
-// Events raised while a window that holds the control is being destroyed are
-// not held but dropped (BaseImplQt::CanDeliver); the destruction notices the
-// interface names (OnDestroyed) are emitted directly and still arrive.
+// Where a promise gives way, and nowhere else:
+// 1. A handler's call, with nothing waiting, goes out ahead of the later
+//    subscribers of the event in hand: (e) gives way to (b).
+// 2. Past kDeepestDraining (64) deliveries running one inside another, a call
+//    leaves its events to the deliveries under way below it, which take them
+//    in the same order: (b) gives way, since a queue whose every handler ends
+//    a hold of its own would otherwise go one level deeper per event, until
+//    the stack ran out.
+// 3. The event bridge's procedures wait only while something holds: asked
+//    while events wait behind a delivery under way, a procedure goes out
+//    ahead of them, and (e) gives way. Its answer is Qt's answer to the event
+//    in hand (a paint, a move), and what waits, delivered first, would run
+//    its handlers inside Qt's handling of that event, where a repaint of the
+//    painted widget crashes Qt.
+// 4. The destruction notices (OnDestroyed of a dialog and of its elements) go
+//    out from inside Qt's destruction of the widget, at once, ahead of
+//    whatever waits or is held: (e) gives way to (a). Once Qt's destructor
+//    returns the object is gone, so a notice that waited would be handed a
+//    gone object or be lost; and what waits must not go out first, inside
+//    the destruction, where its handlers would change a widget tree Qt is
+//    unlinking.
+// 5. EventSignal::Emit, a caller firing an event itself, is a plain
+//    multicast on the calling thread, which may be any thread: its direct
+//    subscribers are called at once, ahead of whatever waits or is held, and
+//    handed the caller's values as given, not asked again. The promises are
+//    of what the controls raise; the gate is the GUI thread's, and only
+//    what a control raises can be asked again. The controls raise nothing
+//    through Emit but the destruction notices (4).
 class EventGate
 {
 public:
     // Holds events from construction to destruction. When the last hold
-    // ends, what waits is delivered oldest first until nothing is left or a
-    // new hold begins (a pass of Qt's a handler started, say), before the
-    // call that ended the hold returns. That is a call's promise wherever it
-    // is made from, a handler of any subscriber of any event included: what
-    // it raises has reached its subscribers when it returns (unless Qt's own
-    // change is under way, which it then waits for). A hold ended from
-    // inside a delivery delivers what waited before it first, oldest first,
-    // once the event in hand has reached the rest of its subscribers: what
-    // waited was raised after that one. Only past kDeepestDraining (64)
-    // deliveries running one inside another does a call leave its events to
-    // the deliveries under way below it, which take them in the same order:
-    // a queue whose every handler ends a hold of its own would otherwise go
-    // one level deeper per event.
+    // ends, what waits is delivered oldest first, before the call that ended
+    // the hold returns, until nothing is left or a new hold begins (a pass of
+    // Qt's a handler started, say). Ended from inside a delivery to several
+    // subscribers, it first lets the event in hand reach the rest of them
+    // when what waits came before it; past kDeepestDraining deliveries one
+    // inside another it leaves what waits to those below.
     class Hold
     {
     public:
@@ -95,18 +128,13 @@ public:
         QPersistentModelIndex row;
     };
 
-    // One event on its way to several direct subscribers. Nothing waits for
-    // it: what a handler raises while nothing older waits goes out at once,
-    // as anywhere else, and a later subscriber of this event is asked again
-    // by identity for what it names and is not handed a report of a state
-    // that a newer report has replaced meanwhile (BaseImplQt::FireState): it
-    // heard that one first. `rest` hands the event to the subscribers still
-    // to come, from inside a handler, when what must not overtake it is
-    // about to go out: an event that waited since before it began (a hold a
-    // handler ended delivers what waited, oldest first), and, when it
-    // reports a state or a change (`topic` names it, `about` the item, null
-    // topic for news), an event of the same change or a report of the same
-    // state by another event than `event` (Finish).
+    // One event on its way to several direct subscribers, while its walk
+    // runs. `rest` hands the event to the subscribers still to come, from
+    // inside a handler, when something that must not overtake it is about to
+    // go out: an event that waited since before it began (drain), or, for an
+    // event that reports a state or a change (`topic` names it, `about` the
+    // item; null for news), an event of the same change or a report of the
+    // same state by another event than `event` (Finish).
     class Delivery
     {
     public:
@@ -152,9 +180,7 @@ public:
     // them. Whether any was found (its subscribers may have run).
     static bool Finish(const void *topic, const About &about, const void *event, bool change);
     // Whether a delivery asked for now runs at once: nothing is held and
-    // nothing waits. The gate's answer to "may it go out now" for every
-    // event a control raises; the event bridge's procedures, whose answer
-    // is Qt's answer to the event in hand, ask only Holding.
+    // nothing waits. The event bridge's procedures ask only Holding.
     static bool AtOnce();
     // Runs `delivery` now when AtOnce, else queues it behind what waits:
     // until the last hold ends, or, with no hold left (a delivery raised

@@ -2,6 +2,7 @@
 
 #include "AUILibUtils.h"
 #include "BaseImplQt.h"
+#include "EventGate.h"
 #include "ModalRun.h"
 #include "WideText.h"
 
@@ -73,14 +74,20 @@ int ContextMenu::impl::InsertItem(int index, ItemData record)
         action->setChecked(record.flags & ContextMenu::ItemChecked);
     }
     m_menu->insertAction(before, action);
+    // A chosen entry's handler is caller code like an event's handler, and
+    // goes out as the toolkit's events do (EventGate): after those waiting
+    // before it, and once a change Qt has under way is whole.
     if (record.handler) {
         QObject::connect(
-            action, &QAction::triggered, action, [handler = record.handler](bool) { handler(); },
-            Qt::DirectConnection);
+            action, &QAction::triggered, action,
+            [handler = record.handler](bool) { EventGate::Deliver(handler); }, Qt::DirectConnection);
     } else if (record.handlerWithId) {
         QObject::connect(
             action, &QAction::triggered, action,
-            [handler = record.handlerWithId, id = record.id](bool) { handler(id); }, Qt::DirectConnection);
+            [handler = record.handlerWithId, id = record.id](bool) {
+                EventGate::Deliver([handler, id] { handler(id); });
+            },
+            Qt::DirectConnection);
     }
     const int id = record.id;
     m_records.insert(m_records.begin() + std::min<std::size_t>(index, m_records.size()), std::move(record));

@@ -116,6 +116,9 @@ bool Dialog::impl::CreateFromUI(const std::wstring &formText, unsigned long, QWi
 
     if (m_owner) {
         Dialog *owner = m_owner;
+        // Destruction notices are told at once, from inside Qt's destructor,
+        // ahead of whatever waits or is held: one of the places where
+        // EventGate's promises give way, for the reasons written there.
         m_windowDestroyed = QObject::connect(m_window.data(), &QObject::destroyed, m_window.data(),
                                              [owner] {
                                                  BaseImplQt::NoticeDestruction([owner] { owner->OnDestroyed.Emit(owner); });
@@ -143,7 +146,8 @@ bool Dialog::impl::CreateFromUI(const std::wstring &formText, unsigned long, QWi
         // box's standard buttons ...) is its own business.
         if (auto impl = std::dynamic_pointer_cast<BaseImplQt>(element->GetBaseImpl()))
             impl->OnFormLoaded(FormElement(utf8, m_window.data(), widget));
-        // After the control's turn: a button box cuts the form's connections from it.
+        // After the control's turn: a button box cuts the form's connections
+        // from it. Told at once, as the dialog's own notice is.
         QObject::connect(widget, &QObject::destroyed, widget, [element] {
             BaseImplQt::NoticeDestruction([&element] { element->OnDestroyed.Emit(element.get()); });
         });

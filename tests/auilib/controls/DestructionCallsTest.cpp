@@ -12,8 +12,10 @@
 #include "DialogForms.h"
 #include "Edit.h"
 #include "Event.h"
+#include "EventGate.h"
 #include "HyperLinkElement.h"
 #include "Label.h"
+#include "ListBox.h"
 #include "MultiLineEdit.h"
 #include "TreeView.h"
 
@@ -29,6 +31,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace AUILib;
 
@@ -299,6 +303,66 @@ TEST_F(DestructionCallsTest, NoModalRunStartsWhileAWindowGoes)
     });
     menu->Show(10, 10);
     EXPECT_TRUE(looped);
+}
+
+// The destruction notices go out from inside Qt's destruction of the window,
+// at once: a subscriber hears the dialog's and its elements' notices ahead of
+// a list box's row and selection reports raised before them, whether those
+// wait behind the delivery whose handler deletes the window or are held by a
+// change still under way. They go out after, each once.
+TEST_F(DestructionCallsTest, DestructionNoticesGoOutAheadOfWhatWaits)
+{
+    QWidget elsewhere;
+    ListBox list;
+    ASSERT_TRUE(list.Create(&elsewhere));
+    list.AddItem(L"first");
+    list.AddItem(L"second");
+    Edit trigger;
+    ASSERT_TRUE(trigger.Create(&elsewhere));
+    std::vector<std::string> heard;
+    list.OnItemSelectionChanged.Subscribe([&](int row) { heard.push_back("row " + std::to_string(row)); });
+    list.OnSelectionChanged.Subscribe([&] { heard.push_back("selection"); });
+
+    const struct
+    {
+        const char *name;
+        std::function<void(QWidget *going)> run;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"behind a delivery whose handler deletes the window",
+         [&](QWidget *) {
+             EventGate::Hold hold;
+             trigger.SetText(L"go");
+             list.SetSel(0);
+         },
+         {"trigger", "dialog", "label", "row 0", "selection"}},
+        {"held by a change under way",
+         [&](QWidget *going) {
+             EventGate::Hold hold;
+             list.SetSel(1);
+             delete going;
+             heard.push_back("deleted");
+         },
+         {"dialog", "label", "deleted", "row 1", "selection"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.ClearSel();
+        heard.clear();
+        CountingDialog going(form(dialogForm(kDestructionBody)), nullptr, 0, 1.0, L"");
+        QPointer<QWidget> goingWindow = going.GetWndPtr();
+        ASSERT_TRUE(goingWindow);
+        going.OnDestroyed.Subscribe([&](BaseGUIObject *) { heard.push_back("dialog"); });
+        going.GetElementByName(L"label")->OnDestroyed.Subscribe([&](BaseGUIObject *) { heard.push_back("label"); });
+        const int triggered = trigger.OnTextChanged.Subscribe([&](const std::wstring &) {
+            heard.push_back("trigger");
+            delete goingWindow.data();
+        });
+        c.run(goingWindow.data());
+        trigger.OnTextChanged.Unsubscribe(triggered);
+        EXPECT_EQ(goingWindow.data(), nullptr);
+        EXPECT_EQ(heard, c.expected);
+    }
 }
 
 // A control placed inside a tree under a style sheet takes the tree's style

@@ -5,7 +5,9 @@
 #include "DialogForms.h"
 #include "DoubleSpinEditQt.h"
 
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QObject>
 #include <QLocale>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -330,23 +332,40 @@ TEST_F(DoubleSpinEditTest, AHandlerThatDeletesTheWidgetEndsTheCallThatRaisedIt)
     {
         const char *name;
         std::function<void(DoubleSpinEdit &, DoubleSpinEditQt *)> call;
+        // In the pica mode, which reports picas and points.
+        bool pica;
     } cases[] = {
-        {"a range the value is brought into", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetRange(20.0, 30.0); }},
-        {"a value", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetValue(7.0); }},
-        {"a precision the value is rounded to", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetPrecision(0); }},
+        {"a range the value is brought into", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetRange(20.0, 30.0); },
+         false},
+        {"a value", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetValue(7.0); }, false},
+        {"a precision the value is rounded to", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetPrecision(0); },
+         false},
+        {"a value in picas and points", [](DoubleSpinEdit &s, DoubleSpinEditQt *) { s.SetValue(PicaPoint{7, 6}); },
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DoubleSpinEdit doomed;
         ASSERT_TRUE(doomed.Create(&window));
+        if (c.pica)
+            doomed.SupportPicaPoints(true);
         doomed.SetRange(0.0, 100.0);
         doomed.SetValue(5.25);
         auto *widget = static_cast<DoubleSpinEditQt *>(doomed.GetPlatformHandle());
+        // Connected last: once Qt is done with the widget, its own value
+        // signal has reached every slot.
+        bool qtDone = false;
+        QObject::connect(widget, qOverload<double>(&QDoubleSpinBox::valueChanged), [&qtDone] { qtDone = true; });
         int told = 0;
-        doomed.OnValueChanged.Subscribe([&](double) {
+        const auto deleteIt = [&] {
             ++told;
+            EXPECT_TRUE(qtDone) << "reported while Qt was still at work on the widget";
             delete doomed.GetPlatformHandle();
-        });
+        };
+        if (c.pica)
+            doomed.OnPicaValueChanged.Subscribe([&](PicaPoint) { deleteIt(); });
+        else
+            doomed.OnValueChanged.Subscribe([&](double) { deleteIt(); });
         c.call(doomed, widget);
         EXPECT_EQ(told, 1);
         EXPECT_EQ(doomed.GetPlatformHandle(), nullptr);

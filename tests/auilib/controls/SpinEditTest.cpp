@@ -307,18 +307,22 @@ TEST_F(SpinEditTest, AGoneWidgetMakesTheOperationsDoNothing)
     EXPECT_THROW(spin.Create(&window), AgnosticUIException);
 }
 
-// A handler of the value a call brought into range, or of a step, may
-// delete the widget: the call that raised it does not go on with it.
+// A handler of the value a call brought into range, or of a step or its
+// arrow report, may delete the widget: the call that raised it does not go
+// on with it.
 TEST_F(SpinEditTest, AHandlerThatDeletesTheWidgetEndsTheCallThatRaisedIt)
 {
     const struct
     {
         const char *name;
         std::function<void(SpinEdit &, SpinEditQt *)> call;
+        // The handler that deletes is the arrow report's, not the value's.
+        bool byArrow;
     } cases[] = {
-        {"a range the value is brought into", [](SpinEdit &s, SpinEditQt *) { s.SetRange(20, 30); }},
-        {"a minimum above the value", [](SpinEdit &, SpinEditQt *b) { b->setMinimum(40); }},
-        {"a step", [](SpinEdit &, SpinEditQt *b) { b->stepBy(1); }},
+        {"a range the value is brought into", [](SpinEdit &s, SpinEditQt *) { s.SetRange(20, 30); }, false},
+        {"a minimum above the value", [](SpinEdit &, SpinEditQt *b) { b->setMinimum(40); }, false},
+        {"a step", [](SpinEdit &, SpinEditQt *b) { b->stepBy(1); }, false},
+        {"a step's arrow report", [](SpinEdit &, SpinEditQt *b) { b->stepBy(1); }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,10 +332,14 @@ TEST_F(SpinEditTest, AHandlerThatDeletesTheWidgetEndsTheCallThatRaisedIt)
         doomed.SetValue(5);
         auto *widget = static_cast<SpinEditQt *>(doomed.GetPlatformHandle());
         int told = 0;
-        doomed.OnValueChanged.Subscribe([&](long long) {
+        const auto deleteIt = [&] {
             ++told;
             delete doomed.GetPlatformHandle();
-        });
+        };
+        if (c.byArrow)
+            doomed.OnArrowValueChanged.Subscribe([&](long long, long long) { deleteIt(); });
+        else
+            doomed.OnValueChanged.Subscribe([&](long long) { deleteIt(); });
         c.call(doomed, widget);
         EXPECT_EQ(told, 1);
         EXPECT_EQ(doomed.GetPlatformHandle(), nullptr);

@@ -1,6 +1,7 @@
 #include "ContextMenu.h"
 #include "ContextMenuQt.h"
 #include "Edit.h"
+#include "EventGate.h"
 #include "AUILibConfig.h"
 #include "PopupDriver.h"
 #include "Sandbox.h"
@@ -19,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 using AUILib::ContextMenu;
@@ -341,6 +345,60 @@ TEST_F(ContextMenuTest, ChosenEntriesRunTheirHandlersInsideShow)
     menu.Show(true);
     EXPECT_EQ(driver.shown, 5);
     EXPECT_EQ(calls, (std::vector<int>{withId, -1, deep})) << "dismissed and closed menus call nothing";
+}
+
+// A chosen entry's handler goes out as the controls' events do: chosen while
+// Qt's change holds the events, or from a handler while older events wait,
+// it runs after those.
+TEST_F(ContextMenuTest, AChosenEntrysHandlerGoesOutAfterTheEventsWaitingBeforeIt)
+{
+    AUILib::Edit first;
+    AUILib::Edit second;
+    ASSERT_TRUE(first.Create(&owner));
+    ASSERT_TRUE(second.Create(&owner));
+    std::vector<std::string> heard;
+    const int id = menu.AddItem(L"Entry", [&](int) { heard.push_back("entry"); });
+    QAction *entry = action(id);
+    ASSERT_NE(entry, nullptr);
+    std::function<void()> firstHeard;
+    first.OnTextChanged.Subscribe([&](const std::wstring &) {
+        heard.push_back("first");
+        if (firstHeard)
+            firstHeard();
+    });
+    second.OnTextChanged.Subscribe([&](const std::wstring &) { heard.push_back("second"); });
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"chosen while a change holds the events",
+         [&] {
+             AUILib::EventGate::Hold hold;
+             first.SetText(L"a");
+             entry->trigger();
+         },
+         {"first", "entry"}},
+        {"chosen from a handler while older events wait",
+         [&] {
+             firstHeard = [&] { entry->trigger(); };
+             {
+                 AUILib::EventGate::Hold hold;
+                 first.SetText(L"b");
+                 second.SetText(L"b");
+             }
+             firstHeard = nullptr;
+         },
+         {"first", "second", "entry"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        c.run();
+        EXPECT_EQ(heard, c.expected);
+    }
 }
 
 TEST_F(ContextMenuTest, ToggledInThePopupTheEntryShowsItsPicture)

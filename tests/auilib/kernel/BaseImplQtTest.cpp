@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegion>
 #include <QSpinBox>
@@ -213,6 +214,24 @@ TEST(BaseGUIObject, SetParentKeepsADialogAWindow)
     child.Create(&owner);
     EXPECT_EQ(label->parentWidget(), &owner);
     EXPECT_FALSE(label->isWindow());
+}
+
+// Given the parent it has, a control is not moved: a focus its window holds
+// on a widget inside it (here in name only, the control being hidden) stays.
+TEST(BaseGUIObject, SetParentToItsOwnParentKeepsTheFocusInside)
+{
+    QWidget window;
+    auto *box = new QWidget(&window);
+    auto *field = new QLineEdit(box);
+    TestControl control(box);
+    ASSERT_TRUE(showsWindow(&window));
+    box->hide();
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(window.focusWidget(), field);
+
+    EXPECT_TRUE(control.Create(&window));
+    EXPECT_EQ(box->parentWidget(), &window);
+    EXPECT_EQ(window.focusWidget(), field);
 }
 
 TEST(BaseGUIObject, TimersCarryQtsId)

@@ -584,6 +584,24 @@ TEST(EventGate, AControlReleasedWhileItsEventWaitsHearsNothing)
     EXPECT_EQ(calls, 0);
 }
 
+// A caller's own Emit is a plain multicast, not a control's raising: its
+// subscribers hear it at once, ahead of what is held or waits, with the
+// values as given.
+TEST(EventGate, ACallersOwnEmitGoesOutAheadOfWhatIsHeld)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    std::vector<std::string> seen;
+    probe.OnNote.Subscribe([&](const std::string &note) { seen.push_back(note); });
+    {
+        EventGate::Hold hold;
+        probe.Impl().Fire(&Probe::OnNote, std::string("raised"));
+        probe.OnNote.Emit("emitted");
+        EXPECT_EQ(seen, std::vector<std::string>{"emitted"});
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"emitted", "raised"}));
+}
+
 // What a control puts off until the change is whole runs in its place among
 // the events, and only while the control is there.
 TEST(EventGate, AControlsPutOffCallRunsInOrderWhileTheControlIsThere)
