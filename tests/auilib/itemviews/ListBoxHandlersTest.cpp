@@ -1206,6 +1206,7 @@ struct ComboHarness
     std::unique_ptr<ComboBox> combo = std::make_unique<ComboBox>();
     QPointer<ComboBoxQt> widget;
     std::vector<std::wstring> changes;
+    std::vector<int> selections;
     int result = 0;
 };
 
@@ -1275,6 +1276,27 @@ const ComboCase kComboCases[] = {
          h.combo->OnSelectionChanged.Subscribe([&h](int) { h.combo.reset(); });
      },
      [](ComboHarness &h) { h.combo->Clear(); }, nullptr},
+    // Each pick's subscriber sets the current row: the first to c, the
+    // second back to a. The selection's subscriber hears the row the pick
+    // led to, then the second one's row; the first one's report, which the
+    // second one's replaced while it waited, is not handed to it afterwards.
+    {"ItemSelectedHandlersSetTheRowTwiceAndTheLastReportIsTheCurrentRow",
+     [](ComboHarness &h) {
+         for (const wchar_t *text : {L"a", L"b", L"c"})
+             h.combo->AddItem(text, any());
+         h.combo->SetCurSel(0);
+         h.combo->OnItemSelected.Subscribe([&h](int) { h.combo->SetCurSel(2); });
+         h.combo->OnItemSelected.Subscribe([&h](int) { h.combo->SetCurSel(0); });
+         h.combo->OnSelectionChanged.Subscribe([&h](int row) { h.selections.push_back(row); });
+     },
+     [](ComboHarness &h) {
+         h.widget->setFocus();
+         QTest::keyClick(h.widget, Qt::Key_Down);
+     },
+     [](ComboHarness &h) {
+         EXPECT_EQ(h.combo->GetCurSel(), 0);
+         EXPECT_EQ(h.selections, (std::vector<int>{1, 0}));
+     }},
 };
 
 void PrintTo(const ComboCase &c, std::ostream *out) { *out << c.name; }
