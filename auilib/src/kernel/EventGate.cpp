@@ -5,7 +5,9 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QModelIndex>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QThread>
 
 // How deep inside event deliveries Qt is lives in its private thread data;
@@ -16,8 +18,10 @@
 #include <qpa/qwindowsysteminterface_p.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
-#include <map>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,22 +36,60 @@ namespace {
 // level deeper per event.
 constexpr int kDeepestDraining = 64;
 
-// What the notes and the deliveries under way are kept by: the state or
-// change, and what the report is about.
+// A row's identity for as long as an index to it is kept. Qt shares one
+// block among the persistent indexes made of a row (a removed row keeps its
+// own), and the index they read is the one kept in that block: its address
+// stays the row's wherever the row moves. The persistent index's own order
+// and equality compare the rows where they are now, which a sort reorders
+// and a removal turns into "no row", equal to every other removed one; kept
+// under them, a note or a delivery is not found where it was put. An index
+// of no row reads one index shared by all of them.
+const void *identityOf(const QPersistentModelIndex &row)
+{
+    return &static_cast<const QModelIndex &>(row);
+}
+
+// What a note or a delivery under way is about: the state or change, and
+// the item or row the report names, by identity.
 struct NoteKey
 {
-    const void *topic;
-    EventGate::About about;
-
-    bool operator<(const NoteKey &other) const
+    NoteKey(const void *topic, const EventGate::About &about)
+        : topic(topic)
+        , item(about.item)
+        , row(identityOf(about.row))
     {
-        if (topic != other.topic)
-            return topic < other.topic;
-        if (about.item != other.about.item)
-            return about.item < other.about.item;
-        return about.row < other.about.row;
+    }
+    bool operator==(const NoteKey &other) const
+    {
+        return topic == other.topic && item == other.item && row == other.row;
+    }
+
+    const void *topic;
+    std::uintptr_t item;
+    const void *row;
+};
+
+struct NoteKeyHash
+{
+    std::size_t operator()(const NoteKey &key) const noexcept
+    {
+        const std::size_t hash = std::hash<const void *>()(key.topic) * 31 + std::hash<std::uintptr_t>()(key.item);
+        return hash * 31 + std::hash<const void *>()(key.row);
     }
 };
+
+// The newest report told of one state. The row's index is kept with it: a
+// row's identity is its own only while an index to it lives.
+struct Note
+{
+    QPersistentModelIndex row;
+    std::uint64_t newest = 0;
+};
+using Notes = std::unordered_map<NoteKey, Note, NoteKeyHash>;
+
+// Buckets that forgetting the notes may keep: clearing walks every bucket,
+// so those a burst of notes left behind would cost each delivery after it.
+constexpr std::size_t kBucketsKept = 64;
 
 // GUI thread only, as every control is.
 struct GateState
@@ -70,9 +112,7 @@ struct GateState
     // outermost first.
     std::vector<EventGate::Delivery *> deliveries;
     // While there are any: the newest report told of each state.
-    std::map<NoteKey, std::uint64_t> told;
-    // Those that report a state or a change, by what they report.
-    std::multimap<NoteKey, EventGate::Delivery *> underway;
+    Notes told;
 };
 
 GateState &state()
@@ -118,26 +158,19 @@ EventGate::Delivery::Delivery(const void *topic, About about, const void *event,
     GateState &gate = state();
     m_began = gate.raised;
     gate.deliveries.push_back(this);
-    if (m_topic)
-        gate.underway.emplace(NoteKey{m_topic, m_about}, this);
 }
 
 EventGate::Delivery::~Delivery()
 {
     GateState &gate = state();
-    if (m_topic) {
-        auto [first, last] = gate.underway.equal_range(NoteKey{m_topic, m_about});
-        for (auto it = first; it != last; ++it) {
-            if (it->second == this) {
-                gate.underway.erase(it);
-                break;
-            }
-        }
-    }
     Q_ASSERT(!gate.deliveries.empty() && gate.deliveries.back() == this);
     gate.deliveries.pop_back();
+    if (!gate.deliveries.empty())
+        return;
     // Nothing told before binds a delivery that begins afresh.
-    if (gate.deliveries.empty())
+    if (gate.told.bucket_count() > kBucketsKept)
+        gate.told = Notes();
+    else if (!gate.told.empty())
         gate.told.clear();
 }
 
@@ -160,26 +193,35 @@ void EventGate::Told(const void *topic, const About &about, std::uint64_t raised
 {
     GateState &gate = state();
     Q_ASSERT(!gate.deliveries.empty());
-    std::uint64_t &newest = gate.told[NoteKey{topic, about}];
-    newest = std::max(newest, raised);
+    const auto [note, added] = gate.told.try_emplace(NoteKey(topic, about));
+    if (added)
+        note->second.row = about.row;
+    note->second.newest = std::max(note->second.newest, raised);
 }
 
 bool EventGate::Outdated(const void *topic, const About &about, std::uint64_t raised)
 {
     const GateState &gate = state();
-    const auto found = gate.told.find(NoteKey{topic, about});
-    return found != gate.told.end() && found->second > raised;
+    if (gate.told.empty())
+        return false;
+    const auto found = gate.told.find(NoteKey(topic, about));
+    return found != gate.told.end() && found->second.newest > raised;
 }
 
 bool EventGate::Finish(const void *topic, const About &about, const void *event, bool change)
 {
+    // News never waits for another delivery.
+    if (!topic)
+        return false;
     GateState &gate = state();
     bool found = false;
-    const NoteKey key{topic, about};
-    // Oldest first. A delivery found stays listed while its rest runs (it is
-    // on the stack below), and one listed meanwhile is over by its return.
-    for (auto it = gate.underway.lower_bound(key); it != gate.underway.end() && !(key < it->first); ++it) {
-        Delivery *delivery = it->second;
+    const NoteKey key(topic, about);
+    // Oldest first, by place on the stack: one found stays there while its
+    // rest runs, and one that begins meanwhile is over by its return.
+    for (std::size_t place = 0; place < gate.deliveries.size(); ++place) {
+        Delivery *delivery = gate.deliveries[place];
+        if (delivery->m_topic != topic || !(NoteKey(delivery->m_topic, delivery->m_about) == key))
+            continue;
         if (!change && !delivery->m_change && delivery->m_event == event)
             continue;
         found = true;

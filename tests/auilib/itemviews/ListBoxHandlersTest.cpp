@@ -758,6 +758,81 @@ const ListCase kListCases[] = {
          h.list->SetSel(0);
      },
      [](ListHarness &h) { EXPECT_EQ(h.log, (Log{"2:a", "0:c"})); }},
+    // A subscriber after the one that acts hears each row's report no more
+    // once a newer report of the same row went out, rows told apart by
+    // identity while the handler changes their order against each other: it
+    // deletes a row whose reports went out, or sorts the list, before the
+    // later subscriber's turn comes.
+    {"ItemSelectionHandlerDeselectsItsRowAndDeletesAReportedRow",
+     [](ListHarness &h) {
+         h.list->SetSingleSelection(false);
+         h.list->ClearSel();
+         h.list->OnItemSelectionChanged.Subscribe([act = once([&h] {
+                                                       h.list->SetSel(1);
+                                                       h.list->SetSel(2);
+                                                       h.list->SetSel(0, false);
+                                                       h.list->DeleteItem(1);
+                                                   })](int) { act(); });
+         h.logSelectionReports();
+     },
+     [](ListHarness &h) { h.list->SetSel(0); },
+     [](ListHarness &h) {
+         EXPECT_EQ(h.log, (Log{"1:b", "2:c", "0:a", "1:b"}));
+         EXPECT_EQ(h.rows(), (Rows{L"a", L"c"}));
+         EXPECT_EQ(h.list->SelectedItemsIndexes(), std::list<int>{1});
+     }},
+    {"ItemSelectionHandlerDeselectsItsRowAndSortsTheList",
+     [](ListHarness &h) {
+         h.addDEF();
+         h.list->SetSingleSelection(false);
+         h.list->ClearSel();
+         h.list->OnItemSelectionChanged.Subscribe([act = once([&h] {
+                                                       h.list->SetSel(1);
+                                                       h.list->SetSel(2);
+                                                       h.list->SetSel(0, false);
+                                                       h.list->SortColumn(0, ListBox::Descending);
+                                                   })](int) { act(); });
+         h.logSelectionReports();
+     },
+     [](ListHarness &h) { h.list->SetSel(0); },
+     [](ListHarness &h) {
+         EXPECT_EQ(h.log, (Log{"1:b", "2:c", "0:a"}));
+         EXPECT_EQ(h.rows(), (Rows{L"f", L"e", L"d", L"c", L"b", L"a"}));
+         EXPECT_EQ(h.list->SelectedItemsIndexes(), (std::list<int>{3, 4}));
+     }},
+    // Reports nested three deep (d's handler selects c, c's selects b, b's
+    // deletes c), and then, still inside d's delivery, a newer report of b:
+    // the later subscriber hears c's leaving in place of its selection, b's
+    // selection and then its leaving, and the rest of d's under the row d
+    // has by then.
+    {"ItemSelectionHandlersNestThreeDeepAndTheInnermostDeletesTheMiddleRow",
+     [](ListHarness &h) {
+         h.addDEF();
+         h.list->SetSingleSelection(false);
+         h.list->ClearSel();
+         auto told = std::make_shared<int>(0);
+         h.list->OnItemSelectionChanged.Subscribe([&h, told](int) {
+             switch (++*told) {
+             case 1:
+                 h.list->SetSel(2);
+                 h.list->SetSel(1, false);
+                 break;
+             case 2:
+                 h.list->SetSel(1);
+                 break;
+             case 3:
+                 h.list->DeleteItem(2);
+                 break;
+             }
+         });
+         h.logSelectionReports();
+     },
+     [](ListHarness &h) { h.list->SetSel(3); },
+     [](ListHarness &h) {
+         EXPECT_EQ(h.log, (Log{"2:c", "1:b", "1:b", "2:d"}));
+         EXPECT_EQ(h.rows(), (Rows{L"a", L"b", L"d", L"e", L"f"}));
+         EXPECT_EQ(h.list->SelectedItemsIndexes(), std::list<int>{2});
+     }},
 
     // A press on one of the selected rows clears the selection before Qt
     // takes the press: a handler that clears the list there leaves no cell
@@ -1131,6 +1206,7 @@ struct ComboHarness
     std::unique_ptr<ComboBox> combo = std::make_unique<ComboBox>();
     QPointer<ComboBoxQt> widget;
     std::vector<std::wstring> changes;
+    std::vector<int> selections;
     int result = 0;
 };
 
@@ -1200,6 +1276,27 @@ const ComboCase kComboCases[] = {
          h.combo->OnSelectionChanged.Subscribe([&h](int) { h.combo.reset(); });
      },
      [](ComboHarness &h) { h.combo->Clear(); }, nullptr},
+    // Each pick's subscriber sets the current row: the first to c, the
+    // second back to a. The selection's subscriber hears the row the pick
+    // led to, then the second one's row; the first one's report, which the
+    // second one's replaced while it waited, is not handed to it afterwards.
+    {"ItemSelectedHandlersSetTheRowTwiceAndTheLastReportIsTheCurrentRow",
+     [](ComboHarness &h) {
+         for (const wchar_t *text : {L"a", L"b", L"c"})
+             h.combo->AddItem(text, any());
+         h.combo->SetCurSel(0);
+         h.combo->OnItemSelected.Subscribe([&h](int) { h.combo->SetCurSel(2); });
+         h.combo->OnItemSelected.Subscribe([&h](int) { h.combo->SetCurSel(0); });
+         h.combo->OnSelectionChanged.Subscribe([&h](int row) { h.selections.push_back(row); });
+     },
+     [](ComboHarness &h) {
+         h.widget->setFocus();
+         QTest::keyClick(h.widget, Qt::Key_Down);
+     },
+     [](ComboHarness &h) {
+         EXPECT_EQ(h.combo->GetCurSel(), 0);
+         EXPECT_EQ(h.selections, (std::vector<int>{1, 0}));
+     }},
 };
 
 void PrintTo(const ComboCase &c, std::ostream *out) { *out << c.name; }

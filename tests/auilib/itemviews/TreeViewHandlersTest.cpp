@@ -797,6 +797,23 @@ const Case kCases[] = {
          EXPECT_TRUE(t.tree->IsSelectedItem(t.b));
          EXPECT_FALSE(t.tree->IsSelectedItem(t.a2));
      }},
+    {"SelectionChangeInAMultiSelectionSelectsAnotherItemAndTheNextSubscriberHearsBoth",
+     [](HandlerTree &t) {
+         // Each item's report is its own state: the first subscriber's
+         // selection of b, told of a, replaces nothing of a's.
+         t.tree->SetMultiSelection(true);
+         std::vector<QStandardItem *> second;
+         bool moved = false;
+         t.tree->OnSelectionChanged.Subscribe([&](QStandardItem *item) {
+             if (item == t.a && !std::exchange(moved, true))
+                 t.tree->SelectItem(t.b, true);
+         });
+         t.tree->OnSelectionChanged.Subscribe([&](QStandardItem *item) { second.push_back(item); });
+         t.tree->SelectItem(t.a, true);
+         EXPECT_EQ(second, (std::vector<QStandardItem *>{t.b, t.a}));
+         EXPECT_TRUE(t.tree->IsSelectedItem(t.a));
+         EXPECT_TRUE(t.tree->IsSelectedItem(t.b));
+     }},
     {"VirtualExpansionLoadsChildrenLazily",
      [](HandlerTree &t) {
          LazyTree lazy(*t.tree);

@@ -325,6 +325,100 @@ TEST(EventGate, ASubscriberIsNotHandedAReportOlderThanOneItHeard)
     }
 }
 
+// What each later subscriber heard is kept by the row's identity while a
+// handler changes the rows' order against each other (a noted row deleted,
+// a sort), not only while it shifts them all alike: a row's newer report
+// still replaces the older one on its way, and another row's replaces
+// nothing. The first subscriber, told of the row reported first, reports
+// `others` and then the same row again (unless `again` says no), and then
+// changes the rows.
+TEST(EventGate, ARowsNewerReportReplacesItsOlderOneWhileRowsChangeTheirOrder)
+{
+    const auto removeRow1 = [](QStandardItemModel &model) { model.removeRow(1); };
+    const auto sortBackwards = [](QStandardItemModel &model) { model.sort(0, Qt::DescendingOrder); };
+    const struct
+    {
+        const char *name;
+        int reported;
+        std::vector<int> others;
+        bool again;
+        std::function<void(QStandardItemModel &)> change;
+        std::vector<std::string> later;
+    } cases[] = {
+        {"a noted row deleted", 0, {1, 2}, true, removeRow1, {"r1", "r2", "r0"}},
+        {"a noted row deleted, another row's report on its way", 0, {1, 2}, false, removeRow1,
+         {"r1", "r2", "r0"}},
+        {"the rows sorted the other way", 4, {0, 1, 2, 3, 5}, true, sortBackwards,
+         {"r0", "r1", "r2", "r3", "r5", "r4"}},
+        {"the rows sorted the other way, another row's report on its way", 4, {0, 1, 2, 3, 5}, false,
+         sortBackwards, {"r0", "r1", "r2", "r3", "r5", "r4"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget widget;
+        Probe probe(&widget);
+        QStandardItemModel *model = rows(&widget, 6);
+        for (int row = 0; row < 6; ++row)
+            model->item(row)->setText("r" + QString::number(row));
+        const auto fire = [&](int row) { probe.Impl().FireItemState(&Probe::OnRow, RowRef(model->index(row, 0))); };
+        const auto text = [&](int row) { return model->item(row)->text().toStdString(); };
+        std::vector<std::string> second;
+        std::vector<std::string> third;
+        probe.OnRow.Subscribe([&, acted = false](int) mutable {
+            if (std::exchange(acted, true))
+                return;
+            for (const int row : c.others)
+                fire(row);
+            if (c.again)
+                fire(c.reported);
+            c.change(*model);
+        });
+        probe.OnRow.Subscribe([&](int row) { second.push_back(text(row)); });
+        probe.OnRow.Subscribe([&](int row) { third.push_back(text(row)); });
+        fire(c.reported);
+        EXPECT_EQ(second, c.later);
+        EXPECT_EQ(third, c.later);
+    }
+}
+
+// Deliveries of row reports nested one inside another, each raised by the
+// first subscriber of the one before (r3, then r2, then r1), the innermost
+// removing r2's row: each delivery that ends leaves nothing of itself behind
+// in the gate, and a newer report of r1, raised afterwards inside r3's
+// delivery, reaches every subscriber, as does the rest of r3's.
+TEST(EventGate, NestedDeliveriesOfRowsLeaveNothingBehindWhenOneOfTheRowsGoes)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    QStandardItemModel *model = rows(&widget, 6);
+    for (int row = 0; row < 6; ++row)
+        model->item(row)->setText("r" + QString::number(row));
+    const auto fire = [&](int row) { probe.Impl().FireItemState(&Probe::OnRow, RowRef(model->index(row, 0))); };
+    const auto text = [&](int row) { return model->item(row)->text().toStdString(); };
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    probe.OnRow.Subscribe([&](int row) {
+        first.push_back(text(row));
+        switch (first.size()) {
+        case 1:
+            fire(2);
+            fire(1);
+            break;
+        case 2:
+            fire(1);
+            break;
+        case 3:
+            model->removeRow(2);
+            break;
+        }
+    });
+    probe.OnRow.Subscribe([&](int row) { second.push_back(text(row)); });
+    fire(3);
+    EXPECT_EQ(first, (std::vector<std::string>{"r3", "r2", "r1", "r1"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"r1", "r1", "r3"}));
+    EXPECT_FALSE(EventGate::Delivering());
+}
+
 // A change opened by one event and closed by another (OnNote opens, OnRow
 // closes): an event of the change on its way to several subscribers reaches
 // all of them before a handler's newer one of the same change goes out. A
