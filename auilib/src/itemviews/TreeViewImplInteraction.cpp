@@ -334,9 +334,10 @@ bool TreeView::impl::reportItems(const QItemSelection &off, const QItemSelection
             if (QStandardItem *item = model->itemFromIndex(index))
                 items.push_back(std::move(ItemOf(item).Hold()));
     for (const ItemRef<QStandardItem *> &item : items)
-        // In a single selection every item's report tells which one is selected.
+        // In a single selection every item's report tells which one is
+        // selected; in either it is about its item.
         if (!(m_multiSelection ? FireItemState(&TreeView::OnSelectionChanged, item)
-                               : FireState(&TreeView::OnSelectionChanged, item)))
+                               : FireWholeState(&TreeView::OnSelectionChanged, item)))
             return false;
     return true;
 }
@@ -351,7 +352,7 @@ bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection
                 nodes.push_back(std::move(NodeOf(node).Hold()));
     for (const ItemRef<VirtTreeItem *> &node : nodes)
         if (!(m_multiSelection ? FireItemState(&TreeView::OnVirtualSelectionChanged, node)
-                               : FireState(&TreeView::OnVirtualSelectionChanged, node)))
+                               : FireWholeState(&TreeView::OnVirtualSelectionChanged, node)))
             return false;
     return true;
 }
