@@ -218,13 +218,11 @@ void TreeView::impl::onClicked(const QModelIndex &clicked)
             if (!Fire(&TreeView::OnItemClicked, ItemOf(item)))
                 return;
     }
-    // The click ends a multi-selection press, whose Changed it brings unless
-    // that press already had it (its release was lost for a while).
-    if (m_multiSelection) {
-        TreeViewQt *now = Tree();
-        if (now && now->ClickEndsPress())
-            FireClosing(&TreeView::OnMultiSelectionChanged);
-    }
+    // The click ends the press, and closes the change the press opened,
+    // whatever the mode has become since; none where the press opened none.
+    TreeViewQt *now = Tree();
+    if (now && now->ClickEndsPress())
+        FireClosing(&TreeView::OnMultiSelectionChanged);
 }
 
 void TreeView::impl::checkRangeByClick(QStandardItem *item, bool onContent)
