@@ -545,6 +545,25 @@ const Case kCases[] = {
                                  }),
                    std::vector<std::string>{});
      }},
+    // A mode the enum does not name is the check-box mode, as any mode but
+    // none is: the tree is in a mode it knows.
+    {"ACheckModeTheEnumDoesNotNameIsTheCheckBoxMode",
+     [](HandlerTree &t) {
+         for (const int mode : {2, -1, 0x7fffffff}) {
+             t.tree->SetCheckMode(TreeView::CheckModeNone);
+             t.tree->SetCheckMode(static_cast<TreeView::CheckMode>(mode));
+             EXPECT_EQ(t.tree->GetCheckMode(), TreeView::CheckModeCheckBoxes) << mode;
+             EXPECT_TRUE(t.tree->IsSetMultiSelection());
+             EXPECT_EQ(changesDuring(t,
+                                     [&] {
+                                         QTest::mouseClick(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                                           t.widget->visualRect(t.b->index()).center());
+                                     }),
+                       std::vector<std::string>{})
+                 << mode;
+             EXPECT_NE(t.pointWith(t.a11, 32), QPoint(-1, -1)) << mode;
+         }
+     }},
     {"PressWhoseChangingDisablesTheTreeUntilChanged",
      [](HandlerTree &t) {
          t.tree->OnMultiSelectionChanged.Subscribe([&t] { t.tree->Enable(true, true); });
