@@ -71,8 +71,6 @@ struct Emission
     int directs = 0;           // the event's direct subscribers
     std::vector<int> reached;  // their places that heard it, 0 first
     bool heardBy(int place) const { return std::find(reached.begin(), reached.end(), place) != reached.end(); }
-    // A close the control gave with no change of it open (OpenPairs).
-    bool unpaired = false;
     // Its later subscribers cannot be told from those of another firing of
     // the event paused at the same place: who heard it is not known.
     bool unsure = false;

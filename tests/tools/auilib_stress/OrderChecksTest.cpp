@@ -203,8 +203,8 @@ TEST(OrderChecks, EveryCloseASubscriberHearsFollowsAnOpeningItHeard)
         {"bound: an opening never closed", true,
          {{kBegin, 0, 0, 0}, {kEnd, 0, 0, 0}, {kBegin, 1, -1, 0}},
          "had no OnSelectionEnd by the end of the step (1 open to the subscriber h2)"},
-        {"a close the control gives with nothing open closes nothing, for any subscriber", false,
-         {{kEnd, 0, 0, 0}, {kEnd, 1, 1, 0}}, nullptr},
+        {"the control gives a close with nothing open", false, {{kEnd, 0, 0, 0}, {kEnd, 1, 1, 0}},
+         "the control gave OnSelectionEnd() with no OnSelectionBegin open"},
     });
 }
 
