@@ -29,8 +29,9 @@ struct Heard
     bool names = false;
     bool follows = false;
     QPersistentModelIndex item;
-    // A report of the control's whole selection (a single selection), which
-    // any newer report of the event replaces, whichever row it names.
+    // A report of the control's whole selection (a single selection) as
+    // well as of its item, which any newer report of the whole selection
+    // replaces, whichever row it names.
     bool whole = false;
     // No delivery waited behind it (EventGate::Waiting): everything raised
     // before it has gone out.

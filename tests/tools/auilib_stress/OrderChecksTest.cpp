@@ -250,6 +250,21 @@ TEST(OrderChecks, ALaterSubscriberHearsAnItemsReportUnlessANewerOneOfTheSameItem
           {kRow, 1, 1, 1, 0, true, true}, {kRow, 1, 1, 0, 2, true, true}, {kSelection, 0, 0, 0},
           {kSelection, 1, 1, 0}},
          "heard OnItemSelectionChanged(2) after OnItemSelectionChanged(0) h1, a newer report of the same"},
+        // SetSel(b) in a multiple selection, h1 switching to a single one
+        // and selecting c: b's report in hand is about b.
+        {"h1 switches to a single selection and selects c: h2 hears b's report after the newer one of b", false,
+         {{kRow, 0, 0, 0, 1}, {kSwitch}, {kRow, 0, 0, 1, 1, false, true}, {kRow, 1, 1, 1, 1, false, true},
+          {kRow, 0, 0, 1, 2, false, true}, {kRow, 1, 1, 1, 2, false, true}, {kRow, 1, 1, 0, 1}},
+         "heard OnItemSelectionChanged(1) after OnItemSelectionChanged(1) h1, a newer report of the same item"},
+        {"... and not at all", false,
+         {{kRow, 0, 0, 0, 1}, {kSwitch}, {kRow, 0, 0, 1, 1, false, true}, {kRow, 1, 1, 1, 1, false, true},
+          {kRow, 0, 0, 1, 2, false, true}, {kRow, 1, 1, 1, 2, false, true}},
+         nullptr},
+        // SetSel(b) in a single selection, h1 switching to a multiple one and
+        // deselecting b.
+        {"h1 switches to a multiple selection and deselects b: h2 hears b's report after the newer one of b", false,
+         {{kRow, 0, 0, 0, 1, false, true}, {kSwitch}, {kRow, 0, 0, 1, 1}, {kRow, 1, 1, 1, 1}, {kRow, 1, 1, 0, 1}},
+         "heard OnItemSelectionChanged(1) after OnItemSelectionChanged(1) h1, a newer report of the same item"},
         {"the gate hands d's report on to h2 from inside h1's call, deeper down: h2 heard it", false,
          {{kRow, 0, 0, 0, 3}, {kRow, 1, 1, 2, 3}, {kSelection, 0, 0, 0}, {kSelection, 1, 1, 0}}, nullptr},
         {"... while h1's own report of c is on its way to h2 too: each is told by its item", false,
