@@ -449,6 +449,36 @@ void Oracle::stepStarts(World &world)
 {
     // What the event loop delivered between the steps is whole.
     firingsOver();
+    checkWaitingStep(world);
+}
+
+void Oracle::stepEnds(World &world)
+{
+    firingsOver();
+    // Events still held are delivered from the event loop, where their
+    // handlers may act yet, and a change whose release can no longer come
+    // is closed from there too: the step is judged when they are out.
+    if (EventGate::Waiting() > 0 || m_order.anyOpen()) {
+        m_stepCheckWaits = true;
+        m_waitedStep = Progress::instance().step();
+        return;
+    }
+    checkStep(world);
+}
+
+void Oracle::sequenceEnds(World &world)
+{
+    // No next step judges the last one: the event loop's round that would
+    // have come before it delivers what the step left waiting, and the step
+    // is judged as any other.
+    QCoreApplication::processEvents();
+    firingsOver();
+    checkWaitingStep(world);
+    firingsOver();
+}
+
+void Oracle::checkWaitingStep(World &world)
+{
     if (!m_callCheckWaits && !m_stepCheckWaits)
         return;
     // A control closes a change whose release can no longer come from a call
@@ -468,20 +498,6 @@ void Oracle::stepStarts(World &world)
         checkCall(world);
     if (m_stepCheckWaits)
         checkStep(world);
-}
-
-void Oracle::stepEnds(World &world)
-{
-    firingsOver();
-    // Events still held are delivered from the event loop, where their
-    // handlers may act yet, and a change whose release can no longer come
-    // is closed from there too: the step is judged when they are out.
-    if (EventGate::Waiting() > 0 || m_order.anyOpen()) {
-        m_stepCheckWaits = true;
-        m_waitedStep = Progress::instance().step();
-        return;
-    }
-    checkStep(world);
 }
 
 void Oracle::checkStep(World &world)

@@ -110,6 +110,9 @@ public:
     // A step begins and ends; its checks wait for the events still held.
     void stepStarts(World &world);
     void stepEnds(World &world);
+    // The sequence's last step is over: what its checks waited for is
+    // judged before the world goes.
+    void sequenceEnds(World &world);
 
     // The outermost call (a step, or a handler the event loop ran between
     // steps) while it lives; when it ends, what its last handler left is
@@ -140,6 +143,9 @@ private:
     void promiseKept(AUILib::BaseGUIObject *control, const std::string &broken);
     void checkSameRow(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery,
                       long long firing);
+    // What the checks of a step that waited for its held events judge once
+    // they are out (or nothing, when events still wait).
+    void checkWaitingStep(World &world);
     void checkStep(World &world);
     void checkCall(World &world);
     // The order checks of one delivery, to any subscriber (OrderChecks).
