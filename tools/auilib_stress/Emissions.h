@@ -29,8 +29,9 @@ struct Heard
     bool names = false;
     bool follows = false;
     QPersistentModelIndex item;
-    // A report of the control's whole selection (a single selection), which
-    // any newer report of the event replaces, whichever row it names.
+    // A report of the control's whole selection (a single selection) as
+    // well as of its item, which any newer report of the whole selection
+    // replaces, whichever row it names.
     bool whole = false;
     // No delivery waited behind it (EventGate::Waiting): everything raised
     // before it has gone out.
@@ -71,8 +72,6 @@ struct Emission
     int directs = 0;           // the event's direct subscribers
     std::vector<int> reached;  // their places that heard it, 0 first
     bool heardBy(int place) const { return std::find(reached.begin(), reached.end(), place) != reached.end(); }
-    // A close the control gave with no change of it open (OpenPairs).
-    bool unpaired = false;
     // Its later subscribers cannot be told from those of another firing of
     // the event paused at the same place: who heard it is not known.
     bool unsure = false;

@@ -39,27 +39,23 @@ void OpenPairs::clear()
     m_parties.clear();
 }
 
-std::string OpenPairs::delivered(const Heard &heard, Emission *emission, const Emissions &emissions)
+std::string OpenPairs::delivered(const Heard &heard, const Emission *emission, const Emissions &emissions)
 {
     const Delivery &delivery = *heard.delivery;
     const int step = EventMeanings::pairStep(heard.kind, delivery.event);
     if (step == 0)
         return std::string();
     Control &control = m_controls[heard.control];
+    const std::string partner = partnerOf(delivery.event);
     // The control's own count, as its first direct subscribers hear it.
     if (!delivery.bound && emission && delivery.place == 0) {
-        if (step > 0) {
+        if (step > 0)
             ++control.open;
-        } else if (control.open > 0) {
+        else if (control.open > 0)
             --control.open;
-        } else {
-            // A close with nothing open (a release after the mode changed)
-            // closes nothing, for every subscriber.
-            emission->unpaired = true;
-            ++control.unpaired;
-        }
+        else
+            return "the control gave " + delivery.call() + " with no " + partner + " open";
     }
-    const std::string partner = partnerOf(delivery.event);
     if (!emissions.listens(heard.control, partner, delivery.party) ||
         emissions.bound(heard.control, partner, delivery.party) != delivery.bound)
         return std::string();
@@ -81,14 +77,8 @@ std::string OpenPairs::delivered(const Heard &heard, Emission *emission, const E
         --party.open;
         return std::string();
     }
-    if (delivery.bound) {
-        if (party.unpairedTaken < control.unpaired) {
-            ++party.unpairedTaken;
-            return std::string();
-        }
-    } else if (!emission || emission->unpaired) {
+    if (!delivery.bound && !emission)
         return std::string();
-    }
     return head + " with no " + partner + " open (it heard " + counts(party.openings, party.closes) + ")";
 }
 

@@ -13,7 +13,9 @@
 // change closes must see it close, also when the release that would close
 // it never comes; and it must never hear a close it heard no opening of,
 // nor hold more changes open than the control has: B B E E and B E, never
-// B E E, nor B after its own E. A later subscriber that was not told an
+// B E E, nor B after its own E. Nor does the control give a close while
+// none of its changes is open (a click whose press opened none). A later
+// subscriber that was not told an
 // opening (a newer opening or close of the change went out first) is not
 // told its close either. A bound subscriber hears them all, later, in the
 // order they were given. A subscriber that hears one of the pair bound and
@@ -26,7 +28,7 @@ public:
     // A delivery of one of the control's events to one of its subscribers,
     // direct ones with the firing it belongs to (null where the run cannot
     // tell). Answers what it broke, empty when nothing.
-    std::string delivered(const Heard &heard, Emission *emission, const Emissions &emissions);
+    std::string delivered(const Heard &heard, const Emission *emission, const Emissions &emissions);
     // Whether some subscriber has a change open now.
     bool anyOpen() const;
     // Once the step's events are out: what a subscriber of a control that
@@ -42,15 +44,13 @@ private:
 
     struct Control
     {
-        int open = 0;         // as its first direct subscribers hear the firings
-        int unpaired = 0;     // closes it gave with nothing open
+        int open = 0; // as its first direct subscribers hear the firings
     };
     struct Party
     {
         int open = 0;
         int openings = 0;
         int closes = 0;
-        int unpairedTaken = 0; // of the control's unpaired closes, those it heard with nothing open
         std::string label;
         std::string opener;
         std::string closer;

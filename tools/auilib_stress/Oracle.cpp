@@ -10,7 +10,6 @@
 #include "OperationTable.h"
 #include "Progress.h"
 #include "Reactions.h"
-#include "ReplacedReports.h"
 #include "StressOptions.h"
 #include "TreeView.h"
 
@@ -121,9 +120,7 @@ void Oracle::setUp(const StressOptions &options)
 
 void Oracle::sequenceStarts()
 {
-    m_emissions.clear();
-    m_rowOrder.clear();
-    m_pairs.clear();
+    m_order.clear();
     m_reports.clear();
     m_effects.clear();
     m_promises.clear();
@@ -133,12 +130,21 @@ void Oracle::sequenceStarts()
 
 void Oracle::subscribed(int control, const std::string &event, std::vector<Emissions::Listener> listeners)
 {
-    m_emissions.subscribed(control, event, std::move(listeners));
+    m_order.subscribed(control, event, std::move(listeners));
 }
 
 void Oracle::fail(Check check, const std::string &what)
 {
     CrashReport::broken(kNames[check], what);
+}
+
+void Oracle::orderBroken(OrderChecks::Check check, const std::string &what)
+{
+    const Check broken = check == OrderChecks::Check::Pairs         ? Pairs
+                         : check == OrderChecks::Check::RowOrdering ? RowOrdering
+                                                                    : Replaced;
+    if (on(broken))
+        fail(broken, what);
 }
 
 void Oracle::delivered(unsigned serial, int control, const Delivery &delivery, int level)
@@ -186,22 +192,7 @@ long long Oracle::checkOrder(const World::Control &entry, BaseGUIObject &control
     heard.level = level;
     heard.nothingWaits = EventGate::Waiting() == 0;
     identify(heard, control, delivery);
-    Emission *emission = nullptr;
-    if (!delivery.bound) {
-        emission = m_emissions.delivered(heard, [this](const Emission &whole) { judge(whole); });
-        if (emission && delivery.place > 0 && on(Replaced)) {
-            const std::string stale = ReplacedReports::stale(heard, *emission, m_emissions);
-            if (!stale.empty())
-                fail(Replaced, entry.name + ": " + stale);
-        }
-    }
-    const std::string pairs = m_pairs.delivered(heard, emission, m_emissions);
-    if (!pairs.empty() && on(Pairs))
-        fail(Pairs, entry.name + ": " + pairs);
-    const std::string order = m_rowOrder.delivered(heard, emission, m_emissions);
-    if (!order.empty() && on(RowOrdering))
-        fail(RowOrdering, entry.name + ": " + order);
-    return emission ? emission->seq : 0;
+    return m_order.delivered(heard);
 }
 
 void Oracle::identify(Heard &heard, BaseGUIObject &control, const Delivery &delivery)
@@ -234,23 +225,11 @@ void Oracle::identify(Heard &heard, BaseGUIObject &control, const Delivery &deli
         heard.whole = static_cast<ListBox &>(control).IsSingleSelection();
 }
 
-void Oracle::judge(const Emission &emission)
-{
-    // No later subscriber of a whole firing is told anything more.
-    m_firstTold.erase(emission.seq);
-    if (!on(Replaced))
-        return;
-    const std::string untold = ReplacedReports::untold(emission, m_emissions, controlsNow());
-    if (!untold.empty())
-        fail(Replaced, untold);
-}
-
 void Oracle::firingsOver()
 {
     // A step may run inside a handler's own event loop: the firings under
     // way around it are not over.
-    m_emissions.finish(Reactions::level(), [this](const Emission &whole) { judge(whole); });
-    m_rowOrder.firingsOver();
+    m_order.firingsOver(Reactions::level());
 }
 
 ControlsNow Oracle::controlsNow()
@@ -439,7 +418,7 @@ Oracle::Start Oracle::operationStarts(World &world, BaseGUIObject &control, cons
             if (World::Control *entry = world.find(&control)) {
                 m_reports.forget(entry->id);
                 if (operation.name == "SetSingleSelection" || operation.name == "SetMultiSelection")
-                    m_emissions.modeSwitched(entry->id);
+                    m_order.modeSwitched(entry->id);
             }
         start.size = sizeOf(control);
         start.paints = PaintCounter::count();
@@ -470,13 +449,43 @@ void Oracle::stepStarts(World &world)
 {
     // What the event loop delivered between the steps is whole.
     firingsOver();
+    checkWaitingStep(world);
+}
+
+void Oracle::stepEnds(World &world)
+{
+    firingsOver();
+    // Events still held are delivered from the event loop, where their
+    // handlers may act yet, and a change whose release can no longer come
+    // is closed from there too: the step is judged when they are out.
+    if (EventGate::Waiting() > 0 || m_order.anyOpen()) {
+        m_stepCheckWaits = true;
+        m_waitedStep = Progress::instance().step();
+        return;
+    }
+    checkStep(world);
+}
+
+void Oracle::sequenceEnds(World &world)
+{
+    // No next step judges the last one: the event loop's round that would
+    // have come before it delivers what the step left waiting, and the step
+    // is judged as any other.
+    QCoreApplication::processEvents();
+    firingsOver();
+    checkWaitingStep(world);
+    firingsOver();
+}
+
+void Oracle::checkWaitingStep(World &world)
+{
     if (!m_callCheckWaits && !m_stepCheckWaits)
         return;
     // A control closes a change whose release can no longer come from a call
     // it posted, and a bound subscriber hears its close from there; the timer
     // of this step may have come first. A bound handler run there may post
     // the close of a change it opened: a few more rounds let it arrive.
-    for (int round = 0; round < kPostedRounds && m_pairs.anyOpen(); ++round)
+    for (int round = 0; round < kPostedRounds && m_order.anyOpen(); ++round)
         QCoreApplication::sendPostedEvents();
     // Still held after the event loop ran: nothing can be judged of that step.
     if (EventGate::Waiting() > 0) {
@@ -491,29 +500,13 @@ void Oracle::stepStarts(World &world)
         checkStep(world);
 }
 
-void Oracle::stepEnds(World &world)
-{
-    firingsOver();
-    // Events still held are delivered from the event loop, where their
-    // handlers may act yet, and a change whose release can no longer come
-    // is closed from there too: the step is judged when they are out.
-    if (EventGate::Waiting() > 0 || m_pairs.anyOpen()) {
-        m_stepCheckWaits = true;
-        m_waitedStep = Progress::instance().step();
-        return;
-    }
-    checkStep(world);
-}
-
 void Oracle::checkStep(World &world)
 {
     OwnTime own(m_cost.get());
     const std::string after =
         m_stepCheckWaits ? " (after step " + std::to_string(m_waitedStep) + ", once its held events were out)" : "";
     m_stepCheckWaits = false;
-    const std::string open = m_pairs.check(controlsNow());
-    if (!open.empty() && on(Pairs))
-        fail(Pairs, open + after);
+    m_order.stepOver(after);
     const std::string report = m_reports.check(world);
     if (!report.empty() && on(LastReport))
         fail(LastReport, report + after);

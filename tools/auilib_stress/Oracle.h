@@ -6,9 +6,8 @@
 #include "Emissions.h"
 #include "HandlerEffects.h"
 #include "LastReports.h"
-#include "OpenPairs.h"
+#include "OrderChecks.h"
 #include "Promises.h"
-#include "RowOrder.h"
 #include "World.h"
 
 #include <QPersistentModelIndex>
@@ -111,6 +110,9 @@ public:
     // A step begins and ends; its checks wait for the events still held.
     void stepStarts(World &world);
     void stepEnds(World &world);
+    // The sequence's last step is over: what its checks waited for is
+    // judged before the world goes.
+    void sequenceEnds(World &world);
 
     // The outermost call (a step, or a handler the event loop ran between
     // steps) while it lives; when it ends, what its last handler left is
@@ -141,10 +143,12 @@ private:
     void promiseKept(AUILib::BaseGUIObject *control, const std::string &broken);
     void checkSameRow(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery,
                       long long firing);
+    // What the checks of a step that waited for its held events judge once
+    // they are out (or nothing, when events still wait).
+    void checkWaitingStep(World &world);
     void checkStep(World &world);
     void checkCall(World &world);
-    // The order checks of one delivery, to any subscriber (OpenPairs,
-    // RowOrder, ReplacedReports).
+    // The order checks of one delivery, to any subscriber (OrderChecks).
     // The firing the delivery belongs to, 0 where the run cannot tell.
     long long checkOrder(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery,
                          int level);
@@ -153,8 +157,8 @@ private:
     // Every firing is whole: the reports among them a later subscriber
     // was not told are judged.
     void firingsOver();
-    void judge(const Emission &emission);
-    ControlsNow controlsNow();
+    static ControlsNow controlsNow();
+    void orderBroken(OrderChecks::Check check, const std::string &what);
 
     // The row one delivery named to its first direct subscriber, by identity,
     // for the subscribers after it: by firing (Emission::seq).
@@ -167,9 +171,10 @@ private:
 
     bool m_skipped[10] = {};
     std::map<long long, FirstTold> m_firstTold;
-    Emissions m_emissions;
-    OpenPairs m_pairs;
-    RowOrder m_rowOrder;
+    OrderChecks m_order{controlsNow(),
+                        [this](OrderChecks::Check check, const std::string &what) { orderBroken(check, what); },
+                        // No later subscriber of a whole firing is told anything more.
+                        [this](long long firing) { m_firstTold.erase(firing); }};
     LastReports m_reports;
     HandlerEffects m_effects;
     Promises m_promises;

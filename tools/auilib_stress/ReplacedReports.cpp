@@ -19,15 +19,17 @@ bool ReplacedReports::replaces(const Emission &older, const Emission &newer, boo
         return newer.told == EventMeanings::Told::Opening || newer.told == EventMeanings::Told::Closing;
     if (older.told == EventMeanings::Told::State)
         return true;
-    // A handler switched between a single selection (whose reports tell the
-    // whole selection) and a multiple one (each item's own): whether the one
-    // tells what the other told is not judged.
-    if (older.whole != newer.whole || older.wholeUnsure || newer.wholeUnsure)
-        return lenient;
-    if (older.whole)
+    // Both name their items by identity: the same one, wherever it is now,
+    // whichever way each was given.
+    if (newer.item.isValid() && older.item.isValid() && QModelIndex(newer.item) == QModelIndex(older.item))
         return true;
-    // Both name their items by identity: the same one, wherever it is now.
-    return newer.item.isValid() && older.item.isValid() && QModelIndex(newer.item) == QModelIndex(older.item);
+    // Another item's: only a report of the whole selection (a single one's)
+    // replaces one of the whole selection. Where a handler switched the mode
+    // while one of them may have waited, which way it was given is not
+    // known.
+    if (older.wholeUnsure || newer.wholeUnsure)
+        return lenient;
+    return older.whole && newer.whole;
 }
 
 std::string ReplacedReports::untold(const Emission &emission, const Emissions &emissions, const ControlsNow &now)

@@ -13,7 +13,9 @@
 // state (a row of a multiple selection, a tree item) is replaced only by a
 // newer report of the same item, by identity, wherever its row is by then:
 // another item's report given under the same row number tells nothing of
-// it. An opening is replaced by a newer opening or close of its change (and
+// it. A single selection's report tells the whole selection as well, and is
+// also replaced by any newer one of the whole selection; a report is about
+// its item whatever the mode has become since. An opening is replaced by a newer opening or close of its change (and
 // may be heard after a newer one: B B E E). What the run does not follow by
 // identity (a tab, a virtual item) and news, which always go out, are not
 // judged here.
@@ -30,7 +32,8 @@ public:
     static std::string stale(const Heard &heard, const Emission &emission, const Emissions &emissions);
 
 private:
-    // Whether the newer report tells the state the older one told; across a
-    // switch between a single and a multiple selection, `lenient`.
+    // Whether the newer report tells the state the older one told; where a
+    // switch between a single and a multiple selection leaves unknown
+    // whether the two told the whole selection, `lenient`.
     static bool replaces(const Emission &older, const Emission &newer, bool lenient);
 };

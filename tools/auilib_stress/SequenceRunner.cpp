@@ -332,6 +332,7 @@ bool SequenceRunner::runSequence(long long sequence)
         });
         timer.start(0);
         loop.exec();
+        Oracle::instance().sequenceEnds(world);
         Progress::instance().enter(sequence, m_options.steps, "teardown");
     }
     // Whatever is left on the screen goes out of sight before the next sequence.

@@ -222,6 +222,17 @@ public:
     {
         return fire<Told::ItemState>(event, event, std::forward<Values>(values)...);
     }
+    // FireItemState for a report of one item's state that tells the whole
+    // state as well: in a single selection, an item's report says which one
+    // is selected. Any newer report of the whole state replaces it, and so
+    // does a newer report of its item given either way. The control may
+    // switch between the two ways of reporting while a report is on its
+    // way: each stays a report about its own item.
+    template <class T, class... Args, class... Values>
+    bool FireWholeState(EventSignal<void(Args...)> T::*event, Values &&...values)
+    {
+        return fire<Told::WholeState>(event, event, std::forward<Values>(values)...);
+    }
 
     // Whether Fire of the event would reach anyone: a caller asks before it
     // makes the item reference the event names, which a fill would otherwise
@@ -531,15 +542,33 @@ private:
     }
 
     // What an event tells: news, a report of state that a newer one
-    // replaces (FireState, FireItemState), or the opening or close of a
-    // change (FireOpening, FireClosing).
-    enum class Told { News, State, ItemState, Opening, Closing };
+    // replaces (FireState, FireItemState, FireWholeState), or the opening
+    // or close of a change (FireOpening, FireClosing).
+    enum class Told { News, State, ItemState, WholeState, Opening, Closing };
     struct Report
     {
         // The state reported; null for news.
         const void *state = nullptr;
         std::uint64_t raised = 0;
     };
+
+    // A report of the whole state is noted, and asked after, both as its
+    // item's and as the whole state's (EventGate keeps a note of each).
+    template <Told told>
+    static void noteTold(const Report &report, const EventGate::About &about)
+    {
+        EventGate::Told(report.state, about, report.raised);
+        if constexpr (told == Told::WholeState)
+            EventGate::Told(report.state, EventGate::About(), report.raised);
+    }
+    template <Told told>
+    static bool outdated(const Report &report, const EventGate::About &about)
+    {
+        if constexpr (told == Told::WholeState)
+            if (EventGate::Outdated(report.state, EventGate::About(), report.raised))
+                return true;
+        return EventGate::Outdated(report.state, about, report.raised);
+    }
 
     template <Told told, class T, class... StateArgs, class... Args, class... Values>
     bool fire(EventSignal<void(StateArgs...)> T::*state, EventSignal<void(Args...)> T::*event, Values &&...values)
@@ -577,7 +606,7 @@ private:
     static EventGate::About aboutOf(const Held &held)
     {
         EventGate::About about;
-        if constexpr (told == Told::ItemState) {
+        if constexpr (told == Told::ItemState || told == Told::WholeState) {
             auto [item, row] = ValueAt<Held, 0>::Identity(std::get<0>(held));
             about.item = item;
             if (row.isValid())
@@ -603,8 +632,8 @@ private:
                     return false;
                 // A handler before this one changed the state, and its
                 // newer report reached this subscriber already.
-                if constexpr (told == Told::State || told == Told::ItemState) {
-                    if (EventGate::Outdated(report.state, about, report.raised))
+                if constexpr (told == Told::State || told == Told::ItemState || told == Told::WholeState) {
+                    if (outdated<told>(report, about))
                         return true;
                 }
             }
@@ -620,7 +649,7 @@ private:
     template <Told told, class T, class Event, class Tuple, std::size_t... I>
     bool emitNow(Event event, Report report, Tuple &&values, std::index_sequence<I...> order)
     {
-        constexpr bool isState = told == Told::State || told == Told::ItemState;
+        constexpr bool isState = told == Told::State || told == Told::ItemState || told == Told::WholeState;
         constexpr bool isChange = told == Told::Opening || told == Told::Closing;
         if (!CanDeliver())
             return false;
@@ -666,7 +695,7 @@ private:
                              const_cast<void *>(static_cast<const void *>(&rest)));
         }
         if constexpr (isState)
-            EventGate::Told(report.state, about, report.raised);
+            noteTold<told>(report, about);
         rest();
         return IsLive();
     }

@@ -46,7 +46,8 @@ public:
     // does; false when nothing moved.
     bool MoveItems(std::vector<QStandardItem *> &items, QStandardItem *target, bool asChild);
     // Called by the click that ends a press: whether the click brings the
-    // press's Changed (false when the press had it already, its release lost).
+    // press's Changed, owed by a press that opened a change and still open
+    // (not when its release was lost and the press had it already).
     bool ClickEndsPress();
     using QTreeView::edit;
     // Where the last mouse button went down or up, in viewport coordinates.
@@ -123,8 +124,6 @@ private:
     QPoint m_pressShift;
     // A multi-selection press fired Changing and its Changed is still owed.
     bool m_changedOwed = false;
-    // The press's Changed came before its release (the release was lost).
-    bool m_changedGiven = false;
     // Inside a press's Changing and Qt's handling of it.
     bool m_pressing = false;
     // The release was lost while the press was under way.

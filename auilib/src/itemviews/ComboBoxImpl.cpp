@@ -357,8 +357,17 @@ bool ComboBox::impl::IsAutoComplete() const
 void ComboBox::impl::SetEditSel(int start, int length)
 {
     ComboBoxQt *widget = combo();
-    if (widget && widget->lineEdit())
-        widget->lineEdit()->setSelection(start, length);
+    QLineEdit *field = widget ? widget->lineEdit() : nullptr;
+    if (!field)
+        return;
+    // A length past the end of the text selects to its end, and is handed
+    // to Qt as just that: Qt adds it to the start in int, and a sum that
+    // overflows leaves a selection ending before it starts, which the next
+    // deletion walks off the text with.
+    const int size = field->text().size();
+    if (start >= 0 && start <= size && length > size - start)
+        length = size - start;
+    field->setSelection(start, length);
 }
 
 int ComboBox::impl::SelectionLength() const

@@ -266,8 +266,10 @@ bool ListBox::impl::fireItemSelectionChanged(int row)
 
 bool ListBox::impl::fireItemSelectionChanged(const ItemRef<int> &row)
 {
-    // In a single selection every row's report tells which one is selected.
-    return m_singleSelection ? FireState(&ListBox::OnItemSelectionChanged, row)
+    // In a single selection every row's report tells which one is selected;
+    // in either it is about its row, whatever the mode becomes before a
+    // later subscriber's turn.
+    return m_singleSelection ? FireWholeState(&ListBox::OnItemSelectionChanged, row)
                              : FireItemState(&ListBox::OnItemSelectionChanged, row);
 }
 

@@ -667,6 +667,11 @@ void TreeView::impl::SetCheckMode(TreeView::CheckMode mode)
         return;
     if (!Tree() || !Model())
         return;
+    // Any mode but none shows check boxes: a value the enum does not name
+    // is the check-box mode, not a third one the tree's gestures know
+    // nothing of.
+    if (mode != TreeView::CheckModeNone)
+        mode = TreeView::CheckModeCheckBoxes;
     // The mode is whole before a handler of what it changed runs.
     EventGate::Hold hold;
     if (mode != TreeView::CheckModeNone) {

@@ -218,13 +218,11 @@ void TreeView::impl::onClicked(const QModelIndex &clicked)
             if (!Fire(&TreeView::OnItemClicked, ItemOf(item)))
                 return;
     }
-    // The click ends a multi-selection press, whose Changed it brings unless
-    // that press already had it (its release was lost for a while).
-    if (m_multiSelection) {
-        TreeViewQt *now = Tree();
-        if (now && now->ClickEndsPress())
-            FireClosing(&TreeView::OnMultiSelectionChanged);
-    }
+    // The click ends the press, and closes the change the press opened,
+    // whatever the mode has become since; none where the press opened none.
+    TreeViewQt *now = Tree();
+    if (now && now->ClickEndsPress())
+        FireClosing(&TreeView::OnMultiSelectionChanged);
 }
 
 void TreeView::impl::checkRangeByClick(QStandardItem *item, bool onContent)
@@ -334,9 +332,10 @@ bool TreeView::impl::reportItems(const QItemSelection &off, const QItemSelection
             if (QStandardItem *item = model->itemFromIndex(index))
                 items.push_back(std::move(ItemOf(item).Hold()));
     for (const ItemRef<QStandardItem *> &item : items)
-        // In a single selection every item's report tells which one is selected.
+        // In a single selection every item's report tells which one is
+        // selected; in either it is about its item.
         if (!(m_multiSelection ? FireItemState(&TreeView::OnSelectionChanged, item)
-                               : FireState(&TreeView::OnSelectionChanged, item)))
+                               : FireWholeState(&TreeView::OnSelectionChanged, item)))
             return false;
     return true;
 }
@@ -351,7 +350,7 @@ bool TreeView::impl::reportNodes(const QItemSelection &off, const QItemSelection
                 nodes.push_back(std::move(NodeOf(node).Hold()));
     for (const ItemRef<VirtTreeItem *> &node : nodes)
         if (!(m_multiSelection ? FireItemState(&TreeView::OnVirtualSelectionChanged, node)
-                               : FireState(&TreeView::OnVirtualSelectionChanged, node)))
+                               : FireWholeState(&TreeView::OnVirtualSelectionChanged, node)))
             return false;
     return true;
 }

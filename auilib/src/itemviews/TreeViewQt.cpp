@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace AUILib {
 
@@ -327,7 +328,6 @@ void TreeViewQt::mousePressEvent(QMouseEvent *event)
         if (!self)
             return;
     }
-    m_changedGiven = false;
     auto d = impl();
     // What Qt's own press handling changes (the current row, the selection,
     // an expansion) reaches the handlers once Qt is done with the press.
@@ -557,11 +557,10 @@ void TreeViewQt::mouseDoubleClickEvent(QMouseEvent *event)
 
 bool TreeViewQt::ClickEndsPress()
 {
-    m_changedOwed = false;
-    if (!m_changedGiven)
-        return true;
-    m_changedGiven = false;
-    return false;
+    // Only a press that opened a change and has not closed it yet: one in
+    // check-box mode or on a virtual tree opened none, one with a modifier
+    // closed its own, one whose release was lost had its close already.
+    return std::exchange(m_changedOwed, false);
 }
 
 void TreeViewQt::releaseLost()
@@ -578,7 +577,6 @@ void TreeViewQt::giveOwedChanged()
 {
     m_changedOwed = false;
     m_releaseLost = false;
-    m_changedGiven = true;
     if (auto d = impl())
         d->FireClosing(&TreeView::OnMultiSelectionChanged);
 }

@@ -446,6 +446,28 @@ TEST_F(ComboBoxFixture, TextFieldOperationsNeedATextField)
     EXPECT_FALSE(balloon->isVisible()) << "the text field goes, its balloon too";
 }
 
+// A length past the end of the text selects to its end, whatever the start:
+// Qt adds the two in int, and a selection that ended before it started sent
+// the next deletion off the text.
+TEST_F(ComboBoxFixture, AnEditSelectionPastTheEndOfTheTextEndsThere)
+{
+    const struct
+    {
+        int start, length;
+        const char *left;
+    } cases[] = {{6, INT_MAX, "hello "}, {1, INT_MAX, "h"}, {11, INT_MAX, "hello worl"}};
+    combo.SetEditable(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + ", " + std::to_string(c.length));
+        combo.SetCurrentText(L"hello world");
+        combo.SetEditSel(c.start, c.length);
+        EXPECT_EQ(combo.SelectionStart(), c.start == 11 ? -1 : c.start);
+        EXPECT_EQ(combo.SelectionLength(), 11 - c.start);
+        QTest::keyClick(widget()->lineEdit(), Qt::Key_Backspace);
+        EXPECT_EQ(widget()->lineEdit()->text().toStdString(), c.left);
+    }
+}
+
 TEST_F(ComboBoxFixture, DropDownCompletionAndAddingOnEnter)
 {
     combo.AddItem(L"apple", any());

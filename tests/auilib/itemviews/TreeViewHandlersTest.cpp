@@ -218,6 +218,20 @@ void expectChangedAfterPress(HandlerTree &t, const std::function<void()> &changi
     t.tree->OnMultiSelectionChanged.Unsubscribe(changedId);
 }
 
+// The opening and close of a multiple selection's change, as one subscriber
+// of each hears them, while `gesture` runs: every close follows the opening
+// it closes, none comes without one.
+std::vector<std::string> changesDuring(HandlerTree &t, const std::function<void()> &gesture)
+{
+    std::vector<std::string> seen;
+    const int changingId = t.tree->OnMultiSelectionChanging.Subscribe([&seen] { seen.push_back("changing"); });
+    const int changedId = t.tree->OnMultiSelectionChanged.Subscribe([&seen] { seen.push_back("changed"); });
+    gesture();
+    t.tree->OnMultiSelectionChanging.Unsubscribe(changingId);
+    t.tree->OnMultiSelectionChanged.Unsubscribe(changedId);
+    return seen;
+}
+
 // A handler's rebuild: the item goes and rows are added, one of which most
 // likely gets the address the item had, since the allocator hands the block
 // freed last out first (not under the address sanitizer, which keeps freed
@@ -493,6 +507,62 @@ const Case kCases[] = {
          QTest::mouseRelease(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
                              t.widget->visualRect(t.b->index()).center());
          EXPECT_EQ(seen, (std::vector<std::string>{"changing", "changed"}));
+     }},
+    // A click closes the change its press opened, and none that no press
+    // opened: its press in check-box mode opens none, and one with Shift
+    // opens and closes its own (Qt reports a click for it when the row
+    // pressed last was the same).
+    {"ShiftClickInCheckBoxModeClosesNoChange",
+     [](HandlerTree &t) {
+         t.tree->SetCheckMode(TreeView::CheckModeCheckBoxes);
+         t.tree->SetCurrentItem(t.a11);
+         const QPoint at = t.widget->visualRect(t.a12->index()).center();
+         EXPECT_EQ(changesDuring(
+                       t, [&] { QTest::mouseClick(t.widget->viewport(), Qt::LeftButton, Qt::ShiftModifier, at); }),
+                   std::vector<std::string>{});
+     }},
+    {"ShiftClickOnTheRowPressedLastClosesItsChangeOnce",
+     [](HandlerTree &t) {
+         t.tree->SetMultiSelection(true);
+         const QPoint at = t.widget->visualRect(t.a11->index()).center();
+         QTest::mouseClick(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+         EXPECT_EQ(changesDuring(
+                       t, [&] { QTest::mouseClick(t.widget->viewport(), Qt::LeftButton, Qt::ShiftModifier, at); }),
+                   (std::vector<std::string>{"changing", "changed"}));
+     }},
+    {"ClickOnAVirtualTreeInAMultipleSelectionClosesNoChange",
+     [](HandlerTree &t) {
+         t.tree->SetVirtualMode(true);
+         std::wstring text = L"node";
+         t.tree->AddVirtualTreeItem(text, nullptr, any());
+         t.tree->UpdateVirtualView();
+         t.tree->SetMultiSelection(true);
+         const QRect row = t.widget->visualRect(t.widget->model()->index(0, 0));
+         EXPECT_EQ(changesDuring(t,
+                                 [&] {
+                                     QTest::mouseClick(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                                       row.center());
+                                 }),
+                   std::vector<std::string>{});
+     }},
+    // A mode the enum does not name is the check-box mode, as any mode but
+    // none is: the tree is in a mode it knows.
+    {"ACheckModeTheEnumDoesNotNameIsTheCheckBoxMode",
+     [](HandlerTree &t) {
+         for (const int mode : {2, -1, 0x7fffffff}) {
+             t.tree->SetCheckMode(TreeView::CheckModeNone);
+             t.tree->SetCheckMode(static_cast<TreeView::CheckMode>(mode));
+             EXPECT_EQ(t.tree->GetCheckMode(), TreeView::CheckModeCheckBoxes) << mode;
+             EXPECT_TRUE(t.tree->IsSetMultiSelection());
+             EXPECT_EQ(changesDuring(t,
+                                     [&] {
+                                         QTest::mouseClick(t.widget->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                                           t.widget->visualRect(t.b->index()).center());
+                                     }),
+                       std::vector<std::string>{})
+                 << mode;
+             EXPECT_NE(t.pointWith(t.a11, 32), QPoint(-1, -1)) << mode;
+         }
      }},
     {"PressWhoseChangingDisablesTheTreeUntilChanged",
      [](HandlerTree &t) {

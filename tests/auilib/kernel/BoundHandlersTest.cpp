@@ -419,6 +419,54 @@ Subscribers::Outcome aTreeSelectionReplaced(Subscribers &f, const Layout &later,
     return Subscribers::Outcome{*told, selected.size() == 1 ? itemText(tree, selected.front()) : "none"};
 }
 
+// SetSel(b) in one kind of selection, whose first handler switches the list
+// to the other kind and then selects c (now single) or deselects b (now
+// multiple). b's report, given the one way, is still about b: the newer
+// report of b, given the other way, replaces it.
+Subscribers::Outcome aListSelectionSwitched(Subscribers &f, const Layout &later, bool toSingle)
+{
+    ThreeRows<ListBox> rows;
+    ListBox &list = rows.control;
+    list.SetSingleSelection(!toSingle);
+    auto told = f.subscribe(
+        list.OnItemSelectionChanged, later,
+        [&] {
+            list.SetSingleSelection(toSingle);
+            list.SetSel(toSingle ? 2 : 1, toSingle);
+        },
+        [&](int row) { return rowAndText(row, list.GetItem(row)); });
+    list.SetSel(1);
+    f.deliverPosted();
+    // In a multiple selection no one report tells the state.
+    const std::list<int> selected = list.SelectedItemsIndexes();
+    const bool one = toSingle && selected.size() == 1;
+    return Subscribers::Outcome{*told, one ? rowAndText(selected.front(), list.GetItem(selected.front())) : ""};
+}
+
+// The same of a tree: SelectItem(b), the first handler switching the mode
+// and then selecting c (now single) or deselecting b (now multiple).
+Subscribers::Outcome aTreeSelectionSwitched(Subscribers &f, const Layout &later, bool toSingle)
+{
+    QWidget window;
+    TreeView tree;
+    tree.Create(&window);
+    tree.AddItem(L"a", any());
+    QStandardItem *b = tree.AddItem(L"b", any());
+    QStandardItem *c = tree.AddItem(L"c", any());
+    tree.SetMultiSelection(toSingle);
+    auto told = f.subscribe(
+        tree.OnSelectionChanged, later,
+        [&] {
+            tree.SetMultiSelection(!toSingle);
+            tree.SelectItem(toSingle ? c : b, toSingle);
+        },
+        [&](QStandardItem *item) { return itemText(tree, item); });
+    tree.SelectItem(b, true);
+    f.deliverPosted();
+    const std::list<QStandardItem *> selected = tree.SelectedItems();
+    return Subscribers::Outcome{*told, toSingle && selected.size() == 1 ? itemText(tree, selected.front()) : ""};
+}
+
 const Sequence kSequences[] = {
     {"list box: SetSel, the first handler inserts a row above",
      [](Subscribers &f, const Layout &later) {
@@ -706,6 +754,25 @@ const Sequence kSequences[] = {
      [](Subscribers &f, const Layout &later) { return aTreeSelectionReplaced(f, later, false); },
      {"c"},
      std::vector<std::string>{"b", "c"}},
+    // A report is about its item whatever the mode has become: b's report
+    // in hand gives way to the handler's newer report of b, given the
+    // other way, and is not heard after it.
+    {"list box: SetSel(b) in a multiple selection, the first handler switching to a single one and selecting c",
+     [](Subscribers &f, const Layout &later) { return aListSelectionSwitched(f, later, true); },
+     {"1:b", "2:c"},
+     std::vector<std::string>{"1:b", "1:b", "2:c"}},
+    {"list box: SetSel(b) in a single selection, the first handler switching to a multiple one and deselecting b",
+     [](Subscribers &f, const Layout &later) { return aListSelectionSwitched(f, later, false); },
+     {"1:b"},
+     std::vector<std::string>{"1:b", "1:b"}},
+    {"tree: SelectItem(b) in a multiple selection, the first handler switching to a single one and selecting c",
+     [](Subscribers &f, const Layout &later) { return aTreeSelectionSwitched(f, later, true); },
+     {"b", "c"},
+     std::vector<std::string>{"b", "b", "c"}},
+    {"tree: SelectItem(b) in a single selection, the first handler switching to a multiple one and deselecting b",
+     [](Subscribers &f, const Layout &later) { return aTreeSelectionSwitched(f, later, false); },
+     {"b"},
+     std::vector<std::string>{"b", "b"}},
 };
 
 } // namespace

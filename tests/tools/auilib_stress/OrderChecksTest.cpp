@@ -5,9 +5,7 @@
 // gone, and what the rule allows (B B E E, a report replaced, a bound
 // subscriber hearing later) is no fault.
 #include "Emissions.h"
-#include "OpenPairs.h"
-#include "RowOrder.h"
-#include "ReplacedReports.h"
+#include "OrderChecks.h"
 
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
@@ -50,20 +48,18 @@ struct OrderCase
 };
 
 // A list box a, b, c, d (control 0) whose every event has two handlers, h1
-// and h2, in that order.
+// and h2, in that order, judged by the checks the run makes.
 class OrderRun
 {
 public:
     explicit OrderRun(bool h2Bound)
         : m_model(4, 1)
+        , m_checks(controlsNow(), [this](OrderChecks::Check, const std::string &what) { note(what); })
     {
         for (int row = 0; row < 4; ++row)
             m_model.setItem(row, new QStandardItem(QString(QChar('a' + row))));
         for (const char *event : {kRow, kSelection, kBegin, kEnd})
-            m_emissions.subscribed(0, event, {{false, "h1"}, {h2Bound, h2Bound ? "h2 bound" : "h2"}});
-        m_now.askable = [](int) { return true; };
-        m_now.name = [](int) { return std::string("ListBox#0"); };
-        m_now.describe = [](const Emission &emission) { return "row " + std::to_string(emission.item.row()); };
+            m_checks.subscribed(0, event, {{false, "h1"}, {h2Bound, h2Bound ? "h2 bound" : "h2"}});
     }
 
     void hear(const HeardLine &one)
@@ -73,7 +69,7 @@ public:
             return;
         }
         if (std::string(one.event) == kSwitch) {
-            m_emissions.modeSwitched(0);
+            m_checks.modeSwitched(0);
             return;
         }
         Delivery delivery;
@@ -94,26 +90,27 @@ public:
             heard.names = heard.follows = true;
             heard.item = QPersistentModelIndex(m_model.index(one.row, 0));
         }
-        Emission *emission = nullptr;
-        if (!delivery.bound)
-            emission = m_emissions.delivered(heard, [this](const Emission &whole) { judge(whole); });
-        if (emission && delivery.place > 0)
-            note(ReplacedReports::stale(heard, *emission, m_emissions));
-        note(m_pairs.delivered(heard, emission, m_emissions));
-        note(m_order.delivered(heard, emission, m_emissions));
+        m_checks.delivered(heard);
     }
 
     // The step is over.
     void end()
     {
-        m_emissions.finish(0, [this](const Emission &whole) { judge(whole); });
-        note(m_pairs.check(m_now));
+        m_checks.firingsOver(0);
+        m_checks.stepOver();
     }
 
     const std::string &fault() const { return m_fault; }
 
 private:
-    void judge(const Emission &whole) { note(ReplacedReports::untold(whole, m_emissions, m_now)); }
+    static ControlsNow controlsNow()
+    {
+        ControlsNow now;
+        now.askable = [](int) { return true; };
+        now.name = [](int) { return std::string("ListBox#0"); };
+        now.describe = [](const Emission &emission) { return "row " + std::to_string(emission.item.row()); };
+        return now;
+    }
     void note(const std::string &fault)
     {
         if (m_fault.empty())
@@ -121,10 +118,7 @@ private:
     }
 
     QStandardItemModel m_model;
-    Emissions m_emissions;
-    OpenPairs m_pairs;
-    RowOrder m_order;
-    ControlsNow m_now;
+    OrderChecks m_checks;
     std::string m_fault;
 };
 
@@ -206,8 +200,11 @@ TEST(OrderChecks, EveryCloseASubscriberHearsFollowsAnOpeningItHeard)
          {{kBegin, 0, 0, 0}, {kEnd, 0, 0, 0}, {kBegin, 0, 0, 0}, {kEnd, 0, 0, 0}, {kBegin, 1, -1, 0},
           {kEnd, 1, -1, 0}, {kEnd, 1, -1, 0}},
          "heard OnSelectionEnd() with no OnSelectionBegin open"},
-        {"a close the control gives with nothing open closes nothing, for any subscriber", false,
-         {{kEnd, 0, 0, 0}, {kEnd, 1, 1, 0}}, nullptr},
+        {"bound: an opening never closed", true,
+         {{kBegin, 0, 0, 0}, {kEnd, 0, 0, 0}, {kBegin, 1, -1, 0}},
+         "had no OnSelectionEnd by the end of the step (1 open to the subscriber h2)"},
+        {"the control gives a close with nothing open", false, {{kEnd, 0, 0, 0}, {kEnd, 1, 1, 0}},
+         "the control gave OnSelectionEnd() with no OnSelectionBegin open"},
     });
 }
 
@@ -253,6 +250,21 @@ TEST(OrderChecks, ALaterSubscriberHearsAnItemsReportUnlessANewerOneOfTheSameItem
           {kRow, 1, 1, 1, 0, true, true}, {kRow, 1, 1, 0, 2, true, true}, {kSelection, 0, 0, 0},
           {kSelection, 1, 1, 0}},
          "heard OnItemSelectionChanged(2) after OnItemSelectionChanged(0) h1, a newer report of the same"},
+        // SetSel(b) in a multiple selection, h1 switching to a single one
+        // and selecting c: b's report in hand is about b.
+        {"h1 switches to a single selection and selects c: h2 hears b's report after the newer one of b", false,
+         {{kRow, 0, 0, 0, 1}, {kSwitch}, {kRow, 0, 0, 1, 1, false, true}, {kRow, 1, 1, 1, 1, false, true},
+          {kRow, 0, 0, 1, 2, false, true}, {kRow, 1, 1, 1, 2, false, true}, {kRow, 1, 1, 0, 1}},
+         "heard OnItemSelectionChanged(1) after OnItemSelectionChanged(1) h1, a newer report of the same item"},
+        {"... and not at all", false,
+         {{kRow, 0, 0, 0, 1}, {kSwitch}, {kRow, 0, 0, 1, 1, false, true}, {kRow, 1, 1, 1, 1, false, true},
+          {kRow, 0, 0, 1, 2, false, true}, {kRow, 1, 1, 1, 2, false, true}},
+         nullptr},
+        // SetSel(b) in a single selection, h1 switching to a multiple one and
+        // deselecting b.
+        {"h1 switches to a multiple selection and deselects b: h2 hears b's report after the newer one of b", false,
+         {{kRow, 0, 0, 0, 1, false, true}, {kSwitch}, {kRow, 0, 0, 1, 1}, {kRow, 1, 1, 1, 1}, {kRow, 1, 1, 0, 1}},
+         "heard OnItemSelectionChanged(1) after OnItemSelectionChanged(1) h1, a newer report of the same item"},
         {"the gate hands d's report on to h2 from inside h1's call, deeper down: h2 heard it", false,
          {{kRow, 0, 0, 0, 3}, {kRow, 1, 1, 2, 3}, {kSelection, 0, 0, 0}, {kSelection, 1, 1, 0}}, nullptr},
         {"... while h1's own report of c is on its way to h2 too: each is told by its item", false,
