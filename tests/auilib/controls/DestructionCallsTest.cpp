@@ -12,6 +12,7 @@
 #include "DialogForms.h"
 #include "Edit.h"
 #include "Event.h"
+#include "HangGuard.h"
 #include "HyperLinkElement.h"
 #include "Label.h"
 #include "MultiLineEdit.h"
@@ -49,7 +50,7 @@ void focus(QWidget *widget)
     widget->window()->show();
     QApplication::setActiveWindow(widget->window());
     widget->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, kHangGuardMs));
 }
 
 } // namespace
