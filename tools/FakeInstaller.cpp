@@ -9,8 +9,9 @@
 // the process name "Installer", then exits 0. A file beside the package changes that:
 //   <package>.fail       exit 1, no receipt (as does a package that is not there)
 //   <package>.noreceipt  exit 0, no receipt
-//   <package>.wait       first waits until that file is gone (60 s at most), as
-//                        a long installation works on in its folder; then as above
+//   <package>.wait       first waits until that file is gone (ten minutes at most,
+//                        a bound only on a stand-in its test left behind), as a
+//                        long installation works on in its folder; then as above
 #include "PlistReader.h"
 #include "SystemPaths.h"
 
@@ -124,7 +125,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString package = QFile::decodeName(argv[1]);
-    const QDeadlineTimer waited(60000);
+    const QDeadlineTimer waited(10 * 60 * 1000);
     while (QFileInfo::exists(package + QStringLiteral(".wait")) && !waited.hasExpired())
         QThread::msleep(20);
     if (!QFileInfo::exists(package)) {

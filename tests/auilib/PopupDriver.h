@@ -1,24 +1,27 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 // Drives menus that are shown modally: a timer waits until a popup is on the
-// screen and then acts on it (the act must close it). A popup still open after
-// the deadline is closed, so a faulty test fails instead of hanging.
+// screen and then acts on it (the act must close it). A popup still open the
+// hang guard after it came up is closed, so a faulty test fails instead of
+// hanging; the time counts for each popup, never from when the driver was made.
 class PopupDriver
 {
 public:
     explicit PopupDriver(std::function<void(QMenu *)> act)
         : m_act(std::move(act))
     {
-        m_clock.start();
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start();
@@ -63,14 +66,18 @@ private:
             ++shown;
             m_act(menu);
         }
-        if (m_clock.elapsed() > kDeadlineMs) {
-            if (QWidget *popup = QApplication::activePopupWidget())
-                popup->close();
+        QWidget *popup = QApplication::activePopupWidget();
+        if (popup != m_open) {
+            m_open = popup;
+            m_openSince.start();
+        } else if (popup && m_openSince.elapsed() > kHangGuardMs) {
+            popup->close();
         }
     }
 
-    static constexpr int kDeadlineMs = 10000;
     std::function<void(QMenu *)> m_act;
-    QElapsedTimer m_clock;
+    // The popup open at the last look, and since when.
+    QPointer<QWidget> m_open;
+    QElapsedTimer m_openSince;
     QTimer m_timer;
 };

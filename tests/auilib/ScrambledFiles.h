@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -22,7 +24,7 @@ inline int run(const QStringList &arguments, QByteArray *errors = nullptr)
 {
     QProcess process;
     process.start(tool(), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(kHangGuardMs) || process.exitStatus() != QProcess::NormalExit)
         return -1;
     if (errors)
         *errors = process.readAllStandardError();

@@ -4,11 +4,13 @@
 
 DemoService::DemoService(const QStringList &options)
 {
-    // A bound on its life in case the test dies without killing it.
-    m_process.start(QStringLiteral(ORBEL_DEMO_SERVICE), QStringList{QStringLiteral("--seconds"), QStringLiteral("120")} + options);
+    // A bound on its life in case the test dies without killing it: past the
+    // test's own time-out under CTest, so that no test, however slow, outlives it.
+    m_process.start(QStringLiteral(ORBEL_DEMO_SERVICE),
+                    QStringList{QStringLiteral("--seconds"), QStringLiteral("600")} + options);
     m_process.setReadChannel(QProcess::StandardOutput);
     // A wait that must not run out: a loaded machine may take seconds to start it.
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(kHangGuardMs)) {
     }
     m_url = QString::fromUtf8(m_process.readLine()).trimmed();
 }

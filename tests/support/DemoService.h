@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,7 @@ public:
     QString url() const { return m_url; }
     // Whether it logged the line (one per request) within the time; the line may
     // come a little after the reply it stands for.
-    bool logged(const QString &line, int timeoutMs = 20000);
+    bool logged(const QString &line, int timeoutMs = kHangGuardMs);
 
 private:
     QProcess m_process;

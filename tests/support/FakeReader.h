@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QStringList>
 #include <memory>
 
@@ -18,7 +20,7 @@ public:
     bool isListening() const;
     QStringList words() const;
     // Waits until at least count words arrived (or the time is up).
-    bool waitForWords(int count, int timeoutMs = 10000) const;
+    bool waitForWords(int count, int timeoutMs = kHangGuardMs) const;
 
 private:
     struct Shared;

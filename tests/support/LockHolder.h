@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -21,7 +23,7 @@ public:
                                                                        "print('held', flush=True)\n"
                                                                        "sys.stdin.read()\n"),
                                                         lockFile});
-        while (!m_out.contains("held") && m_process.waitForReadyRead(30000))
+        while (!m_out.contains("held") && m_process.waitForReadyRead(kHangGuardMs))
             m_out += m_process.readAllStandardOutput();
     }
     ~LockHolder() { end(); }
@@ -36,7 +38,7 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.kill();
-        m_process.waitForFinished(30000);
+        m_process.waitForFinished(kHangGuardMs);
     }
 
 private:

@@ -6,12 +6,10 @@
 
 ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton boxAnswer, int giveUpMs)
     : m_boxAnswer(boxAnswer)
+    , m_giveUpMs(giveUpMs)
 {
     QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
     m_timer.start(10);
-    m_giveUp.setSingleShot(true);
-    QObject::connect(&m_giveUp, &QTimer::timeout, [this] { m_gaveUp = true; });
-    m_giveUp.start(giveUpMs);
 }
 
 ModalAnswerer::~ModalAnswerer()
@@ -40,8 +38,16 @@ void ModalAnswerer::on(const QString &objectName, Rule rule)
 void ModalAnswerer::look()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    if (!modal || !modal->isVisible()) {
+        m_onTop = nullptr;
         return;
+    }
+    if (modal != m_onTop) {
+        m_onTop = modal;
+        m_onTopSince.start();
+    } else if (m_onTopSince.elapsed() > m_giveUpMs) {
+        m_gaveUp = true;
+    }
     if (m_gaveUp) {
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "HangGuard.h"
+
+#include <QElapsedTimer>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,7 +20,10 @@ class QWidget;
 // one answers true (so a handler may wait for the window to reach the state it
 // wants first). A rule given for an object name acts once per window instead,
 // on a later turn of the event loop, so that it may open further modal windows.
-// After giveUpMs every modal window left is rejected, so that no test hangs.
+// A window left on top for giveUpMs is rejected, and so is every later one, so
+// that no test hangs. The time counts for each window from when it came on top,
+// never from when the answerer was made: one answerer may serve a whole table of
+// runs, and only a window nothing answers stays up that long.
 //
 //   ModalAnswerer answerer(QMessageBox::Yes);
 //   answerer.onModal([](QWidget *w) { ... click something ...; return true; });
@@ -28,7 +34,7 @@ public:
     using Handler = std::function<bool(QWidget *modal)>;
     using Rule = std::function<void(QWidget *modal)>;
 
-    explicit ModalAnswerer(QMessageBox::StandardButton boxAnswer = QMessageBox::No, int giveUpMs = 20000);
+    explicit ModalAnswerer(QMessageBox::StandardButton boxAnswer = QMessageBox::No, int giveUpMs = kHangGuardMs);
     ~ModalAnswerer();
     ModalAnswerer(const ModalAnswerer &) = delete;
     ModalAnswerer &operator=(const ModalAnswerer &) = delete;
@@ -62,6 +68,9 @@ private:
     QList<Rule> m_inspectors;
     QList<QPointer<QWidget>> m_inspected;
     QTimer m_timer;
-    QTimer m_giveUp;
+    int m_giveUpMs;
+    // The window on top at the last look, and since when.
+    QPointer<QWidget> m_onTop;
+    QElapsedTimer m_onTopSince;
     bool m_gaveUp = false;
 };

@@ -1,5 +1,7 @@
 #include "PlistTool.h"
 
+#include "HangGuard.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -49,13 +51,14 @@ bool runPython(const QStringList &arguments, const QByteArray &input, QByteArray
     // Debian's own interpreter by its full path: whatever python3 the PATH finds
     // first may be a slow wrapper or lack plistlib.
     python.start(QStringLiteral(ORBEL_PYTHON3), arguments);
-    if (!python.waitForStarted(30000)) {
+    if (!python.waitForStarted(kHangGuardMs)) {
         ADD_FAILURE() << "cannot start " ORBEL_PYTHON3;
         return false;
     }
     python.write(input);
     python.closeWriteChannel();
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    if (!python.waitForFinished(kHangGuardMs) || python.exitStatus() != QProcess::NormalExit
+        || python.exitCode() != 0) {
         ADD_FAILURE() << "the plist tool failed: " << python.readAllStandardError().toStdString();
         return false;
     }

@@ -1,5 +1,7 @@
 #include "TestCertificateAuthority.h"
 
+#include "HangGuard.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -78,8 +80,10 @@ bool TestCertificateAuthority::run(const QStringList &arguments)
 {
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"), arguments);
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+    // Debian's own, by its full path: whatever openssl the PATH finds first may be another.
+    openssl.start(QStringLiteral("/usr/bin/openssl"), arguments);
+    if (!openssl.waitForFinished(kHangGuardMs) || openssl.exitStatus() != QProcess::NormalExit
+        || openssl.exitCode() != 0) {
         m_error = QStringLiteral("openssl %1 failed: %2")
                       .arg(arguments.first(), QString::fromLocal8Bit(openssl.readAll()));
         return false;

@@ -167,8 +167,10 @@ private:
         }
         if (m_response.headerDelayMs < 0)
             return; // silent for good; the connection stays open
+        // Precise: Qt lets a coarse timer of two seconds or more fire 5% early, and
+        // a test may count on the delay lasting at least as long as it says.
         if (m_response.headerDelayMs > 0)
-            QTimer::singleShot(m_response.headerDelayMs, this, [this] { sendHeaders(); });
+            QTimer::singleShot(m_response.headerDelayMs, Qt::PreciseTimer, this, [this] { sendHeaders(); });
         else
             sendHeaders();
     }
@@ -266,7 +268,7 @@ private:
                     m_stalled = true;
                     m_stallDone = true;
                     if (m_response.stallMs >= 0)
-                        QTimer::singleShot(m_response.stallMs, this, [this] {
+                        QTimer::singleShot(m_response.stallMs, Qt::PreciseTimer, this, [this] {
                             m_stalled = false;
                             pump();
                         });

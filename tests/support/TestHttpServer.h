@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -116,7 +118,7 @@ public:
     // Body bytes written to clients so far, over every connection.
     qint64 bodyBytesSent() const;
     // Waits, running this thread's events, until at least count requests arrived.
-    bool waitForRequests(int count, int timeoutMs = 20000) const;
+    bool waitForRequests(int count, int timeoutMs = kHangGuardMs) const;
 
     // TLS mode only: the authority that signed the server's certificate (null otherwise).
     const TestCertificateAuthority *authority() const { return m_authority.get(); }

@@ -18,7 +18,7 @@ std::unique_ptr<QProcess> startUpdater(const Sandbox &sandbox, const QStringList
     process->setProgram(sandbox.installUpdater());
     process->setArguments(arguments);
     process->start();
-    process->waitForStarted();
+    process->waitForStarted(kHangGuardMs);
     return process;
 }
 

@@ -1,6 +1,7 @@
 #include "ButtonBoxQt.h"
 
 #include "AUILibConfig.h"
+#include "HangGuard.h"
 #include "StandardButtons.h"
 #include "TranslationFiles.h"
 
@@ -158,7 +159,7 @@ TEST_F(ButtonBoxQtTest, QuotesAndBackslashesInACaptionStillNameTheButton)
     // The real road: the window is shown and becomes the active one.
     window.show();
     QApplication::setActiveWindow(&window);
-    QTRY_VERIFY_WITH_TIMEOUT(box->IsActivated(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(box->IsActivated(), kHangGuardMs);
     EXPECT_TRUE(button->styleSheet().startsWith(QString::fromUtf8(R"(QDialogButtonBox [text='Geht\'s \\ gut'] {)")))
         << button->styleSheet().toStdString();
     button->ensurePolished();

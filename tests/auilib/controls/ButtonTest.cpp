@@ -9,6 +9,7 @@
 #include "ButtonQt.h"
 #include "ContextMenu.h"
 #include "DialogForms.h"
+#include "HangGuard.h"
 #include "PopupDriver.h"
 #include "StyleSheetEditor.h"
 #include "PictureBytes.h"
@@ -563,7 +564,7 @@ TEST(ButtonTest, AClickShowsTheMenuBeforeOnClicked)
 {
     Placed p;
     p.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.window, kHangGuardMs));
     std::vector<std::string> order;
     auto menu = std::make_shared<ContextMenu>();
     ASSERT_TRUE(menu->Create(p.widget()));

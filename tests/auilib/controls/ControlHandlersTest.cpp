@@ -11,6 +11,7 @@
 #include "Event.h"
 #include "EventGate.h"
 #include "FactoryLoader.h"
+#include "HangGuard.h"
 #include "MultiLineEdit.h"
 #include "ProgressBar.h"
 #include "PromptsPopup.h"
@@ -101,10 +102,10 @@ protected:
     {
         auto dialog = std::make_unique<CountingDialog>(form(dialogForm(kHandlersBody)), nullptr, 0, 1.0, L"");
         dialog->DoModeless(false);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog->GetWndPtr()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog->GetWndPtr(), kHangGuardMs));
         other.show();
         QWindowSystemInterface::handleWindowActivated(other.windowHandle());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, kHangGuardMs));
         return dialog;
     }
 };
@@ -280,7 +281,7 @@ void focusIn(QWidget *widget)
     widget->window()->show();
     QApplication::setActiveWindow(widget->window());
     widget->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, kHangGuardMs));
 }
 
 // What a handler of a focused edit may do when it hears the focus go.
@@ -361,7 +362,7 @@ TEST_F(DialogHandlersTest, AProcedureRunsOnceQtsOperationIsWhole)
     auto dialog = std::make_unique<CountingDialog>(form(dialogForm(body)), nullptr, 0, 1.0, L"");
     QPointer<QWidget> window = dialog->GetWndPtr();
     dialog->DoModeless(false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
     auto *box = dialog->GetControlPtr<ButtonBox *>(L"buttonBox");
     ASSERT_NE(box, nullptr);
     auto *widget = qobject_cast<QDialogButtonBox *>(box->GetPlatformHandle());
@@ -421,9 +422,9 @@ TEST_F(DialogHandlersTest, AProcedureOfAPassQtStartsItselfRunsOnceThePassIsWhole
         auto dialog = std::make_unique<CountingDialog>(form(dialogForm(body)), nullptr, 0, 1.0, L"");
         QPointer<QWidget> window = dialog->GetWndPtr();
         dialog->DoModeless(false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
         QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, kHangGuardMs));
         BaseGUIObject *element = dialog->GetElementByName(c.element).get();
         ASSERT_NE(element, nullptr);
         int calls = 0;
@@ -433,7 +434,7 @@ TEST_F(DialogHandlersTest, AProcedureOfAPassQtStartsItselfRunsOnceThePassIsWhole
             return false;
         });
         c.pass(window);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kHangGuardMs));
         EXPECT_EQ(element->GetPlatformHandle()->parentWidget(), &host);
         delete window.data();
         settle();
@@ -561,10 +562,10 @@ TEST_F(DialogHandlersTest, AProcedureRaisedWhileQtShowsAFormsWindowRunsOnceTheSh
         auto dialog = std::make_unique<CountingDialog>(form(dialogForm(dialogBody)), nullptr, 0, 1.0, L"");
         QPointer<QWidget> dialogWindow = dialog->GetWndPtr();
         dialog->DoModeless(false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogWindow));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogWindow, kHangGuardMs));
         other.show();
         QWindowSystemInterface::handleWindowActivated(other.windowHandle());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, kHangGuardMs));
 
         FactoryLoader loader;
         QByteArray text = dialogForm(windowBody);
@@ -585,7 +586,7 @@ TEST_F(DialogHandlersTest, AProcedureRaisedWhileQtShowsAFormsWindowRunsOnceTheSh
             return false;
         });
         window->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kHangGuardMs));
         EXPECT_TRUE(wholeFirst) << "the procedure ran inside Qt's show";
         EXPECT_TRUE(c.done(*dialog, window));
         target->SetEventProcedure(nullptr);
@@ -644,7 +645,7 @@ TEST_F(DialogHandlersTest, AProcedureMayMoveOrCloseAPageWhileItsStackSwitches)
         auto dialog = std::make_unique<CountingDialog>(form(dialogForm(body)), nullptr, 0, 1.0, L"");
         QPointer<QWidget> window = dialog->GetWndPtr();
         dialog->DoModeless(false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
         BaseGUIObject *page = dialog->GetElementByName(c.page).get();
         ASSERT_NE(page, nullptr);
         QPointer<QWidget> pageWidget = page->GetPlatformHandle();
@@ -655,7 +656,7 @@ TEST_F(DialogHandlersTest, AProcedureMayMoveOrCloseAPageWhileItsStackSwitches)
             return false;
         });
         c.switchPages(*dialog);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kHangGuardMs));
         // The stack's next layouts run on what the procedure left.
         QCoreApplication::sendPostedEvents();
         if (window)
@@ -710,7 +711,7 @@ TEST_F(DialogHandlersTest, ABalloonShownAgainByAProcedureWhileItsWindowIsMadeIsM
     PlatformWindowCount count;
     QWindowSystemInterface::handleWindowActivated(window->windowHandle());
     balloon.Show(true, -1, -1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kHangGuardMs));
     EXPECT_TRUE(balloon.IsDisplayed());
     EXPECT_EQ(count.made, 1);
     dialog->SetEventProcedure(nullptr);
@@ -737,7 +738,7 @@ TEST_F(DialogHandlersTest, AProcedureMayDeleteTheWindowWhileABalloonInItShows)
     });
     QWindowSystemInterface::handleWindowActivated(window->windowHandle());
     edit->ShowBalloonTipEx(L"Title", L"Tip", BalloonTipIconWarning, false, true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kHangGuardMs));
     EXPECT_TRUE(window.isNull());
     EXPECT_FALSE(edit->IsBalloonTipDisplayed());
     settle();
@@ -768,7 +769,7 @@ TEST_F(DialogHandlersTest, AProcedureOfAnActivationRunsOnceQtHasMovedTheFocus)
     });
     QWindowSystemInterface::handleWindowActivated(window->windowHandle());
     QWindowSystemInterface::flushWindowSystemEvents();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kHangGuardMs));
     EXPECT_TRUE(focusInDialog);
     EXPECT_TRUE(otherGone.isNull());
     dialog->SetEventProcedure(nullptr);
@@ -843,7 +844,7 @@ TEST(ControlHandlersTest, AMultiLineEditPlacedByTheHandlerOfItsHiding)
     auto *field = static_cast<QFrame *>(edit.GetPlatformHandle());
     field->setGeometry(0, 30, 200, 100);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangGuardMs));
     focusIn(field);
     std::vector<int> framesSeen;
     edit.OnFocusLost.Subscribe([&] {
@@ -943,7 +944,7 @@ TEST_F(DialogHandlersTest, AHandlerReleasedByTheFitOfAShowingWaitsForQtsWalk)
     const QByteArray body = R"(<item><widget class="QPlainTextEdit" name="notes"/></item>)";
     auto dialog = std::make_unique<CountingDialog>(form(dialogForm(body)), nullptr, 0, 1.0, L"");
     dialog->DoModeless(false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->GetWndPtr()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->GetWndPtr(), kHangGuardMs));
     auto notes = std::dynamic_pointer_cast<MultiLineEdit>(dialog->GetElementByName(L"notes"));
     ASSERT_TRUE(notes);
     QScrollBar *bar = static_cast<QAbstractScrollArea *>(notes->GetPlatformHandle())->verticalScrollBar();
@@ -1107,7 +1108,7 @@ TEST_F(DialogHandlersTest, AProcedureReplacesTheSpinEditsFieldAsItShows)
         return false;
     });
     dialog->DoModeless(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shows > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows > 0; }, kHangGuardMs));
     settle();
     const QList<QLineEdit *> fields =
         spin->GetPlatformHandle()->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
@@ -1126,7 +1127,7 @@ TEST_F(DialogHandlersTest, ATreeRestyledWhileItsProcedureReleasesTheDialogFinish
     auto dialog = std::make_unique<CountingDialog>(form(dialogForm(body)), nullptr, 0, 1.0, L"");
     QPointer<QWidget> window = dialog->GetWndPtr();
     dialog->DoModeless(false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
     auto tree = std::dynamic_pointer_cast<TreeView>(dialog->GetElementByName(L"tree"));
     ASSERT_NE(tree, nullptr);
     tree->AddItem(L"a", any());

@@ -13,6 +13,7 @@
 #include "Edit.h"
 #include "Event.h"
 #include "EventGate.h"
+#include "HangGuard.h"
 #include "HyperLinkElement.h"
 #include "Label.h"
 #include "ListBox.h"
@@ -53,7 +54,7 @@ void focus(QWidget *widget)
     widget->window()->show();
     QApplication::setActiveWindow(widget->window());
     widget->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, kHangGuardMs));
 }
 
 } // namespace

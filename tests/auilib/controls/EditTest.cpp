@@ -4,6 +4,7 @@
 #include "ContextMenu.h"
 #include "DialogForms.h"
 #include "EditQt.h"
+#include "HangGuard.h"
 #include "PopupDriver.h"
 #include "PromptsPopup.h"
 #include "PromptsPopupQt.h"
@@ -66,7 +67,7 @@ protected:
     {
         window.show();
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangGuardMs));
     }
     QLineEdit *field() const { return qobject_cast<QLineEdit *>(edit.GetWndPtr()); }
     std::wstring text() const { return edit.GetText(); }
@@ -431,10 +432,10 @@ TEST_F(EditFixture, LosingTheFocusIsReported)
 {
     showWindow();
     field()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return field()->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return field()->hasFocus(); }, kHangGuardMs));
     EXPECT_EQ(focusLost, 0);
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }, kHangGuardMs));
     EXPECT_EQ(focusLost, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "GroupBox.h"
 
 #include "AgnosticUIException.h"
+#include "HangGuard.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -104,7 +105,7 @@ TEST(GroupBoxTest, ShowingRepaintsTheParentsCornerAtOnce)
     box.Create(&parent);
     box.MoveWindow(50, 40, 100, 60, false);
     parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, kHangGuardMs));
     PaintWatcher watcher;
     parent.installEventFilter(&watcher);
 
@@ -125,7 +126,7 @@ TEST(GroupBoxTest, ShowingRepaintsTheParentsCornerAtOnce)
     QWidget *own = alone.GetPlatformHandle();
     own->resize(80, 50);
     own->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(own));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(own, kHangGuardMs));
     PaintWatcher self;
     own->installEventFilter(&self);
     alone.Show(true, false);

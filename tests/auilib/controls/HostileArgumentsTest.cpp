@@ -3,6 +3,7 @@
 // bounded or refused; nothing hangs or overflows.
 
 #include "BaseImplQt.h"
+#include "HangGuard.h"
 #include "RadioButton.h"
 #include "Button.h"
 #include "CheckBox.h"
@@ -334,7 +335,7 @@ TEST_F(HostileDialogTest, HugeSizesLeaveTheWindowDrawable)
         if (c.beforeShown)
             dialog->DoModeless(false);
         QPointer<QWidget> window = dialog->GetWndPtr();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
         expectDrawable(window);
         // The window outlives its dialog: closed, it goes, rather than be
         // painted again, at the bound, while the next case lays out its own.
@@ -360,7 +361,7 @@ TEST(HostileArgumentsTest, ControlsOutsideALayoutPaintAtTheBound)
     box.Create(&window);
     box.SetText(L"Group");
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     combo.MoveWindowUnscaled(INT_MIN, 0, 2432, INT_MAX, true);
     box.MoveWindow(0, 0, INT_MAX, INT_MAX, true);
     const QSize largest = largestSize();
@@ -381,12 +382,12 @@ TEST(HostileArgumentsTest, AComboBoxFittingALongRowStaysWithinTheBound)
     ComboBox combo;
     combo.Create(&window);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     combo.AdjustItemWidth();
     combo.InsertItem(0, std::wstring(20000, L'\x5D0'), any());
     // Qt fits the box to its rows on a timer of its own.
     QWidget *widget = combo.GetPlatformHandle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return widget->width() > 1000; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return widget->width() > 1000; }, kHangGuardMs));
     expectDrawable(&window);
 }
 
@@ -412,7 +413,7 @@ TEST_F(HostileDialogTest, AFormOfHugeSizesShowsAWindowThatPaints)
     dialog->DoModeless(false);
     QWidget *window = dialog->GetWndPtr();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
     expectDrawable(window);
 }
 
@@ -791,7 +792,7 @@ TEST(HostileArgumentsTest, ALabelAsksForNoMoreThanItsScreen)
         label.Create(&window);
         layout->addWidget(label.GetPlatformHandle());
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         c.fill(label);
         QWidget *widget = label.GetPlatformHandle();
         EXPECT_LE(widget->sizeHint().width(), screenSize().width());
@@ -1025,7 +1026,7 @@ TEST(HostileArgumentsTest, LongTextsCostInProportionToTheirLength)
             layout = new QVBoxLayout(&window);
             window.resize(300, 200);
             window.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         }
         void settle()
         {
@@ -1162,7 +1163,7 @@ TEST(HostileArgumentsTest, LongTextsCostInProportionToTheirLength)
             timer.start();
             Stage stage;
             c.run(stage, c.length);
-            EXPECT_LT(timer.elapsed(), 60000);
+            EXPECT_LT(timer.elapsed(), kHangGuardMs);
             continue;
         }
         const auto runAt = [&c](std::size_t length) {

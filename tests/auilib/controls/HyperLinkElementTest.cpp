@@ -3,6 +3,7 @@
 #include "AUILibConfig.h"
 #include "AgnosticUIException.h"
 #include "DialogForms.h"
+#include "HangGuard.h"
 #include "HyperLinkElementImpl.h"
 #include "HyperLinkElementQt.h"
 
@@ -78,7 +79,7 @@ struct Shown
         control.OnLinkActivated.Subscribe([this] { ++activations; });
         window.resize(300, 60);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         label()->adjustSize();
     }
     HyperLinkElementQt *label() { return labelOf(control); }

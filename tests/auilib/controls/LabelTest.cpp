@@ -3,6 +3,7 @@
 #include "AUILibConfig.h"
 #include "AgnosticUIException.h"
 #include "DialogForms.h"
+#include "HangGuard.h"
 #include "LabelImpl.h"
 #include "LabelQt.h"
 #include "PictureBytes.h"
@@ -223,7 +224,7 @@ TEST(LabelTest, ActivatingTheLink)
 {
     Placed p;
     p.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.window, kHangGuardMs));
     int activations = 0;
     p.label.OnLinkActivated.Subscribe([&] { ++activations; });
     p.label.SetText(L"", L"Go there", L"", L"");

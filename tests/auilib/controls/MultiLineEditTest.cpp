@@ -2,6 +2,7 @@
 
 #include "AgnosticUIException.h"
 #include "DialogForms.h"
+#include "HangGuard.h"
 #include "MultiLineEditQt.h"
 #include "WorkCost.h"
 
@@ -328,7 +329,7 @@ TEST_F(MultiLineEditTest, ARunWithoutBreaksWrapsAnywhereAtACostInProportion)
     edit.SetStyle(0, MultiLineEdit::WordWrap);
     widget()->resize(60, 100);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     // The two lengths take turns, so that a busy spell of the machine falls on both alike.

@@ -1,6 +1,7 @@
 #include "PromptsPopup.h"
 #include "PromptsPopupQt.h"
 #include "EventGate.h"
+#include "HangGuard.h"
 #include "PictureBytes.h"
 
 #include <QBuffer>
@@ -36,7 +37,7 @@ protected:
         target = new QLineEdit(&window);
         target->setGeometry(20, 30, 200, 24);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     }
 
     // The balloon's label is a child of the target once created.
@@ -71,7 +72,7 @@ TEST_F(PromptsPopupTest, ShowsUnderTheTargetAndHidesOnItsTimer)
     const QPoint anchor = target->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(label()->pos(), anchor + QPoint(2, 21));
     EXPECT_EQ(label()->text(), QStringLiteral("Only digits here"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.IsDisplayed(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.IsDisplayed(); }, kHangGuardMs));
 
 }
 
@@ -417,7 +418,7 @@ TEST_F(PromptsPopupTest, ABalloonReleasedWhileItHidesIsLeftAlone)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         auto *popup = new PromptsPopup;
         ASSERT_TRUE(popup->Create(target, L"persistent", 0, -1, false));
         popup->Show(true, -1, -1);
@@ -458,7 +459,7 @@ TEST_F(PromptsPopupTest, AWindowDeletedByWhatItsBalloonsHidingRaisedClosesFirst)
     closing->resize(300, 200);
     auto *field = new QLineEdit(closing);
     closing->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(closing.data()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(closing.data(), kHangGuardMs));
     PromptsPopup popup;
     ASSERT_TRUE(popup.Create(field, L"persistent", 0, -1, false));
     popup.Show(true, -1, -1);

@@ -1,5 +1,6 @@
 #include "ContextMenu.h"
 #include "ContextMenuQt.h"
+#include "HangGuard.h"
 
 #include <QAction>
 #include <QTest>
@@ -83,9 +84,10 @@ TEST_F(ContextMenuQtTest, HoveringShowsAndHidesTheTip)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), wrapped(120, "Copies the selection"));
     emit widget->hovered(widget->actions().value(menu.GetMenuItemIndex(bare)));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) << "an entry without a tip hides it";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kHangGuardMs))
+        << "an entry without a tip hides it";
     emit widget->hovered(copy);
     EXPECT_TRUE(QToolTip::isVisible());
     emit widget->hovered(nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kHangGuardMs));
 }

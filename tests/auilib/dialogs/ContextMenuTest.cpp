@@ -3,6 +3,7 @@
 #include "Edit.h"
 #include "EventGate.h"
 #include "AUILibConfig.h"
+#include "HangGuard.h"
 #include "PopupDriver.h"
 #include "Sandbox.h"
 #include "PictureBytes.h"
@@ -447,7 +448,7 @@ TEST_F(ContextMenuTest, AMenuClosedWhileItPopsUpEndsItsRun)
     owner.show();
     QApplication::setActiveWindow(&owner);
     field.GetPlatformHandle()->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field.GetPlatformHandle()->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.GetPlatformHandle()->hasFocus(); }, kHangGuardMs));
     ASSERT_TRUE(menu.Create(field.GetPlatformHandle()));
     menu.AddItem(L"Entry", nothing);
     int lost = 0;
@@ -468,7 +469,7 @@ TEST_F(ContextMenuTest, AMenuClosedWhileItPopsUpEndsItsRun)
             shown->hide();
         }
     });
-    rescue.start(20000);
+    rescue.start(kHangGuardMs);
     menu.Show(10, 10);
     EXPECT_EQ(lost, 1);
     EXPECT_FALSE(rescued);

@@ -4,6 +4,7 @@
 
 #include "DialogForms.h"
 #include "Event.h"
+#include "HangGuard.h"
 #include "ModalRun.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ public:
                     dialog->reject();
             }
         });
-        m_timer.start(20000);
+        m_timer.start(kHangGuardMs);
     }
 
     bool rescued = false;
@@ -98,7 +99,7 @@ TEST_F(DialogCallsTest, AProcedureMayReleaseTheDialogInTheMiddleOfItsCall)
         dialog->DoModeless(false);
         QPointer<QWidget> window = dialog->GetWndPtr();
         QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, kHangGuardMs));
         Dialog *raw = dialog.get();
         const int initialized = dialog->initializeCalls;
         int releases = 0;
@@ -111,7 +112,7 @@ TEST_F(DialogCallsTest, AProcedureMayReleaseTheDialogInTheMiddleOfItsCall)
             return false;
         });
         c.act(*raw, *host);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return releases > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return releases > 0; }, kHangGuardMs));
         EXPECT_EQ(releases, 1);
         EXPECT_EQ(dialog, nullptr);
         delete window.data();
@@ -173,7 +174,7 @@ TEST_F(DialogCallsTest, DoModalOnAShownWindowRunsItModal)
         if (c.arm) {
             const std::shared_ptr<bool> ran = c.arm(*dialog, runModal);
             c.start(*dialog);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return *ran && result != -1; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return *ran && result != -1; }, kHangGuardMs));
         } else {
             dialog->DoModeless(false);
             ASSERT_TRUE(window->isVisible());

@@ -2,6 +2,7 @@
 
 #include "ComboBoxFSQt.h"
 #include "DialogForms.h"
+#include "HangGuard.h"
 #include "ObTagMRUComboBoxItem_Qt.h"
 #include "Sandbox.h"
 
@@ -28,15 +29,14 @@ using namespace AUILib;
 namespace {
 
 // Answers the folder dialog once it is up: with a folder, or cancelled for an
-// empty one. A dialog still open after the deadline is cancelled, so a faulty
-// test fails instead of hanging.
+// empty one. A dialog still there the hang guard after it came is cancelled, so
+// a faulty test fails instead of hanging.
 class FolderDialogAnswer
 {
 public:
     explicit FolderDialogAnswer(QString folder)
         : m_folder(std::move(folder))
     {
-        m_clock.start();
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start(5);
     }
@@ -49,6 +49,10 @@ private:
     void poll()
     {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog != m_dialog) {
+            m_dialog = dialog;
+            m_since.start();
+        }
         if (dialog && dialog->isVisible()) {
             ++shown;
             caption = dialog->windowTitle();
@@ -61,12 +65,14 @@ private:
             }
             return;
         }
-        if (dialog && m_clock.elapsed() > 10000)
+        if (dialog && m_since.elapsed() > kHangGuardMs)
             dialog->reject();
     }
 
     QString m_folder;
-    QElapsedTimer m_clock;
+    // The dialog at the last look, and since when.
+    QPointer<QFileDialog> m_dialog;
+    QElapsedTimer m_since;
     QTimer m_timer;
 };
 
@@ -85,7 +91,7 @@ protected:
         combo->Create(window.get());
         widget()->setGeometry(10, 10, 200, 28);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kHangGuardMs));
         combo->OnSelectionChanged.Subscribe([this](int i) { log.push_back("selection:" + std::to_string(i)); });
         combo->OnItemActivated.Subscribe([this](int i) { log.push_back("activated:" + std::to_string(i)); });
     }

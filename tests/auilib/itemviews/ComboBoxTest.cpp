@@ -4,6 +4,7 @@
 #include "ComboBoxItemDelegate.h"
 #include "ComboBoxQt.h"
 #include "DialogForms.h"
+#include "HangGuard.h"
 #include "PopupDriver.h"
 #include "PromptsPopupQt.h"
 
@@ -45,7 +46,7 @@ protected:
         combo.Create(&window);
         widget()->setGeometry(10, 10, 200, 28);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         combo.OnSelectionChanged.Subscribe([this](int i) { log.push_back("selection:" + std::to_string(i)); });
         combo.OnTextEdited.Subscribe([this](std::wstring t) { log.push_back("edited:" + narrow(t)); });
         combo.OnTextChanged.Subscribe([this](std::wstring t) { log.push_back("changed:" + narrow(t)); });

@@ -3,6 +3,7 @@
 #include "ComboBox.h"
 #include "DateEdit.h"
 #include "Edit.h"
+#include "HangGuard.h"
 #include "ListBoxFixture.h"
 #include "PictureBytes.h"
 
@@ -64,7 +65,8 @@ protected:
     {
         const std::size_t before = edits.size();
         QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return edits.size() > before && edits.back().rfind("edited", 0) == 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return edits.size() > before && edits.back().rfind("edited", 0) == 0; }, kHangGuardMs));
     }
 
     std::vector<std::string> edits;
@@ -119,7 +121,7 @@ TEST_F(ItemDelegateTest, EscapeStillReportsTheEditWithEqualTexts)
     ASSERT_NE(line, nullptr);
     line->setText("discarded");
     QTest::keyClick(line, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !edits.empty() && edits.back().rfind("edited", 0) == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edits.empty() && edits.back().rfind("edited", 0) == 0; }, kHangGuardMs));
     EXPECT_EQ(edits.back(), "edited 0,0 a>a");
     EXPECT_EQ(list.GetItem(0, 0), L"a");
 }
@@ -156,7 +158,7 @@ TEST_F(ItemDelegateTest, EditModesOfCellsAndColumnsChooseTheEditor)
         EXPECT_EQ(editor != nullptr, c.editor);
         if (editor) {
             QTest::keyClick(editor, Qt::Key_Escape);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return delegate()->TextEditor() == nullptr; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return delegate()->TextEditor() == nullptr; }, kHangGuardMs));
         }
         list.SetColumnEditMode(c.column, ListBox::EditDefault);
     }
@@ -239,7 +241,7 @@ TEST_F(ItemDelegateTest, TheEditedCellIsFollowedWhileItsEditorIsOpen)
     ASSERT_NE(editor, nullptr);
     list.InsertItem(0, L"new");
     QTest::keyClick(editor, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !edits.empty() && edits.back().rfind("edited", 0) == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edits.empty() && edits.back().rfind("edited", 0) == 0; }, kHangGuardMs));
     EXPECT_EQ(edits, (std::vector<std::string>{"start 2", "created 2,0", "end 3", "edited 3,0 c>c"}));
 
     // Deleting the row under an open editor closes it: the edit is reported

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnyValue.h"
+#include "HangGuard.h"
 #include "ListBox.h"
 #include "ListBoxQt.h"
 
@@ -33,7 +34,7 @@ protected:
     void show()
     {
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     }
 
     AUILib::ListBoxQt *table() { return static_cast<AUILib::ListBoxQt *>(list.GetPlatformHandle()); }

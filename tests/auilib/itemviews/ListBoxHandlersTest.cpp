@@ -6,6 +6,7 @@
 #include "ComboBoxFSQt.h"
 #include "ComboBoxQt.h"
 #include "Edit.h"
+#include "HangGuard.h"
 #include "ItemDelegate.h"
 #include "ListBox.h"
 #include "ListBoxQt.h"
@@ -550,7 +551,7 @@ const ListCase kListCases[] = {
          line->setText(QStringLiteral("typed"));
          // The view commits the text and closes the editor from the event loop.
          QTest::keyClick(line, Qt::Key_Return);
-         EXPECT_TRUE(QTest::qWaitFor([&h] { return h.delegate()->TextEditor() == nullptr; }));
+         EXPECT_TRUE(QTest::qWaitFor([&h] { return h.delegate()->TextEditor() == nullptr; }, kHangGuardMs));
      },
      [](ListHarness &h) {
          EXPECT_EQ(h.list->Count(), 0);
@@ -1140,7 +1141,7 @@ const ListCase kBeginEndCases[] = {
     {"SelectionBeginHandlerActivatesAnotherWindow",
      [](ListHarness &h) {
          QApplication::setActiveWindow(&h.window);
-         ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window, kHangGuardMs));
          h.list->SetSingleSelection(false);
          h.logBeginAndEnd();
          h.list->OnSelectionBegin.Subscribe([&h] { h.showOther(); });
@@ -1162,7 +1163,7 @@ TEST_P(ListBoxHandlersTest, TheCallEndsOnWhatTheHandlerLeft)
 {
     const ListCase &c = GetParam();
     ListHarness h;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window, kHangGuardMs));
     c.arrange(h);
     c.act(h);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1309,7 +1310,7 @@ TEST_P(ComboBoxHandlersTest, TheCallEndsOnWhatTheHandlerLeft)
 {
     const ComboCase &c = GetParam();
     ComboHarness h;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window, kHangGuardMs));
     c.arrange(h);
     c.act(h);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1345,7 +1346,7 @@ protected:
         combo->Create(&window);
         widget = static_cast<ComboBoxFSQt *>(combo->GetPlatformHandle());
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     }
 
     QWidget window;

@@ -1,6 +1,7 @@
 #include "ListBoxQt.h"
 
 #include "BaseImpl.h"
+#include "HangGuard.h"
 #include "HeaderProxyStyle.h"
 #include "ListBoxFixture.h"
 #include "PictureBytes.h"
@@ -110,7 +111,7 @@ TEST_F(ListBoxQtTest, FocusSelectsTheCurrentRowWhenNothingIsSelected)
     table()->clearFocus();
     log.clear();
     table()->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table()->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table()->hasFocus(); }, kHangGuardMs));
     EXPECT_EQ(list.SelectedItemsIndexes(), std::list<int>{1});
     EXPECT_EQ(log, (std::vector<std::string>{"item 1", "changed"}));
 
@@ -118,7 +119,7 @@ TEST_F(ListBoxQtTest, FocusSelectsTheCurrentRowWhenNothingIsSelected)
     table()->clearSelection();
     list.SelectItemOnSetFocus(false);
     table()->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table()->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table()->hasFocus(); }, kHangGuardMs));
     EXPECT_TRUE(list.SelectedItemsIndexes().empty());
 }
 

@@ -5,6 +5,7 @@
 #include "BaseImpl.h"
 #include "CustomQTableWidgetItem.h"
 #include "DialogForms.h"
+#include "HangGuard.h"
 #include "ListBoxFixture.h"
 #include "PictureBytes.h"
 #include "WorkCost.h"
@@ -438,7 +439,7 @@ TEST_F(ListBoxTest, RowsAreAsHighAsQtMeasuresThem)
             }
         }
         reference.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference, kHangGuardMs));
         for (int row = 0; row < table()->rowCount(); ++row) {
             SCOPED_TRACE(row);
             EXPECT_EQ(table()->rowHeight(row), reference.rowHeight(row));

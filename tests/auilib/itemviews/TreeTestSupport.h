@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnyValue.h"
+#include "HangGuard.h"
 #include "TreeView.h"
 #include "TreeViewQt.h"
 #include "any.h"
@@ -36,7 +37,7 @@ struct ShownTree : ::testing::Test
         a11 = tree.AddSubItem(L"a11", AUILib::any(), a1);
         a12 = tree.AddSubItem(L"a12", AUILib::any(), a1);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         treeOf(tree)->expandAll();
     }
     QWidget *viewport() { return treeOf(tree)->viewport(); }

@@ -1,6 +1,7 @@
 #include "TreeView.h"
 
 #include "CustomStyle.h"
+#include "HangGuard.h"
 #include "TreePictureStore.h"
 #include "TreeTestSupport.h"
 #include "TreeViewImpl.h"
@@ -255,7 +256,7 @@ TEST(TreeViewAppearanceTest, ToolTipsShowOverTheirItemWrappedToTheMaximumWidth)
     QStandardItem *item = tree.AddItem(L"item", any());
     QStandardItem *bare = tree.AddItem(L"bare", any());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
 
     tree.SetItemToolTipMaxWidth(200);
     tree.SetItemToolTipMaxWidth(50);
@@ -271,7 +272,7 @@ TEST(TreeViewAppearanceTest, ToolTipsShowOverTheirItemWrappedToTheMaximumWidth)
     EXPECT_TRUE(QToolTip::text().contains("about the item"));
     EXPECT_TRUE(QToolTip::text().contains("max-width:200px"));
     QToolTip::hideText();
-    QTRY_VERIFY(QToolTip::text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().isEmpty(), kHangGuardMs);
     EXPECT_TRUE(implOf(tree)->ShowCustomToolTip(over(bare)));
     EXPECT_TRUE(QToolTip::text().isEmpty());
     tree.SetItemTooltip(item, L"");

@@ -1,6 +1,7 @@
 #include "TreeView.h"
 
 #include "Edit.h"
+#include "HangGuard.h"
 #include "PictureBytes.h"
 #include "TreeTestSupport.h"
 #include "TreeViewQt.h"
@@ -63,7 +64,7 @@ struct HandlerTree : ::testing::Test
         a11 = tree->AddSubItem(L"a11", any(), a1);
         a12 = tree->AddSubItem(L"a12", any(), a1);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         widget->expandAll();
     }
     void TearDown() override
@@ -681,7 +682,7 @@ const Case kCases[] = {
      [](HandlerTree &t) {
          QWidget other;
          other.show();
-         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&other, kHangGuardMs));
          const int created = t.tree->OnLabelEditorCreated.Subscribe(
              [&t](QStandardItem *, Edit *) { t.tree->EndEditLabel(false); });
          const int ended = t.tree->OnEndEditLabel.Subscribe([&t, &other](QStandardItem *) {

@@ -2,6 +2,7 @@
 
 #include "ContextMenu.h"
 #include "CustStandardItem.h"
+#include "HangGuard.h"
 #include "TreeTestSupport.h"
 #include "VirtTreeItem.h"
 #include "WorkCost.h"
@@ -270,7 +271,7 @@ TEST_F(TreeWidget, ARowDragStartsOnlyAfterTheButtonIsHeld200Ms)
     }
     QElapsedTimer held = drag();
     // The hold is the event here: the press must have lasted past 200 ms.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.elapsed() >= 220; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.elapsed() >= 220; }, kHangGuardMs));
     moveAway();
     EXPECT_EQ(counter.drags(), 1);
 }

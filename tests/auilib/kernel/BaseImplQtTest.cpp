@@ -1,4 +1,5 @@
 #include "AgnosticUIException.h"
+#include "HangGuard.h"
 #include "PromptsPopup.h"
 #include "PromptsPopupQt.h"
 #include "TestControl.h"
@@ -36,7 +37,7 @@ protected:
 bool showsWindow(QWidget *widget)
 {
     widget->show();
-    return QTest::qWaitForWindowExposed(widget);
+    return QTest::qWaitForWindowExposed(widget, kHangGuardMs);
 }
 
 } // namespace
@@ -140,7 +141,7 @@ TEST(BaseGUIObject, ShowOfAVisibleWidgetDoesNotRepaint)
     PaintCounter widget;
     TestControl control(&widget);
     control.Show(true, false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, kHangGuardMs));
     QCoreApplication::processEvents();
     const int before = widget.paints;
     control.Show(true, true);
@@ -499,7 +500,7 @@ TEST(BaseImplQt, TimersOfAGoneImplementationDoNotRun)
 
     Counter kept;
     kept.Impl()->later([&] { ++runs; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, kHangGuardMs));
 }
 
 // The control's own widget goes with it unless a parent took it; a widget it

@@ -7,6 +7,7 @@
 #include "ComboBoxFS.h"
 #include "Edit.h"
 #include "EventGate.h"
+#include "HangGuard.h"
 #include "ListBox.h"
 #include "ListBoxQt.h"
 #include "TabView.h"
@@ -487,7 +488,7 @@ const Sequence kSequences[] = {
          auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
          table->setGeometry(0, 0, 300, 200);
          rows.window.show();
-         EXPECT_TRUE(QTest::qWaitForWindowExposed(&rows.window));
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&rows.window, kHangGuardMs));
          list.SetSel(0);
          auto told = f.subscribe(list.OnItemSelectionChanged, later, [&] { list.InsertItem(0, L"new"); },
                                  [&](int row) { return rowAndText(row, list.GetItem(row)); });
@@ -609,7 +610,7 @@ const Sequence kSequences[] = {
          auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
          table->setGeometry(0, 0, 400, 200);
          rows.window.show();
-         EXPECT_TRUE(QTest::qWaitForWindowExposed(&rows.window));
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&rows.window, kHangGuardMs));
          auto told = f.subscribe(list.OnHeaderClick, later, [&] { list.SetColumnsCount(1); },
                                  [](int column) { return std::to_string(column); });
          QHeaderView *header = table->horizontalHeader();
@@ -633,7 +634,7 @@ const Sequence kSequences[] = {
          auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
          table->setGeometry(0, 0, 400, 200);
          rows.window.show();
-         EXPECT_TRUE(QTest::qWaitForWindowExposed(&rows.window));
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&rows.window, kHangGuardMs));
          auto told = f.subscribe(list.OnHeaderClick, later, [&] { table->model()->removeColumns(1, 2); },
                                  [](int column) { return std::to_string(column); });
          QHeaderView *header = table->horizontalHeader();
@@ -733,7 +734,7 @@ const Sequence kSequences[] = {
              return what + std::to_string(row) + ":" + QString::fromStdWString(data.folderPath).toStdString();
          };
          window.show();
-         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
          auto told = f.subscribe(combo.OnItemActivated, later, [&] { combo.SetCurSel(2); },
                                  [&](int row) { return describe("activated ", row); });
          f.alsoHear(combo.OnSelectionChanged, later, told, [&](int row) { return describe("current ", row); });

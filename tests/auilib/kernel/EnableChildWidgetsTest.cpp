@@ -1,6 +1,7 @@
 #include "EnableChildWidgets.h"
 
 #include "Edit.h"
+#include "HangGuard.h"
 #include "TestControl.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ TEST(EnableChildWidgets, AHandlerRunsOnceEveryWidgetHasFollowed)
     window.show();
     QApplication::setActiveWindow(&window);
     first->GetPlatformHandle()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->GetPlatformHandle()->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->GetPlatformHandle()->hasFocus(); }, kHangGuardMs));
 
     int heard = 0;
     bool walkDone = false;

@@ -1,6 +1,7 @@
 #include "BaseGUIObject.h"
 #include "BaseImplQt.h"
 #include "EventGate.h"
+#include "HangGuard.h"
 #include "ItemRef.h"
 #include "WorkCost.h"
 
@@ -489,7 +490,7 @@ TEST(EventGate, AModalRunFromAHandlerDeliversWhatItRaises)
         running = &run;
         QTimer::singleShot(0, &run, [&] { probe.Impl().Fire(&Probe::OnNote, std::string("in the run")); });
         // Only a hang reaches this.
-        QTimer::singleShot(60000, &run, [&] { run.quit(); });
+        QTimer::singleShot(kHangGuardMs, &run, [&] { run.quit(); });
         run.exec();
         running = nullptr;
     });
@@ -757,7 +758,7 @@ TEST(EventGate, AControlInAWindowBeingDestroyedRaisesNothing)
     window->show();
     window->activateWindow();
     edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, kHangGuardMs));
     EXPECT_FALSE(probe.Impl().WindowBeingDestroyed());
 
     delete window;
@@ -833,7 +834,7 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
         probe.Impl().Fire(&Probe::OnNote, std::string("later in the same event"));
         waitingAfterThePass = EventGate::Waiting();
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
     EXPECT_EQ(pass.seenInside, 1);
     EXPECT_EQ(waitingAfterThePass, 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"resized", "later in the same event"}));

@@ -4,6 +4,7 @@
 #include "Event.h"
 #include "EventGate.h"
 #include "FocusWatcher.h"
+#include "HangGuard.h"
 #include "PopupDriver.h"
 #include "TestControl.h"
 
@@ -304,7 +305,7 @@ TEST_F(EventHelperTest, ReturnJustAfterDeactivationIsSwallowed)
             filter(button, &returnPress);
             return !seen.empty();
         },
-        5000));
+        kHangGuardMs));
 }
 
 TEST_F(EventHelperTest, InputMethodCommitBecomesOneKeyPerCharacter)
@@ -349,7 +350,7 @@ TEST_F(EventHelperTest, ToolTipsComeFromRegionsThenTheImplementation)
     region.record->area = QRect(QPoint(0, 0), QPoint(10, 10));
     label->Impl().ToolTipRegions().push_back(std::move(region));
     dialog.dialog()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog(), kHangGuardMs));
     seen.clear();
 
     QHelpEvent inside(QEvent::ToolTip, QPoint(10, 10), label->GetPlatformWindow()->mapToGlobal(QPoint(10, 10)));
@@ -358,7 +359,7 @@ TEST_F(EventHelperTest, ToolTipsComeFromRegionsThenTheImplementation)
 
     QHelpEvent outside(QEvent::ToolTip, QPoint(11, 3), label->GetPlatformWindow()->mapToGlobal(QPoint(11, 3)));
     EXPECT_TRUE(filter(label, &outside)) << "consumed even without a tip";
-    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }, kHangGuardMs));
     EXPECT_TRUE(seen.empty()) << "the procedure is not involved";
 }
 
@@ -404,7 +405,7 @@ TEST_F(EventHelperTest, ShowAndLayoutRequestsFitTheVisibleDialogToTheScreen)
     EXPECT_EQ(dialog.resizeCalls, 0) << "a hidden dialog is not fitted";
 
     dialog.dialog()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog(), kHangGuardMs));
     EXPECT_GE(dialog.resizeCalls, 1);
     const std::vector<int> delivered = types();
     EXPECT_NE(std::find(delivered.begin(), delivered.end(), Event::Show), delivered.end());
@@ -422,7 +423,7 @@ TEST_F(EventHelperTest, ShowAndLayoutRequestsFitTheVisibleDialogToTheScreen)
 TEST_F(EventHelperTest, ADialogMayRefuseToClose)
 {
     dialog.dialog()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog(), kHangGuardMs));
     dialog.closeVeto = true;
     EXPECT_FALSE(dialog.dialog()->close());
     EXPECT_TRUE(dialog.dialog()->isVisible());
@@ -441,14 +442,14 @@ TEST_F(EventHelperTest, AMovingHandlerMovesTheWindowLater)
     QDialog *window = dialog.dialog();
     window->move(100, 100);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
     const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 
     moveBy = 40;
     QMoveEvent move(QPoint(200, 150), QPoint(100, 100));
     filter(window, &move);
     EXPECT_EQ(window->pos(), QPoint(100, 100)) << "not at once";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() == QPoint(240, 150 - titleBar); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->pos() == QPoint(240, 150 - titleBar); }, kHangGuardMs))
         << window->pos().x() << "," << window->pos().y();
 }
 
@@ -461,7 +462,7 @@ TEST_F(EventHelperTest, TimersLeaveAndPaletteChanges)
             return std::any_of(seen.begin(), seen.end(),
                                [&](const Seen &s) { return s.type == Event::Timer && s.number == id; });
         },
-        5000));
+        kHangGuardMs));
     label->KillTimer(static_cast<unsigned>(id));
 
     seen.clear();
@@ -630,7 +631,7 @@ TEST_F(EventHelperTest, AProcedureQtWaitsForGoesOutAtOnceAndWhatWaitsAfterQtIsDo
 {
     QWidget *labelWidget = label->GetPlatformHandle();
     dialog.dialog()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.dialog(), kHangGuardMs));
     std::vector<std::string> order;
     label->SetEventProcedure([&](AUILib::BaseGUIObject *, Event *event) {
         if (event->GetType() == Event::Paint)

@@ -1,5 +1,6 @@
 #include "AUILibLogger.h"
 #include "EventSignal.h"
+#include "HangGuard.h"
 #include "TestControl.h"
 
 #include <QCoreApplication>
@@ -225,6 +226,6 @@ TEST(EventSignal, BoundHandlerFiredFromAnotherThreadRunsOnTheGuiThread)
     });
     std::thread worker([&] { signal.Emit(7); });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return value == 7; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return value == 7; }, kHangGuardMs));
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
 }

@@ -3,6 +3,7 @@
 // every state; in a light palette the box is the style's own.
 
 #include "CheckBoxEdges.h"
+#include "HangGuard.h"
 #include "ListBox.h"
 #include "TreeView.h"
 
@@ -61,7 +62,7 @@ struct CheckViews
         list.SetCheck(0, true);
         window.resize(520, 200);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     }
 
     QAbstractItemView *treeView() { return qobject_cast<QAbstractItemView *>(tree.GetPlatformHandle()); }
@@ -154,7 +155,7 @@ TEST_F(ItemCheckOutline, ALightPaletteKeepsTheStylesOwnBoxes)
                                          static_cast<QAbstractItemView *>(&plainTable)}) {
             plain->resize(240, 160);
             plain->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(plain));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(plain, kHangGuardMs));
             if (state == Row::Selected)
                 plain->selectionModel()->select(plain->model()->index(1, 0),
                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -1,6 +1,7 @@
 #include "Translator.h"
 
 #include "AUILibConfig.h"
+#include "HangGuard.h"
 #include "TranslationFiles.h"
 
 #include <QBuffer>
@@ -44,7 +45,7 @@ protected:
         QProcess process;
         process.setWorkingDirectory(files.workingDir());
         process.start(lupdate(), {"-silent", "-target-language", language, plainForm, "-ts", ts});
-        EXPECT_TRUE(process.waitForFinished(30000)) << "lupdate did not finish";
+        EXPECT_TRUE(process.waitForFinished(kHangGuardMs)) << "lupdate did not finish";
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
         QFile::remove(plainForm);
 

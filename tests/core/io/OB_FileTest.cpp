@@ -2,10 +2,12 @@
 
 #include "COBCRT_FileAccess_Posix.h"
 #include "COB_ByteString.h"
+#include "HangGuard.h"
 #include "SandboxFileTest.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
@@ -212,7 +214,8 @@ TEST_F(FileTest, ReadCollectsShortTransfers)
         EXPECT_EQ(write(fd, "hello", 5), 5);
         // The rest only once the reader took the first part, so that its read comes back short.
         int waiting = 5;
-        for (int tries = 0; tries < 20000 && ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0; ++tries)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMs);
+        while (ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0 && std::chrono::steady_clock::now() < giveUp)
             usleep(1000);
         EXPECT_EQ(waiting, 0);
         EXPECT_EQ(write(fd, " world", 6), 6);

@@ -3,6 +3,7 @@
 #include "COB_ByteString.h"
 #include "COB_ByteStringL.h"
 #include "CXML_Element.h"
+#include "HangGuard.h"
 #include "IOB_FileWrite.h"
 #include "XmlTestSupport.h"
 
@@ -37,13 +38,13 @@ bool XmllintAccepts(const std::string& xml, std::string& message)
 {
     QProcess lint;
     lint.start("/usr/bin/xmllint", {"--noout", "-"});
-    if (!lint.waitForStarted(10000)) {
+    if (!lint.waitForStarted(kHangGuardMs)) {
         message = "xmllint did not start";
         return false;
     }
     lint.write(xml.data(), static_cast<qint64>(xml.size()));
     lint.closeWriteChannel();
-    lint.waitForFinished(10000);
+    lint.waitForFinished(kHangGuardMs);
     message = lint.readAllStandardError().toStdString();
     return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
 }

@@ -4,6 +4,7 @@
 #include "Promises.h"
 
 #include "Edit.h"
+#include "HangGuard.h"
 #include "TreeView.h"
 #include "VirtTreeItem.h"
 
@@ -31,7 +32,7 @@ struct PromisedTree : ::testing::Test
         a = tree.AddItem(L"a", any());
         b = tree.AddItem(L"b", any());
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         tree.OnBeginEditLabel.Subscribe([this](QStandardItem *item) { tell("OnBeginEditLabel", item); });
         tree.OnLabelEditorCreated.Subscribe([this](QStandardItem *item, Edit *editor) {
             tell("OnLabelEditorCreated", item, editor);

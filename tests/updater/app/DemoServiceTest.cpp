@@ -7,6 +7,7 @@
 #include "COB_Ozip.h"
 #include "DemoService.h"
 #include "DlgDownload.h"
+#include "HangGuard.h"
 #include "UpdaterProcess.h"
 
 #include <QCryptographicHash>
@@ -28,7 +29,7 @@ QByteArray fetch(const QString &url)
     QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
     loop.exec();
     const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     delete reply;
@@ -113,8 +114,10 @@ TEST_F(DemoServiceTest, HeldLastPackageTricklesUntilReleased)
     std::unique_ptr<QNetworkReply> held(network.get(QNetworkRequest(QUrl(service.url() + last))));
     QSignalSpy finished(held.get(), &QNetworkReply::finished);
     QSignalSpy progress(held.get(), &QNetworkReply::downloadProgress);
-    ASSERT_TRUE(progress.wait(10000));
-    // Half a megabyte at the trickle would take two minutes, not the ten seconds fetch allows.
+    ASSERT_TRUE(progress.wait(kHangGuardMs));
+    // The other package comes at once: held, its half megabyte would take two
+    // minutes at the trickle, and the held one would come more than a quarter of
+    // the way meanwhile.
     const QByteArray otherBytes = fetch(service.url() + other);
     EXPECT_FALSE(otherBytes.isEmpty());
     EXPECT_EQ(otherBytes, fetch(plain.url() + other));
@@ -124,7 +127,7 @@ TEST_F(DemoServiceTest, HeldLastPackageTricklesUntilReleased)
     QNetworkRequest release(QUrl(service.url() + QStringLiteral("/release")));
     release.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
     std::unique_ptr<QNetworkReply> released(network.post(release, QByteArray()));
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(kHangGuardMs));
     EXPECT_EQ(held->error(), QNetworkReply::NoError) << held->errorString().toStdString();
     EXPECT_EQ(held->readAll(), whole);
     EXPECT_TRUE(service.logged(QStringLiteral("POST /release -> 200")));

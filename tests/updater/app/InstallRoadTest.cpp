@@ -4,6 +4,7 @@
 #include "CRegister.h"
 #include "CUP_Log.h"
 #include "FakeInstaller.h"
+#include "HangGuard.h"
 #include "InstallHistory.h"
 #include "OzipWriter.h"
 #include "PlistTool.h"
@@ -357,7 +358,7 @@ TEST_F(InstallRoad, ASecondRunLeavesTheFirstRunsFolderOrSaysItDropsItsRequest)
     QString firstErr;
     do
         firstErr += QString::fromUtf8(first->readAllStandardError());
-    while (!firstErr.contains(QStringLiteral("excute shell:")) && first->waitForReadyRead(30000));
+    while (!firstErr.contains(QStringLiteral("excute shell:")) && first->waitForReadyRead(kHangGuardMs));
     ASSERT_TRUE(firstErr.contains(QStringLiteral("excute shell:"))) << firstErr.toStdString();
     const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress/");
     const QStringList folders = QDir(uncompress).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -370,7 +371,7 @@ TEST_F(InstallRoad, ASecondRunLeavesTheFirstRunsFolderOrSaysItDropsItsRequest)
     ASSERT_TRUE(QDir().mkpath(otherTmp));
     elsewhere.insert(QStringLiteral("TMPDIR"), otherTmp);
     auto second = startUpdater(sandbox, {QStringLiteral("-install")}, elsewhere);
-    ASSERT_TRUE(second->waitForFinished(30000));
+    ASSERT_TRUE(second->waitForFinished(kHangGuardMs));
     const QString secondErr = QString::fromUtf8(second->readAllStandardError());
     EXPECT_TRUE(secondErr.contains(QStringLiteral("is not running ,start One!"))) << secondErr.toStdString();
     EXPECT_TRUE(secondErr.contains(QStringLiteral("is in use by another run"))) << secondErr.toStdString();
@@ -389,7 +390,7 @@ TEST_F(InstallRoad, ASecondRunLeavesTheFirstRunsFolderOrSaysItDropsItsRequest)
         << third.log.toStdString();
 
     ASSERT_TRUE(QFile::remove(wait));
-    ASSERT_TRUE(first->waitForFinished(30000));
+    ASSERT_TRUE(first->waitForFinished(kHangGuardMs));
     firstErr += QString::fromUtf8(first->readAllStandardError());
     EXPECT_TRUE(firstErr.contains(QStringLiteral("package installed: ") + slow)) << firstErr.toStdString();
     QVector<InstallReceipt> receipts;

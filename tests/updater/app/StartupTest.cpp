@@ -1,6 +1,7 @@
 #include "CRegister.h"
 #include "FakeInstaller.h"
 #include "FakeReader.h"
+#include "HangGuard.h"
 #include "InstallHistory.h"
 #include "OzipWriter.h"
 #include "PlistTool.h"
@@ -89,7 +90,13 @@ TEST_F(Startup, UnpackFolderIsFreshForEveryRun)
 TEST_F(Startup, SecondInstanceHandsOverItsLastArgumentAndExits)
 {
     // The first instance waits for an update service that never answers, and
-    // goes on serving later instances meanwhile.
+    // goes on serving later instances meanwhile. No wait of either instance runs
+    // out while the test runs, however loaded the machine: the check's and the
+    // transfer's, the later instance's look for the first, the first's reading
+    // of what it hands over.
+    const QByteArray longer = QByteArray::number(5 * kHangGuardMs);
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", "CheckTimeout=" + longer + ",TransferNoResponse=" + longer
+                                              + ",SingleInstanceConnect=" + longer + ",SingleInstanceRead=" + longer);
     TestHttpServer service;
     TestHttpServer::Response silent;
     silent.headerDelayMs = -1;
@@ -99,7 +106,7 @@ TEST_F(Startup, SecondInstanceHandsOverItsLastArgumentAndExits)
     const QString socketFile = sandbox.tmp() + QStringLiteral("/Orbel PDF Reader Update");
     QElapsedTimer timer;
     timer.start();
-    while (!QFileInfo::exists(socketFile) && timer.elapsed() < 30000)
+    while (!QFileInfo::exists(socketFile) && timer.elapsed() < kHangGuardMs)
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(socketFile)) << "the first instance never listened";
 
@@ -110,7 +117,7 @@ TEST_F(Startup, SecondInstanceHandsOverItsLastArgumentAndExits)
 
     QString firstErr;
     timer.restart();
-    while (!firstErr.contains(QStringLiteral("The value is: handed-over")) && timer.elapsed() < 20000) {
+    while (!firstErr.contains(QStringLiteral("The value is: handed-over")) && timer.elapsed() < kHangGuardMs) {
         first->waitForReadyRead(100);
         firstErr += QString::fromUtf8(first->readAllStandardError());
     }

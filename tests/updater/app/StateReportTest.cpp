@@ -2,11 +2,11 @@
 
 #include "CSetup_CommandLine.h"
 #include "FakeReader.h"
+#include "HangGuard.h"
 #include "Sandbox.h"
 #include "UpdateDialogs.h"
 #include "UpdateListener.h"
 #include "UpdaterApp.h"
-#include "Waits.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -87,15 +87,15 @@ TEST_F(StateReport, EachStateSendsItsWordAndLeavesAMarkerOnlyInInternalRuns)
 
 TEST_F(StateReport, NoMarkerFolderIsMadeAndNoReaderOnlyCostsTheWaits)
 {
-    // Only the answer that never comes is waited for briefly; connecting keeps its real wait.
-    // The real waits are 30 s each: a report that sat through one took at least
-    // half of it, far above the shortened wait and the work around it.
-    const qint64 realWait = qMin(Waits::ms(Waits::StateSocketConnect), Waits::ms(Waits::StateSocketReply));
-    sandbox.setEnv("ORBEL_UPDATER_WAITS", "StateSocketReply=500");
+    // Only the answer that never comes is waited for briefly. Connecting waits as
+    // long as the hang guard here: a report that sat through that wait took at
+    // least as long, and nothing else does, however loaded the machine.
+    sandbox.setEnv("ORBEL_UPDATER_WAITS",
+                   "StateSocketReply=500,StateSocketConnect=" + QByteArray::number(kHangGuardMs));
     start(QStringLiteral("-InternalUpdateURL http://admin.example/updates"));
     QElapsedTimer timer;
     timer.start();
-    // No reader at all, then a reader that never answers: both end without the real waits.
+    // No reader at all, then a reader that never answers: neither sits through the long wait.
     app->NotifyMainCallBack(UPDATE_CHECK_FINISHED);
     {
         FakeReader silent(false);
@@ -104,7 +104,7 @@ TEST_F(StateReport, NoMarkerFolderIsMadeAndNoReaderOnlyCostsTheWaits)
         ASSERT_TRUE(silent.waitForWords(1));
         EXPECT_EQ(silent.words(), QStringList{QStringLiteral("close")});
     }
-    EXPECT_LT(timer.elapsed(), realWait / 2);
+    EXPECT_LT(timer.elapsed(), kHangGuardMs);
     EXPECT_FALSE(QFileInfo::exists(markers()));
 }
 
@@ -115,10 +115,10 @@ struct Client
         : thread([this, port, reads] {
               QTcpSocket socket;
               socket.connectToHost(QHostAddress::LocalHost, port);
-              if (socket.waitForConnected(10000)) {
+              if (socket.waitForConnected(kHangGuardMs)) {
                   connected = true;
                   if (reads) {
-                      while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+                      while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(kHangGuardMs))
                           answer += socket.readAll();
                       answer += socket.readAll();
                   } else {
@@ -143,16 +143,23 @@ struct Client
     std::thread thread;
 };
 
+// The listener's answer time-out, set far past the hang guard: a client held up
+// until it fails, and nothing slower does.
+QByteArray listenerWaits()
+{
+    return "ListenerAnswer=" + QByteArray::number(5 * kHangGuardMs);
+}
+
 // Keeps this thread's events flowing (the listener answers on it) until the
-// condition holds; gives up after half the listener's real answer time-out (60 s),
-// so a client held up until that time-out fails, and nothing slower does.
+// condition holds, or the hang guard runs out.
 bool runUntil(const std::function<bool()> &condition)
 {
-    return QTest::qWaitFor(condition, Waits::ms(Waits::ListenerAnswer) / 2);
+    return QTest::qWaitFor(condition, kHangGuardMs);
 }
 
 TEST_F(StateReport, ListenerAnswersOnLoopbackWithoutHoldingUpTheRun)
 {
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", listenerWaits());
     UpdateListener listener;
     listener.startListener();
     const quint16 port = listener.serverPort();
@@ -223,6 +230,7 @@ TEST_F(StateReport, TheRunListensWhileItsDialogsRun)
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
     sandbox.setEnv("ORBEL_UPDATER_LISTEN_PORT", QByteArray::number(port));
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", listenerWaits());
     ListenerProbe probe(port);
     UpdateDialogs::install(&probe);
     start(JoinCommandArgumentsForParse({"-updater", "-type", "Update List"}));

@@ -8,6 +8,7 @@
 #include "DlgDownload.h"
 #include "FakeInstaller.h"
 #include "FakeReader.h"
+#include "HangGuard.h"
 #include "InstallHistory.h"
 #include "ModalAnswerer.h"
 #include "OzipWriter.h"
@@ -273,15 +274,16 @@ TEST_F(UpdateRoadAfterFailure, ATimedOutCheckAndACancelledDownloadLeaveNothing)
         EXPECT_EQ(reader.words(), QStringList{QStringLiteral("errornetwork")});
     }
     EXPECT_TRUE(leftInTheDataFolder().isEmpty()) << leftInTheDataFolder().join(' ').toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.openConnections() == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.openConnections() == 0; }, kHangGuardMs));
 
-    // The package trickles: the user quits while it is on its way, and confirms.
+    // The package's first part comes and the rest never does: the user quits
+    // while it is on its way, and confirms.
     sandbox.setEnv("ORBEL_UPDATER_WAITS", "ShortDelay=30,InstallerToFront=10");
     service.setFile(QLatin1String(kReplyPath), whole);
-    TestHttpServer::Response trickle;
-    trickle.body = slowPackage;
-    trickle.bytesPerSecond = 32 * 1024;
-    service.setResponse(QStringLiteral("/packages/Alpha.ozip"), trickle);
+    TestHttpServer::Response held;
+    held.body = slowPackage;
+    held.stallAtByte = 64 * 1024;
+    service.setResponse(QStringLiteral("/packages/Alpha.ozip"), held);
     const QString part = downloads() + QStringLiteral("Alpha.ozip");
     bool quit = false;
     {
@@ -303,7 +305,7 @@ TEST_F(UpdateRoadAfterFailure, ATimedOutCheckAndACancelledDownloadLeaveNothing)
     EXPECT_EQ(service.requests(QStringLiteral("/packages/Alpha.ozip")).size(), 1);
     // The check itself succeeded: its reply stays, and nothing else.
     EXPECT_EQ(leftInTheDataFolder(), QStringList{QStringLiteral("update_tmpfile.xml")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.openConnections() == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.openConnections() == 0; }, kHangGuardMs));
     EXPECT_TRUE(installed().isEmpty());
 }
 

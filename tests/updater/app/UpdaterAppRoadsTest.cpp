@@ -7,6 +7,7 @@
 #include "ComponentInfo.h"
 #include "DlgDownload.h"
 #include "FakeInstaller.h"
+#include "HangGuard.h"
 #include "InstallHistory.h"
 #include "OzipWriter.h"
 #include "PlistTool.h"
@@ -16,10 +17,10 @@
 #include "UpdateDialogs.h"
 #include "UpdaterProcess.h"
 #include "UpdaterApp.h"
-#include "Waits.h"
 #include "../check/ModuleCheckFixture.h"
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,7 +48,7 @@ int acceptEverything(CReaderModuleManager *manager)
 {
     QEventLoop loop;
     QObject::connect(manager, &CReaderModuleManager::sQueryModuleInfoFinish, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
     manager->QueryModuleInfo(nullptr, false);
     loop.exec();
     for (int i = 0; i < manager->CountAvailableModule(); ++i)
@@ -267,16 +268,17 @@ TEST_F(Roads, AComponentQueryThatFailsOrNeverAnswersEndsTheRoad)
     const struct
     {
         const char *name;
-        const char *waits; // only the wait that must run out is shortened
+        QByteArray waits; // only the wait that must run out is short
         std::function<void()> serve;
     } cases[] = {
-        {"unreadable reply", "", [&] { service.setFile(QLatin1String(kReplyPath), "502 Bad Gateway"); }},
-        {"no answer", "CheckTimeout=600", [&] { service.setResponse(QLatin1String(kReplyPath), silent); }},
+        {"unreadable reply", "CheckTimeout=" + QByteArray::number(kHangGuardMs),
+         [&] { service.setFile(QLatin1String(kReplyPath), "502 Bad Gateway"); }},
+        {"no answer", "CheckTimeout=600,TransferNoResponse=" + QByteArray::number(kHangGuardMs),
+         [&] { service.setResponse(QLatin1String(kReplyPath), silent); }},
     };
-    // The query's own time-out, as the product has it: a road that waited for it
-    // (60 s) instead of the failure or the shortened wait (0.6 s) took at least
-    // half of it, far above the work of the road.
-    const qint64 realTimeout = Waits::ms(Waits::CheckTimeout);
+    // Every other wait that could end the road is as long as the hang guard: a
+    // road that sat through one instead of the failure or the short wait took at
+    // least as long, and nothing else does, however loaded the machine.
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox.setEnv("ORBEL_UPDATER_WAITS", c.waits);
@@ -286,7 +288,7 @@ TEST_F(Roads, AComponentQueryThatFailsOrNeverAnswersEndsTheRoad)
         QElapsedTimer timer;
         timer.start();
         run({"-updater", "-type", "OCR"});
-        EXPECT_LT(timer.elapsed(), realTimeout / 2);
+        EXPECT_LT(timer.elapsed(), kHangGuardMs);
         EXPECT_EQ(dialogs.calls, QStringList{"component"});
         EXPECT_TRUE(boxes.texts.contains(
             "Unable to get this component pack. Please check if they are ready for this version."));
@@ -294,7 +296,7 @@ TEST_F(Roads, AComponentQueryThatFailsOrNeverAnswersEndsTheRoad)
     }
 }
 
-// A package big enough to be paused half-way at the server's pace.
+// A package big enough to be paused half-way.
 QByteArray installablePackage(const QByteArray &installer)
 {
     QByteArray noise(300000, '\0');
@@ -314,10 +316,20 @@ TEST_F(Roads, ACheckThatIsAcceptedDownloadsAndInstallsThroughTheRelay)
 {
     ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
     const QByteArray package = installablePackage("Stamps.pkg");
-    TestHttpServer::Response slow;
-    slow.body = package;
-    slow.bytesPerSecond = 400000;
-    service.setResponse(QStringLiteral("/pkgs/Stamps.ozip"), slow);
+    // The first request stops half-way for good, so that the pause below always
+    // finds the package on its way; the resume gets the rest. The half comes over
+    // a quarter of a second: Qt reports progress at most every tenth of a second,
+    // and not for bytes that all come within the first.
+    auto asked = std::make_shared<QAtomicInt>(0);
+    service.setHandler(QStringLiteral("/pkgs/Stamps.ozip"), [package, asked](const TestHttpServer::Request &) {
+        TestHttpServer::Response response;
+        response.body = package;
+        if (asked->fetchAndAddOrdered(1) == 0) {
+            response.bytesPerSecond = 2 * package.size();
+            response.stallAtByte = package.size() / 2;
+        }
+        return response;
+    });
     const QByteArray url = service.urlString(QStringLiteral("/pkgs/Stamps.ozip")).toUtf8();
     service.setFile(QLatin1String(kReplyPath),
                     reply("  <addon name=\"Stamps\" title=\"Stamps title\" version=\"2.0\" result=\"true\" "
@@ -353,7 +365,7 @@ TEST_F(Roads, ACheckThatIsAcceptedDownloadsAndInstallsThroughTheRelay)
         QObject::connect(manager, &CReaderModuleManager::sSendInstallPkg, &loop, [manager](QString path) {
             manager->GetDownloadWindow()->installHasDownloadUpdates(path);
         });
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
         manager->startDownload();
         manager->Download(manager->GetSelModule(0));
         if (!ended)
@@ -414,7 +426,7 @@ TEST_F(Roads, ADownloadedPackageCannotTakeItsFolderFromItsRun)
                 QDir().mkpath(otherTmp);
                 elsewhere.insert(QStringLiteral("TMPDIR"), otherTmp);
                 auto other = startUpdater(sandbox, {QStringLiteral("-install")}, elsewhere);
-                other->waitForFinished(30000);
+                other->waitForFinished(kHangGuardMs);
                 otherRun = QString::fromUtf8(other->readAllStandardError());
             }
             if (value == 100 || value == -1) {
@@ -425,7 +437,7 @@ TEST_F(Roads, ADownloadedPackageCannotTakeItsFolderFromItsRun)
         QObject::connect(manager, &CReaderModuleManager::sSendInstallPkg, &loop, [manager](QString path) {
             manager->GetDownloadWindow()->installHasDownloadUpdates(path);
         });
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
         manager->startDownload();
         manager->Download(manager->GetSelModule(0));
         if (!ended)

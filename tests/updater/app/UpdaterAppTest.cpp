@@ -2,6 +2,7 @@
 #include "CUP_Log.h"
 #include "Comm.h"
 #include "FileLock.h"
+#include "HangGuard.h"
 #include "LockHolder.h"
 #include "PlistTool.h"
 #include "RunningProgram.h"
@@ -24,6 +25,8 @@
 #include <future>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,8 +263,9 @@ TEST_F(UnpackFolders, ARunHoldsItsFoldersUntilItClearsAgain)
 TEST_F(UnpackFolders, NoFolderIsHandedOutWhenEveryNameIsTaken)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    // A few seconds to spare on either side, for the clock that goes on.
-    for (qint64 second = now - 5; second < now + 130; ++second)
+    // The hundred names a making tries, with minutes to spare for the clock that
+    // goes on while a loaded machine makes them.
+    for (qint64 second = now - 5; second < now + 100 + kHangGuardMs / 1000; ++second)
         ASSERT_TRUE(QDir().mkpath(root() + QLatin1Char('/') + QString::number(second)));
     const QStringList before = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
@@ -316,7 +320,7 @@ TEST_F(UnpackFolders, AnotherRunsClearingIsNotWaitedForLong)
     // A making that waited for the turn would wait ten minutes.
     sandbox.setEnv("ORBEL_UPDATER_WAITS", "UnpackTurn=600000");
     std::future<QString> making = std::async(std::launch::async, [] { return UpdaterApp::NewUnpackFolder(); });
-    const bool made = making.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool made = making.wait_for(std::chrono::milliseconds(kHangGuardMs)) == std::future_status::ready;
     if (!made)
         clearing.end(); // lets the making end, and the test with it
     const QString folder = making.get();
@@ -327,6 +331,32 @@ TEST_F(UnpackFolders, AnotherRunsClearingIsNotWaitedForLong)
     clearing.end();
     UpdaterApp::ClearUnpackFolders({});
     EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
+}
+
+// Another run's clearing that ends within the wait gives this run its turn: the
+// clearing waits for it, then empties the folders as if it had come first.
+TEST_F(UnpackFolders, AnotherRunsClearingThatEndsWithinTheWaitIsWaitedFor)
+{
+    const QString leftover = root() + QStringLiteral("/100/1/Setup.xml");
+    ASSERT_TRUE(sandbox.writeFile(leftover, "<setup/>"));
+    LockHolder clearing(turnFile());
+    ASSERT_TRUE(clearing.holds());
+    // A try of the turn that fails closes the turn's file, which nothing else
+    // opens meanwhile: the other run lets go once this one has found it taken.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(turnFile()).constData(), IN_CLOSE), 0);
+
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", "UnpackTurn=" + QByteArray::number(kHangGuardMs));
+    std::future<void> clearingHere = std::async(std::launch::async, [] { UpdaterApp::ClearUnpackFolders({}); });
+    pollfd closed = {watch, POLLIN, 0};
+    const bool tried = ::poll(&closed, 1, kHangGuardMs) == 1;
+    clearing.end();
+    clearingHere.get();
+    ::close(watch);
+    EXPECT_TRUE(tried) << "the clearing never asked for the turn";
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_FALSE(log().contains(QStringLiteral("was not emptied"))) << log().toStdString();
 }
 
 // What stands in the place of the turn's lock or of a folder's lock is none

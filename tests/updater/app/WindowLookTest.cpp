@@ -9,6 +9,7 @@
 #include "DemoService.h"
 #include "DlgMessage.h"
 #include "FakeInstaller.h"
+#include "HangGuard.h"
 #include "ModalAnswerer.h"
 #include "Sandbox.h"
 #include "UpdateDialogs.h"
@@ -181,8 +182,7 @@ TEST_F(WindowLook, EveryButtonOfTheRoadsShowsItsWholeText)
     // The manual check: "Close" in the tree and Escape in the progress window
     // are both answered No; at the end the progress window is closed.
     {
-        // The give-up time only ends a hang: two installations alone take six seconds.
-        ModalAnswerer answerer(QMessageBox::No, 60000);
+        ModalAnswerer answerer(QMessageBox::No);
         watchButtons(answerer);
         QColor pauseInk;
         QColor closeInk;
@@ -343,7 +343,7 @@ TEST_F(WindowLook, DarkAppearanceIsReadable)
     CReaderModuleManager manager(QStringLiteral("Update List"));
     dlgfound progress("Update List", false, false, false, false, &manager);
     progress.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress, kHangGuardMs));
     check(&progress);
     progress.reject();
 

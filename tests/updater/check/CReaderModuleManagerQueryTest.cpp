@@ -6,6 +6,7 @@
 #include "CRegister.h"
 #include "CUP_Log.h"
 #include "FileReadings.h"
+#include "HangGuard.h"
 #include "ModalAnswerer.h"
 #include "PlistTool.h"
 #include "ReplyDocument.h"
@@ -491,7 +492,7 @@ TEST_F(ModuleQueryTest, AReplyGivenUpLeavesNoFile)
     server.setResponse(QLatin1String(kGeneralPath), stalled);
     const QString replyFile = sandbox.dataRoot() + QStringLiteral("updater/update_tmpfile.xml");
     ASSERT_FALSE(manager->QueryModuleInfo(nullptr, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(replyFile).size() == 60; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(replyFile).size() == 60; }, kHangGuardMs));
     manager.reset();
     EXPECT_FALSE(QFileInfo::exists(replyFile));
 }
@@ -541,7 +542,7 @@ TEST_F(ModuleQueryTest, NoQueryWhenTheReplyFolderCannotBeMade)
     EXPECT_TRUE(server.requests().isEmpty());
     // The failure arrives once the caller waits, not before and not only by its time-out.
     EXPECT_EQ(network.count(), 0);
-    EXPECT_TRUE(network.wait(20000));
+    EXPECT_TRUE(network.wait(kHangGuardMs));
 }
 
 TEST_F(ModuleQueryTest, AnAddressThatCannotBeAskedEndsAsANetworkFailure)
@@ -552,7 +553,7 @@ TEST_F(ModuleQueryTest, AnAddressThatCannotBeAskedEndsAsANetworkFailure)
     QSignalSpy network(manager.get(), &CReaderModuleManager::sErrorNetwork);
     EXPECT_TRUE(manager->QueryModuleInfo(nullptr, false));
     EXPECT_EQ(network.count(), 0);
-    EXPECT_TRUE(network.wait(20000));
+    EXPECT_TRUE(network.wait(kHangGuardMs));
 }
 
 // A new query started from the outcome of the previous one replaces its transfer safely.
@@ -567,7 +568,7 @@ TEST_F(ModuleQueryTest, QueryAgainFromTheOutcomeSignal)
     });
     QSignalSpy spy(manager.get(), &CReaderModuleManager::sQueryModuleInfoFinish);
     ASSERT_FALSE(manager->QueryModuleInfo(nullptr, false));
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, kHangGuardMs);
     EXPECT_EQ(server.requests().size(), 2);
 }
 

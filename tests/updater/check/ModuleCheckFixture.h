@@ -6,6 +6,7 @@
 
 #include "CReaderModuleManager.h"
 #include "CSetup_CommandLine.h"
+#include "HangGuard.h"
 #include "Sandbox.h"
 #include "UpdaterApp.h"
 
@@ -91,7 +92,7 @@ inline void runInReaderBundle(const Sandbox &sandbox)
     child.setWorkingDirectory(sandbox.base());
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(target, {QStringLiteral("--gtest_filter=") + name});
-    ASSERT_TRUE(child.waitForFinished(60000)) << "the bundled run did not end";
+    ASSERT_TRUE(child.waitForFinished(kHangGuardMs)) << "the bundled run did not end";
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
@@ -186,7 +187,7 @@ protected:
     // first one named in stopAt; "not started" when nothing was started.
     QString runQuery(const QStringList &stopAt = {QStringLiteral("finish"), QStringLiteral("error"),
                                                   QStringLiteral("network")},
-                     int timeoutMs = 10000)
+                     int timeoutMs = kHangGuardMs)
     {
         QStringList outcome;
         QEventLoop loop;

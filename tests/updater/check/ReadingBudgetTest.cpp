@@ -21,19 +21,27 @@ void release(ReadingBudget &budget, void *block)
     budget.allocator()->Free(budget.allocator(), block);
 }
 
+// What a block of `size` bytes takes from the default manager, worked out here
+// rather than asked of the budget: a header that keeps the block aligned as the
+// manager's own blocks are, and the block itself rounded up to that alignment.
+constexpr size_t kAlignment = alignof(std::max_align_t);
+
+constexpr size_t taken(size_t size)
+{
+    return kAlignment + (size + kAlignment - 1) / kAlignment * kAlignment;
+}
+
 TEST(ReadingBudgetTest, HoldsAtMostItsBudgetAndRefusesEverythingOnceItRefused)
 {
-    // A block counts what it takes, header and rounding included.
-    EXPECT_GT(ReadingBudget::chargeFor(1), 1u);
-    EXPECT_EQ(ReadingBudget::chargeFor(1), ReadingBudget::chargeFor(alignof(std::max_align_t)));
-    EXPECT_GE(ReadingBudget::chargeFor(600), 600u);
-    const size_t most = ReadingBudget::chargeFor(600) + ReadingBudget::chargeFor(400);
+    // A block counts what it takes, header and rounding included: the two fill
+    // the budget exactly, and not a byte more fits.
+    const size_t most = taken(600) + taken(400);
     ReadingBudget budget(most);
     void *first = alloc(budget, 600);
     void *second = alloc(budget, 400);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % alignof(std::max_align_t), 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % kAlignment, 0u);
     std::memset(first, 1, 600);
     std::memset(second, 2, 400);
     EXPECT_FALSE(budget.exceeded());
@@ -61,7 +69,7 @@ TEST(ReadingBudgetTest, HoldsAtMostItsBudgetAndRefusesEverythingOnceItRefused)
 
 TEST(ReadingBudgetTest, ABlockGrownOrShrunkKeepsItsBytesAndIsCountedAtItsSize)
 {
-    const size_t most = ReadingBudget::chargeFor(20) + ReadingBudget::chargeFor(80);
+    const size_t most = taken(20) + taken(80);
     ReadingBudget budget(most);
     _IOB_Allocator *allocator = budget.allocator();
     auto *block = static_cast<char *>(allocator->Realloc(allocator, nullptr, 10));

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <malloc.h>
 
 namespace {
 
@@ -303,16 +305,76 @@ TEST(ReplyDocumentTest, AnElementCarriesAtMostItsMostAttributes)
     }
 }
 
+// The library's allocations that are live at once while a reply is read,
+// counted through the default manager's observer: the blocks, and the memory
+// malloc keeps for them (each block's usable size and malloc's own header
+// word). Measured by malloc, never taken from the reading budget's own count,
+// so that a budget that undercounts what its blocks take shows here. A block
+// the manager resizes could not be followed (its old size is gone by then):
+// the reading resizes none.
+struct LiveBlocks
+{
+    static inline long live = 0;
+    static inline long peak = 0;
+    static inline size_t liveBytes = 0;
+    static inline size_t peakBytes = 0;
+    static inline long resized = 0;
+
+    LiveBlocks()
+    {
+        live = peak = resized = 0;
+        liveBytes = peakBytes = 0;
+        hooks.OnAlloc = [](COB_MemoryMgr *, void *block, size_t, uint32_t) { grow(block); };
+        hooks.OnAllocDebug = [](COB_MemoryMgr *, void *block, size_t, uint32_t, const char *, int) { grow(block); };
+        hooks.OnRealloc = [](COB_MemoryMgr *, void *old, void *block, size_t, uint32_t) {
+            if (!old)
+                grow(block);
+            else
+                ++resized;
+        };
+        hooks.OnReallocDebug = [](COB_MemoryMgr *, void *old, void *block, size_t, uint32_t, const char *, int) {
+            if (!old)
+                grow(block);
+            else
+                ++resized;
+        };
+        // Told before the block goes, while malloc still knows its size.
+        hooks.OnFree = [](COB_MemoryMgr *, void *block, uint32_t) {
+            if (block) {
+                --live;
+                liveBytes -= taken(block);
+            }
+        };
+        hooks.OnTag = [](COB_MemoryMgr *, const char *, void *) {};
+        OBMEM_UseDebugger(OBMEM_GetDefaultMgr(), &hooks);
+    }
+    ~LiveBlocks() { OBMEM_UseDebugger(OBMEM_GetDefaultMgr(), nullptr); }
+    static size_t taken(void *block) { return malloc_usable_size(block) + sizeof(size_t); }
+    static void grow(void *block)
+    {
+        if (!block)
+            return;
+        peak = std::max(peak, ++live);
+        liveBytes += taken(block);
+        peakBytes = std::max(peakBytes, liveBytes);
+    }
+
+    _OBMEM_DebuggerHooks hooks{};
+};
+
 // Any reply under the 8 MB cap is read within a bound, whatever one element
 // carries: attributes without end, on the root or on a module, with or without
 // values, are refused with nothing kept; a value near 8 MB is read whole, and
 // costs what a plain one does whatever its characters (references, kept as
 // written or not, and text beyond ASCII included). The small form of each shape
-// is read whole.
+// is read whole. What the reading holds is measured as malloc keeps it.
 TEST(ReplyDocumentTest, ElementsCarryingAsMuchAs8MBHoldAreReadWithinABound)
 {
     // The reply bench holds the whole check to 200 MB; the reading gets half of
-    // it. Read without a budget, these elements would hold 130 to 290 MB.
+    // it. Read without a budget, these elements would hold 130 to 290 MB. The
+    // budget stops the nesting at its own 96 MB, which malloc's count bears out
+    // only while the budget counts all that its blocks take (without their
+    // headers, the nesting holds 120 MB).
     const size_t bound = size_t(100) << 20;
     const int cap = 8 * 1024 * 1024 - 100;
     const int bare = cap / 5;
@@ -359,8 +421,11 @@ TEST(ReplyDocumentTest, ElementsCarryingAsMuchAs8MBHoldAreReadWithinABound)
         ASSERT_LE(c.large.size(), cap + 100);
         const ReplyDocument small(c.small);
         EXPECT_EQ(nameOf(small.verdict()), std::string("whole")) << small.whyNotWhole().toStdString();
+        LiveBlocks blocks;
         const ReplyDocument large(c.large);
-        EXPECT_LE(large.readingPeak(), bound);
+        const size_t held = LiveBlocks::peakBytes;
+        EXPECT_EQ(LiveBlocks::resized, 0);
+        EXPECT_LE(held, bound);
         EXPECT_EQ(nameOf(large.verdict()), std::string(c.verdict)) << large.whyNotWhole().toStdString();
         if (std::string(c.verdict) != "whole") {
             EXPECT_EQ(large.root(), nullptr);
@@ -375,9 +440,9 @@ TEST(ReplyDocumentTest, ElementsCarryingAsMuchAs8MBHoldAreReadWithinABound)
         if (onRoot)
             continue;
         if (plainValue == 0)
-            plainValue = large.readingPeak();
+            plainValue = held;
         // A block of the value's bytes and little beside it.
-        EXPECT_LE(large.readingPeak(), plainValue + plainValue / 16) << plainValue;
+        EXPECT_LE(held, plainValue + plainValue / 16) << plainValue;
     }
 }
 
@@ -394,43 +459,6 @@ TEST(ReplyDocumentTest, FilesAreReadAsTheyAreOnDisk)
     EXPECT_EQ(moduleNames(*reply), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(ReplyDocument::readFile(path + QStringLiteral(".missing")), nullptr);
 }
-
-// The library's allocations that are live at once while a reply is read, counted
-// through the default manager's observer.
-struct LiveBlocks
-{
-    static inline long live = 0;
-    static inline long peak = 0;
-
-    LiveBlocks()
-    {
-        live = peak = 0;
-        hooks.OnAlloc = [](COB_MemoryMgr *, void *block, size_t, uint32_t) { grow(block); };
-        hooks.OnAllocDebug = [](COB_MemoryMgr *, void *block, size_t, uint32_t, const char *, int) { grow(block); };
-        hooks.OnRealloc = [](COB_MemoryMgr *, void *old, void *block, size_t, uint32_t) {
-            if (!old)
-                grow(block);
-        };
-        hooks.OnReallocDebug = [](COB_MemoryMgr *, void *old, void *block, size_t, uint32_t, const char *, int) {
-            if (!old)
-                grow(block);
-        };
-        hooks.OnFree = [](COB_MemoryMgr *, void *block, uint32_t) {
-            if (block)
-                --live;
-        };
-        hooks.OnTag = [](COB_MemoryMgr *, const char *, void *) {};
-        OBMEM_UseDebugger(OBMEM_GetDefaultMgr(), &hooks);
-    }
-    ~LiveBlocks() { OBMEM_UseDebugger(OBMEM_GetDefaultMgr(), nullptr); }
-    static void grow(void *block)
-    {
-        if (block)
-            peak = std::max(peak, ++live);
-    }
-
-    _OBMEM_DebuggerHooks hooks{};
-};
 
 // What the reading holds at once follows the modules it keeps, never the markup:
 // a reply of many or deeply nested elements costs no more than a small one.

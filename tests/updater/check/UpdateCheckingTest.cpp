@@ -4,12 +4,15 @@
 #include "ModuleCheckFixture.h"
 
 #include "RunningTimers.h"
+#include "HangGuard.h"
 #include "TestHttpServer.h"
 #include "UpdateChecking.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 using modulecheck::ModuleCheckTest;
 using modulecheck::reply;
@@ -17,10 +20,16 @@ using modulecheck::reply;
 namespace {
 
 QStringList g_debugLines;
+// What the checker had finished as each time-out line was logged: what ended
+// before the time-out, whatever a loaded machine delivers in the same turn.
+std::function<int()> g_finished;
+QList<int> g_finishedAtTimeOut;
 
 void collectDebug(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     g_debugLines << message;
+    if (g_finished && message.contains(QLatin1String("Update Time out")))
+        g_finishedAtTimeOut << g_finished();
 }
 
 class UpdateCheckingTest : public ModuleCheckTest
@@ -38,6 +47,8 @@ protected:
                QStringLiteral("-version"), QStringLiteral("12.0.1.1234")},
               QStringLiteral("Update List"));
         g_debugLines.clear();
+        g_finished = nullptr;
+        g_finishedAtTimeOut.clear();
         qInstallMessageHandler(collectDebug);
         // The manager's warning box is modal: answer it as a user would.
         QObject::connect(&boxCloser, &QTimer::timeout, [this] {
@@ -52,6 +63,7 @@ protected:
     void TearDown() override
     {
         qInstallMessageHandler(nullptr);
+        g_finished = nullptr;
         ModuleCheckTest::TearDown();
     }
 
@@ -85,7 +97,7 @@ TEST_F(UpdateCheckingTest, ServedReplyFinishesTheCheckAndStopsTheTimer)
     checker.setModuleManager(manager.get());
     checker.startUpdateCheck();
     EXPECT_TRUE(checker.hasTimer());
-    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1; }, kHangGuardMs));
     EXPECT_EQ(checker.checkState(), 1);
     EXPECT_FALSE(checker.hasTimer());
     EXPECT_EQ(manager->CountAvailableModule(), 6);
@@ -101,18 +113,22 @@ TEST_F(UpdateCheckingTest, ServedReplyFinishesTheCheckAndStopsTheTimer)
 
 TEST_F(UpdateCheckingTest, MissingReplyIsAnErrorAndTheTimerRunsOn)
 {
-    // Long enough for the error to come first on an idle machine; on a loaded one
-    // the order may turn, which the checks below allow.
-    sandbox.setEnv("ORBEL_UPDATER_WAITS", "CheckTimeout=1000");
+    // The time-out cannot run out before the error, however loaded the machine.
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", "CheckTimeout=" + QByteArray::number(kHangGuardMs));
     UpdateChecking checker(QStringLiteral("Update List"));
     checker.setModuleManager(manager.get());
     checker.startUpdateCheck();
-    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1 && boxes == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1 && boxes == 1; }, kHangGuardMs));
     EXPECT_EQ(checker.checkState(), -1);
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().path(), QStringLiteral("/addons/get_addons.php"));
-    // The error does not stop the time-out, which then ends the timer.
-    ASSERT_TRUE(waitFor([&] { return !checker.hasTimer(); }, 20000));
+    // The error does not stop the time-out, which then ends the timer: its end
+    // is brought forward here instead of sat out.
+    EXPECT_EQ(timeOutLines(), 0);
+    ASSERT_TRUE(checker.hasTimer());
+    ASSERT_EQ(runningTimers(&checker), 1);
+    checker.findChild<QTimer *>()->start(0);
+    ASSERT_TRUE(waitFor([&] { return !checker.hasTimer(); }, kHangGuardMs));
     EXPECT_EQ(timeOutLines(), 1);
     EXPECT_EQ(checker.checkState(), -1);
 }
@@ -122,20 +138,22 @@ TEST_F(UpdateCheckingTest, SilentServerEndsByTheTimeOut)
     TestHttpServer::Response silent;
     silent.headerDelayMs = -1;
     server.setResponse(QStringLiteral("*"), silent);
-    // Both run out; the transfer's a whole second after the check's.
+    // Both run out; the transfer's a whole second after the check's. Both wait
+    // on this thread, where timers that are due run in the order they end.
     sandbox.setEnv("ORBEL_UPDATER_WAITS", "CheckTimeout=300,TransferNoResponse=1300");
     UpdateChecking checker(QStringLiteral("Update List"));
     checker.setModuleManager(manager.get());
+    g_finished = [&] { return checker.finished(); };
     QElapsedTimer clock;
     clock.start();
     checker.startUpdateCheck();
-    ASSERT_TRUE(waitFor([&] { return !checker.hasTimer(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !checker.hasTimer(); }, kHangGuardMs));
     EXPECT_GE(clock.elapsed(), 250);
     EXPECT_EQ(timeOutLines(), 1);
     EXPECT_EQ(checker.checkState(), -1);
-    EXPECT_EQ(checker.finished(), 0);
+    EXPECT_EQ(g_finishedAtTimeOut, QList<int>{0});
     // The transfer's own watchdog gives up later; the check has already ended.
-    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1; }, kHangGuardMs));
     EXPECT_EQ(timeOutLines(), 1);
     EXPECT_EQ(checker.checkState(), -1);
 }
@@ -148,7 +166,7 @@ TEST_F(UpdateCheckingTest, UnreadableReplyIsNotAFinishedCheck)
     UpdateChecking checker(QStringLiteral("Update List"));
     checker.setModuleManager(manager.get());
     checker.startUpdateCheck();
-    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1 && boxes == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return checker.finished() == 1 && boxes == 1; }, kHangGuardMs));
     EXPECT_EQ(checker.checkState(), -1);
     EXPECT_EQ(manager->CountAvailableModule(), 0);
     EXPECT_FALSE(g_debugLines.contains(QStringLiteral("检查完成")));

@@ -4,6 +4,7 @@
 #include "DlgMessage.h"
 #include "FileSizeLimit.h"
 #include "FakeInstaller.h"
+#include "HangGuard.h"
 #include "InstallHistory.h"
 #include "OzipWriter.h"
 #include "PlistTool.h"
@@ -126,7 +127,7 @@ protected:
 
     // Runs the selection until every module reported its last value (100 or -1);
     // the give-up time only ends a sequence that hangs.
-    void run(const QVector<MODULEINFO *> &selection, int timeoutMs = 60000)
+    void run(const QVector<MODULEINFO *> &selection, int timeoutMs = kHangGuardMs)
     {
         dialog->setSelectUpdates(selection);
         dialog->startShowDownload();
@@ -580,22 +581,24 @@ TEST_F(DlgDownloadTest, ACancelledDownloadLeavesNoPart)
     for (const bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "running");
         MODULEINFO *slow = module(QStringLiteral("Slow"), QByteArray());
-        TestHttpServer::Response trickle;
-        trickle.body = big;
-        trickle.bytesPerSecond = 64 * 1024;
-        server.setResponse(QStringLiteral("/pkgs/Slow.ozip"), trickle);
+        // Its first part comes and the rest never does: the package is still on
+        // its way when the sequence stops, however slowly the machine runs.
+        TestHttpServer::Response held;
+        held.body = big;
+        held.stallAtByte = 64 * 1024;
+        server.setResponse(QStringLiteral("/pkgs/Slow.ozip"), held);
         slow->size = QStringLiteral("%1B").arg(big.size()).toStdString();
         const QString file = downloads() + QStringLiteral("Slow.ozip");
         dialog->setSelectUpdates({slow});
         dialog->startShowDownload();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, kHangGuardMs));
         if (paused) {
             dialog->pauseDown();
             EXPECT_TRUE(QFileInfo::exists(file));
         }
         dialog->cancel();
         EXPECT_FALSE(QFileInfo::exists(file));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, kHangGuardMs));
         EXPECT_TRUE(progress.value(title(QStringLiteral("Slow"))).isEmpty()) << "a cancel is no failed module";
         EXPECT_FALSE(QFileInfo::exists(file));
     }
@@ -687,7 +690,7 @@ TEST_F(DlgDownloadTest, TheReaderMustBeClosedBeforeAnAddOnInstalls)
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/cat"), readerProgram));
     QProcess reader;
     reader.start(readerProgram, QStringList());
-    ASSERT_TRUE(reader.waitForStarted());
+    ASSERT_TRUE(reader.waitForStarted(kHangGuardMs));
 
     MODULEINFO *declined = module(QStringLiteral("Declined"), package({QStringLiteral("Declined.pkg")}),
                                   QStringLiteral("addon"));

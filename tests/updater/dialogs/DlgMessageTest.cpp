@@ -1,4 +1,5 @@
 #include "DlgMessage.h"
+#include "HangGuard.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -82,7 +83,7 @@ TEST(DlgMessageTest, EveryWayOutRejectsAndOnlyOkSetsTheFlag)
             c.act(dialog);
         });
         // A dialog that stays open would hang the test: close it late as a fallback.
-        QTimer::singleShot(5000, &dialog, [&] { dialog.done(-1); });
+        QTimer::singleShot(kHangGuardMs, &dialog, [&] { dialog.done(-1); });
         EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
         EXPECT_TRUE(acted);
         EXPECT_EQ(dialog.m_bOk, c.ok);

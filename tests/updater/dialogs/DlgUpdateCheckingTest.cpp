@@ -6,6 +6,7 @@
 #include "DlgUpdateChecking.h"
 #include "FakeReader.h"
 #include "../check/ModuleCheckFixture.h" // readable QStrings in failures
+#include "HangGuard.h"
 #include "ModalAnswerer.h"
 #include "Sandbox.h"
 #include "ShownText.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -304,12 +306,20 @@ protected:
 
 TEST_F(CheckingDialog, ATimeOutReportsEvenForAutomaticRunsAndALateAnswerIsIgnored)
 {
-    TestHttpServer::Response late;
-    late.body = replyOffering(addon("Stamps"));
-    late.headerDelayMs = 1500;
-    service.setResponse(kReplyPath, late);
+    // The answer trickles until the check has timed out, however long that takes,
+    // and comes whole once the flag returned is cleared.
+    const auto holdTheAnswer = [&] {
+        const auto held = std::make_shared<std::atomic_bool>(true);
+        TestHttpServer::Response late;
+        late.body = replyOffering(addon("Stamps"));
+        late.bytesPerSecond = 1;
+        late.throttleWhile = held;
+        service.setResponse(kReplyPath, late);
+        return held;
+    };
     for (const char *type : {"Update List", "Auto Updater"}) {
         SCOPED_TRACE(type);
+        const auto held = holdTheAnswer();
         FakeReader reader;
         ModalAnswerer answerer;
         makeApp(type);
@@ -323,7 +333,8 @@ TEST_F(CheckingDialog, ATimeOutReportsEvenForAutomaticRunsAndALateAnswerIsIgnore
             answered = true;
             loop.quit();
         });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
+        *held = false;
         loop.exec();
         EXPECT_TRUE(answered);
         EXPECT_EQ(settledWords(reader, 1), QStringList{"errornetwork"});
@@ -331,6 +342,7 @@ TEST_F(CheckingDialog, ATimeOutReportsEvenForAutomaticRunsAndALateAnswerIsIgnore
     }
 
     // Shown instead of reported.
+    holdTheAnswer();
     FakeReader reader;
     ModalAnswerer answerer;
     answerer.on("DlgMessage", [](QWidget *w) { clickButton(w, "pushButton_ok"); });
@@ -375,7 +387,7 @@ TEST_F(CheckingDialog, AStalledReplyReportsOnceForListRunsOnly)
         FakeReader reader;
         ModalAnswerer answerer;
         makeApp(type);
-        EXPECT_EQ(check(60000), -1);
+        EXPECT_EQ(check(kHangGuardMs), -1);
         EXPECT_EQ(answerer.boxTexts, QStringList{kCannotConnect});
         const bool list = QLatin1String(type) == QLatin1String("Update List");
         EXPECT_EQ(settledWords(reader, list ? 1 : 0), list ? QStringList{"errornetwork"} : QStringList());

@@ -5,6 +5,7 @@
 #include "CRegister.h"
 #include "CheckBoxEdges.h"
 #include "DlgUpdatesTree.h"
+#include "HangGuard.h"
 #include "ModalAnswerer.h"
 #include "ShownText.h"
 #include "UpdateDialogs.h"
@@ -92,7 +93,7 @@ protected:
     {
         std::unique_ptr<DlgUpdatesTree> tree(new DlgUpdatesTree(manager.get(), app.get(), nullptr));
         tree->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree.get(), kHangGuardMs));
         return tree;
     }
 

@@ -3,6 +3,7 @@
 #include "CReaderModuleManager.h"
 #include "CSetup_CommandLine.h"
 #include "FakeInstaller.h"
+#include "HangGuard.h"
 #include "InstallHistory.h"
 #include "ModalAnswerer.h"
 #include "OzipWriter.h"
@@ -232,7 +233,7 @@ TEST_F(DlgFound, AComponentRequestWithoutSelectionQueriesOnTheMainThread)
     open("OCR_ru_ru");
     EXPECT_FALSE(button("btn_download")->isEnabled());
     EXPECT_EQ(model()->rowCount(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queryThread != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queryThread != nullptr; }, kHangGuardMs));
     EXPECT_EQ(queryThread, qApp->thread());
     EXPECT_EQ(server.requests(QStringLiteral("/addons/get_addons.php")).size(), 1);
 }
@@ -258,7 +259,7 @@ TEST_F(DlgFound, DownloadsPausesContinuesWithARangeAndInstalls)
             seen[index.row()] << index.data().toString();
     });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(0, 2).startsWith(QStringLiteral("Download ")); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(0, 2).startsWith(QStringLiteral("Download ")); }, kHangGuardMs))
         << cell(0, 2).toStdString();
     EXPECT_TRUE(cell(0, 2).endsWith(QLatin1Char('%')));
     EXPECT_NE(cell(0, 2), QStringLiteral("Download 100%"));
@@ -271,12 +272,13 @@ TEST_F(DlgFound, DownloadsPausesContinuesWithARangeAndInstalls)
     button("btn_download")->click();
     EXPECT_EQ(cell(0, 2), QStringLiteral("Downloading"));
     EXPECT_EQ(button("btn_download")->text(), QStringLiteral("Pause"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(QStringLiteral("/Good.ozip")).size() == 2; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.requests(QStringLiteral("/Good.ozip")).size() == 2; }, kHangGuardMs));
     const QByteArray range = server.requests(QStringLiteral("/Good.ozip")).at(1).header("Range");
     EXPECT_TRUE(range.startsWith("bytes=")) << range.constData();
     EXPECT_GT(range.mid(6).split('-').first().toLongLong(), 0) << range.constData();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button("btn_close")->text() == QStringLiteral("Close"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button("btn_close")->text() == QStringLiteral("Close"); }, kHangGuardMs));
     EXPECT_EQ(cell(0, 2), QString());
     EXPECT_TRUE(sameIcon(icon(0), QStringLiteral(":/res/popup_success.png")));
     EXPECT_EQ(cell(1, 2), QString());
@@ -316,7 +318,7 @@ TEST_F(DlgFound, QuittingAsksAndAConfirmedQuitStopsTheTransfer)
         manager.reset(new CReaderModuleManager(QStringLiteral("Update List")));
         select(QStringLiteral("Good"), QStringLiteral("%1B").arg(good.size()), QStringLiteral("/Good.ozip"));
         open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return cell(0, 2).startsWith(QStringLiteral("Download ")); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cell(0, 2).startsWith(QStringLiteral("Download ")); }, kHangGuardMs));
         ASSERT_EQ(server.openConnections(), 1);
         ASSERT_TRUE(button("btn_download")->isEnabled());
 
@@ -334,14 +336,15 @@ TEST_F(DlgFound, QuittingAsksAndAConfirmedQuitStopsTheTransfer)
             EXPECT_FALSE(dialog->isVisible());
             // The transfer was let go, not left hanging behind a window that is gone,
             // and nothing of the package stays.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, kHangGuardMs));
             EXPECT_FALSE(QFileInfo::exists(UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater/Good.ozip")));
         } else {
             EXPECT_TRUE(dialog->isVisible());
             // Still running: pausing and continuing brings the rest.
             button("btn_download")->click();
             button("btn_download")->click();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return button("btn_close")->text() == QStringLiteral("Close"); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return button("btn_close")->text() == QStringLiteral("Close"); },
+                                        kHangGuardMs));
             EXPECT_TRUE(sameIcon(icon(0), QStringLiteral(":/res/popup_success.png")));
             // Every row has ended: nothing is downloading any more, so neither
             // way out asks.
@@ -373,7 +376,7 @@ TEST_F(DlgFound, AClickDuringALongUnpackIsHandledAtOnce)
     auto unpackFolders = [&] { return uncompress.entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
 
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !unpackFolders().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !unpackFolders().isEmpty(); }, kHangGuardMs));
     // The unpack has begun and goes on while the window answers.
     EXPECT_EQ(cell(0, 2), QStringLiteral("Install 0%"));
 
@@ -381,7 +384,7 @@ TEST_F(DlgFound, AClickDuringALongUnpackIsHandledAtOnce)
     // package was checked, and its outcome would reach the row first.
     ModalAnswerer answerer(QMessageBox::Yes);
     QTimer::singleShot(0, button("btn_close"), &QPushButton::click);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kHangGuardMs));
     EXPECT_TRUE(unpackFolders().isEmpty());
     EXPECT_EQ(cell(0, 2), QStringLiteral("Install 0%"));
 }

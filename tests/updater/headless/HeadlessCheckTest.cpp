@@ -3,6 +3,7 @@
 #include "ModuleCheckFixture.h"
 
 #include "TestHttpServer.h"
+#include "HangGuard.h"
 #include "UpdateChecking.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ TEST_F(HeadlessCheckTest, WholeCheckRunsWithoutWidgets)
     UpdateChecking checker(QStringLiteral("Update List"));
     checker.setModuleManager(manager.get());
     checker.startUpdateCheck();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return checker.finished() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checker.finished() == 1; }, kHangGuardMs));
     EXPECT_EQ(checker.checkState(), 1);
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(server.requests().first().target.startsWith("/addons/get_addons.php?addon=Update%20List&"));
@@ -73,7 +74,7 @@ TEST_F(HeadlessCheckTest, FailedTransferEndsTheCheckWithoutAWindow)
     checker.setModuleManager(manager.get());
     QSignalSpy errors(manager.get(), &CReaderModuleManager::sErrorFinish);
     checker.startUpdateCheck();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return checker.finished() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checker.finished() == 1; }, kHangGuardMs));
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(checker.checkState(), -1);
     EXPECT_EQ(manager->CountAvailableModule(), 0);

@@ -1,4 +1,5 @@
 #include "CheckMacProcessRunning.h"
+#include "HangGuard.h"
 
 #include "Sandbox.h"
 
@@ -37,7 +38,7 @@ protected:
     void run(const QStringList &arguments)
     {
         process.start(program, arguments);
-        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(process.waitForStarted(kHangGuardMs));
     }
 
     QString name;

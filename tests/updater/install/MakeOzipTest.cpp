@@ -1,6 +1,7 @@
 // tools/MakeOzip packs a folder into a package the updater unpacks as it was.
 
 #include "COB_Ozip.h"
+#include "HangGuard.h"
 #include "Sandbox.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ TEST_F(MakeOzipTest, AFolderNamedAnyWayUnpacksAsItWas)
         QProcess tool;
         tool.setWorkingDirectory(work);
         tool.start(QStringLiteral(ORBEL_TOOLS_DIR "/MakeOzip"), {package, folder});
-        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_TRUE(tool.waitForFinished(kHangGuardMs));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
         const QString dest = sandbox.base() + QStringLiteral("/out%1").arg(n);

@@ -1,6 +1,7 @@
 #include "OzipUnpacker.h"
 
 #include "COB_Ozip.h"
+#include "HangGuard.h"
 #include "OzipWriter.h"
 #include "Sandbox.h"
 
@@ -42,7 +43,7 @@ TEST_F(OzipUnpackerTest, UnpacksOffTheCallersThreadAndAnswersOnIt)
     EXPECT_EQ(finished.count(), 0);
     EXPECT_FALSE(unpacker.start(package, folder()));
 
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(finished.wait(kHangGuardMs));
     EXPECT_EQ(finished.at(0).at(0).toInt(), int(COB_Ozip::Done));
     EXPECT_EQ(finished.at(0).at(1).toString(), QString());
     EXPECT_FALSE(finished.at(0).at(3).toBool());
@@ -65,7 +66,7 @@ TEST_F(OzipUnpackerTest, AFailedUnpackLeavesNothingBehind)
     OzipUnpacker unpacker;
     QSignalSpy finished(&unpacker, &OzipUnpacker::finished);
     ASSERT_TRUE(unpacker.start(package, folder()));
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(finished.wait(kHangGuardMs));
     EXPECT_EQ(finished.at(0).at(0).toInt(), int(COB_Ozip::BadContents));
     EXPECT_TRUE(finished.at(0).at(1).toString().contains(QStringLiteral("goes on past")));
     EXPECT_TRUE(finished.at(0).at(3).toBool()) << "the package's own bytes";
@@ -100,7 +101,7 @@ TEST_F(OzipUnpackerTest, DestroyingStopsALongUnpackAndRemovesItsFolder)
     // The event loop goes on while it works.
     bool ticked = false;
     QTimer::singleShot(0, [&] { ticked = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, kHangGuardMs));
     EXPECT_TRUE(unpacker->isRunning());
 
     // Stopping waits for the chunk at hand, not for the rest of the package: of

@@ -1,6 +1,7 @@
 #include "MacInstaller.h"
 
 #include "FakeInstaller.h"
+#include "HangGuard.h"
 #include "InstallHistory.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
@@ -45,7 +46,7 @@ protected:
         QProcess process;
         if (!MacInstaller::start(process, program, argument))
             return -2;
-        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(process.waitForFinished(kHangGuardMs));
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
@@ -135,7 +136,7 @@ TEST_F(MacInstallerTest, InstallersEndingTogetherKeepEveryReceipt)
         ASSERT_TRUE(MacInstaller::start(*processes.back(), MacInstaller::installerProgram(), packages.last()));
     }
     for (auto &process : processes) {
-        ASSERT_TRUE(process->waitForFinished(30000));
+        ASSERT_TRUE(process->waitForFinished(kHangGuardMs));
         EXPECT_EQ(process->exitCode(), 0);
     }
     QVector<InstallReceipt> receipts;

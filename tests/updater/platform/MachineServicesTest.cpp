@@ -1,4 +1,5 @@
 #include "MachineServices.h"
+#include "HangGuard.h"
 #include "Sandbox.h"
 
 #include <QElapsedTimer>
@@ -29,7 +30,7 @@ protected:
         const QString record = sandbox.base() + QStringLiteral("/opened-by-") + name;
         QElapsedTimer timer;
         timer.start();
-        while (!QFileInfo::exists(record) && timer.elapsed() < 30000)
+        while (!QFileInfo::exists(record) && timer.elapsed() < kHangGuardMs)
             QThread::msleep(10);
         return sandbox.readFile(record);
     }

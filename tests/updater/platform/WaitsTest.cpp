@@ -41,8 +41,6 @@ TEST_F(PlatformLayer, WaitsKeepTheirValuesUnlessScaledOrSet)
         {"", "ShortDelay=soon,ShortDelay=-3", Waits::ShortDelay, 3000},
         {"", "ShortDelay=10,ShortDelay=20", Waits::ShortDelay, 20},
         {"", "InstallPoll=0", Waits::InstallPoll, 1},
-        // Waited on the window's thread: kept short, so the window answers.
-        {"", "", Waits::UnpackTurn, 500},
     };
     for (const Case &c : cases) {
         sandbox.setEnv("ORBEL_UPDATER_TIME_SCALE", c.scale);

@@ -1,4 +1,5 @@
 #include "QHttpCheckExist.h"
+#include "HangGuard.h"
 #include "Sandbox.h"
 #include "TestHttpServer.h"
 
@@ -47,7 +48,7 @@ TEST_F(Probe, OnlyAShortBodyWithTheCodeMeansMissing)
 
 // A silent server cannot hold the probe: it gives up after its no-response wait,
 // a third of a second here, and not before it. Every other wait stays ten minutes
-// long, so only that wait can have ended it within the minute allowed.
+// long, so only that wait can have ended it within the hang guard.
 TEST_F(Probe, SilentServerCannotHoldIt)
 {
     sandbox.setEnv("ORBEL_UPDATER_WAITS", "TransferNoResponse=300,TransferStall=600000");
@@ -59,13 +60,13 @@ TEST_F(Probe, SilentServerCannotHoldIt)
     EXPECT_FALSE(notFound(QStringLiteral("/silent")));
     // Qt's coarse timers may fire up to 5% early.
     EXPECT_GE(timer.elapsed(), 285);
-    EXPECT_LT(timer.elapsed(), 60000);
+    EXPECT_LT(timer.elapsed(), kHangGuardMs);
 }
 
 // The answer is in the first bytes: a body without a length that goes on, or
 // that trickles them, cannot hold the probe either. Neither wait can end these
-// within the minute allowed (ten minutes each), except the stall wait that the
-// trickle, two minutes long, must run out.
+// within the hang guard (ten minutes each), except the stall wait that the
+// trickle, longer than the hang guard, must run out.
 TEST_F(Probe, EndlessOrTricklingBodiesCannotHoldIt)
 {
     sandbox.setEnv("ORBEL_UPDATER_WAITS", "TransferNoResponse=600000,TransferStall=600000");
@@ -73,7 +74,7 @@ TEST_F(Probe, EndlessOrTricklingBodiesCannotHoldIt)
     endless.generatedBytes = TestHttpServer::kEndless;
     endless.sendContentLength = false;
     TestHttpServer::Response trickle;
-    trickle.body = "{\"code\":1000003}" + QByteArray(100, ' ');
+    trickle.body = "{\"code\":1000003}" + QByteArray(kHangGuardMs / 1000, ' ');
     trickle.sendContentLength = false;
     trickle.bytesPerSecond = 1;
     server.setResponse(QStringLiteral("/endless"), endless);
@@ -82,7 +83,7 @@ TEST_F(Probe, EndlessOrTricklingBodiesCannotHoldIt)
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(notFound(QStringLiteral("/endless")));
-    EXPECT_LT(timer.elapsed(), 60000);
+    EXPECT_LT(timer.elapsed(), kHangGuardMs);
     // What the server could push before the probe let go, not the endless rest.
     EXPECT_LT(server.bodyBytesSent(), 64 << 20);
 
@@ -90,7 +91,7 @@ TEST_F(Probe, EndlessOrTricklingBodiesCannotHoldIt)
     timer.restart();
     notFound(QStringLiteral("/trickle"));
     EXPECT_GE(timer.elapsed(), 475);
-    EXPECT_LT(timer.elapsed(), 60000);
+    EXPECT_LT(timer.elapsed(), kHangGuardMs);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "QHttpDownLoadS.h"
 #include "CUP_Log.h"
 #include "FileSizeLimit.h"
+#include "HangGuard.h"
 #include "PlistTool.h"
 #include "RunningTimers.h"
 #include "Sandbox.h"
 #include "TestCertificateAuthority.h"
 #include "TestHttpServer.h"
 
+#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,6 +115,25 @@ protected:
 
     QByteArray onDisk() const { return sandbox.readFile(target); }
 
+    // The first request gets the body up to `at` and then nothing more, for good;
+    // every later one gets it whole. A test acts on the first transfer part-way,
+    // however slowly the machine runs it. The part comes over a quarter of a
+    // second: Qt reports progress at most every tenth of a second, and not for
+    // bytes that all come within the first.
+    void serveHeldThenWhole(const QString &path, const QByteArray &body, qint64 at)
+    {
+        auto asked = std::make_shared<QAtomicInt>(0);
+        server.setHandler(path, [body, at, asked](const TestHttpServer::Request &) {
+            TestHttpServer::Response response;
+            response.body = body;
+            if (asked->fetchAndAddOrdered(1) == 0) {
+                response.bytesPerSecond = 4 * at;
+                response.stallAtByte = at;
+            }
+            return response;
+        });
+    }
+
     TestHttpServer server;
     QString target = sandbox.base() + QStringLiteral("/file.bin");
     Verdicts verdicts;
@@ -135,7 +156,7 @@ TEST_F(Transfer, WholeFileArrivesWithOneVerdict)
         if (c.synchronous) {
             EXPECT_EQ(verdicts.finished, 1) << "a synchronous start returns after its verdict";
         }
-        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
         EXPECT_EQ(verdicts.finished, 1);
         EXPECT_EQ(verdicts.failed, 0);
         EXPECT_TRUE(onDisk() == data);
@@ -157,24 +178,22 @@ TEST_F(Transfer, StartingAgainWithoutAPositionWritesTheFileAfresh)
     // No Range is sent, so the whole body comes again: it must not land after what
     // the earlier start left in the file.
     const QByteArray data = testBytes(300000);
-    TestHttpServer::Response slow;
-    slow.body = data;
-    slow.bytesPerSecond = 1000000;
-    server.setResponse(QStringLiteral("/f"), slow);
     for (const bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused and continued" : "started again");
         verdicts = Verdicts();
         auto d = makeDownloader(QStringLiteral("/f"));
         if (paused) {
+            serveHeldThenWhole(QStringLiteral("/f"), data, 100000);
             ASSERT_TRUE(d->startDownLoads(false));
-            ASSERT_TRUE(waitUntil([&] { return verdicts.lastReceived >= 50000; }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return verdicts.lastReceived >= 50000; }, kHangGuardMs));
             d->pauseDownloads();
             d->continueDownload();
         } else {
+            server.setFile(QStringLiteral("/f"), data);
             ASSERT_TRUE(d->startDownLoads(true));
             ASSERT_TRUE(d->startDownLoads(true));
         }
-        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() >= (paused ? 1 : 2); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() >= (paused ? 1 : 2); }, kHangGuardMs));
         EXPECT_EQ(verdicts.failed, 0);
         EXPECT_TRUE(onDisk() == data) << "size on disk " << onDisk().size();
     }
@@ -293,8 +312,8 @@ TEST_F(Transfer, RedirectsAreFollowedWhenAsked)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-// Pause a throttled transfer part-way, let the server answer the resume in one of
-// three ways, continue.
+// Pause a transfer part-way, let the server answer the resume in one of three
+// ways, continue.
 TEST_F(Transfer, PauseAndContinue)
 {
     const QByteArray data = testBytes(400000);
@@ -304,16 +323,13 @@ TEST_F(Transfer, PauseAndContinue)
         SCOPED_TRACE(c.name);
         GarbleTranslator garble;
         QCoreApplication::installTranslator(&garble);
-        TestHttpServer::Response slow;
-        slow.body = data;
-        slow.bytesPerSecond = 1000000;
-        server.setResponse(QStringLiteral("/f"), slow);
+        serveHeldThenWhole(QStringLiteral("/f"), data, 100000);
         server.clearRequests();
         verdicts = Verdicts();
         qint64 position = 0;
         auto d = makeDownloader(QStringLiteral("/f"), &position);
         ASSERT_TRUE(d->startDownLoads(false));
-        ASSERT_TRUE(waitUntil([&] { return verdicts.lastReceived >= 50000; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return verdicts.lastReceived >= 50000; }, kHangGuardMs));
         d->pauseDownloads();
         const qint64 pausedAt = position;
         EXPECT_GE(pausedAt, 50000);
@@ -333,7 +349,7 @@ TEST_F(Transfer, PauseAndContinue)
         resumed.honourRange = c.honourRange;
         server.setResponse(QStringLiteral("/f"), resumed);
         d->continueDownload();
-        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
         EXPECT_EQ(runningTimers(d.get()), 0);
         runEventsFor(100);
         EXPECT_EQ(verdicts.verdicts(), 1);
@@ -371,7 +387,7 @@ TEST_F(Transfer, SilentServerFailsOnce)
             verdicts = Verdicts();
             auto d = makeDownloader(QString::fromLatin1(path));
             ASSERT_TRUE(d->startDownLoads(synchronous));
-            ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 20000));
+            ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
             EXPECT_GE(verdicts.failedAtMs, 250);
             // Neither watchdog is left to give a second verdict.
             EXPECT_EQ(runningTimers(d.get()), 0);
@@ -385,15 +401,16 @@ TEST_F(Transfer, SilentServerFailsOnce)
 // The first bytes come late in the first period and then pause for less than a
 // period: not a stall. When they never resume, the failure comes one whole period
 // after the last bytes, not at the first tick. Only the stall wait is short, and
-// both gaps stay most of a second inside it, so load cannot stretch them past it.
+// both gaps stay two and a half seconds inside it, far more than a loaded
+// machine holds up a turn of either end's events.
 class TransferStall : public Transfer, public ::testing::WithParamInterface<int>
 {
 };
 
 TEST_P(TransferStall, IsAWholePeriodWithoutProgress)
 {
-    const int period = 2000;
-    const int headerDelay = 1200;
+    const int period = 6000;
+    const int headerDelay = 3500;
     const int pauseMs = GetParam();
     sandbox.setEnv("ORBEL_UPDATER_WAITS", "TransferStall=" + QByteArray::number(period));
     const QByteArray data = testBytes(60000);
@@ -405,7 +422,7 @@ TEST_P(TransferStall, IsAWholePeriodWithoutProgress)
     server.setResponse(QStringLiteral("/late"), late);
     auto d = makeDownloader(QStringLiteral("/late"));
     ASSERT_TRUE(d->startDownLoads(false));
-    ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
     if (pauseMs >= 0) {
         EXPECT_EQ(verdicts.finished, 1);
         EXPECT_TRUE(onDisk() == data);
@@ -415,7 +432,7 @@ TEST_P(TransferStall, IsAWholePeriodWithoutProgress)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Resume, TransferStall, ::testing::Values(1000, -1),
+INSTANTIATE_TEST_SUITE_P(Resume, TransferStall, ::testing::Values(3500, -1),
                          [](const ::testing::TestParamInfo<int> &info) {
                              return info.param >= 0 ? "AfterAPause" : "Never";
                          });
@@ -437,7 +454,7 @@ TEST_F(Transfer, ContinuingAgainAndAgainKeepsOneWatchdog)
             setPeriod(300);
         d->continueDownload();
     }
-    ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
     EXPECT_EQ(runningTimers(d.get()), 0);
     runEventsFor(400);
     EXPECT_EQ(verdicts.failed, 1);
@@ -581,16 +598,16 @@ TEST_F(Transfer, HostileServersAreCutOffAtTheirBound)
             else
                 d->setSizeLimit(c.limit);
             // Should a bound fail, the test fails instead of reading on for good.
-            QTimer::singleShot(20000, d.get(), [&d] { d->stopDownLoads(); });
+            QTimer::singleShot(kHangGuardMs, d.get(), [&d] { d->stopDownLoads(); });
             ASSERT_TRUE(d->startDownLoads(synchronous));
-            ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 20000));
+            ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
             EXPECT_EQ(verdicts.failed, 1);
             EXPECT_TRUE(d->failureReason().startsWith(QLatin1String(c.reason))) << d->failureReason().toStdString();
             EXPECT_FALSE(d->failedOnDisk());
             EXPECT_FALSE(QFileInfo::exists(target));
             // A body that never ends is only over once the connection is dropped.
             if (c.response.generatedBytes == TestHttpServer::kEndless) {
-                EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 20000));
+                EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, kHangGuardMs));
             }
             EXPECT_LT(server.bodyBytesSent() - sentBefore, 64 << 20);
             EXPECT_EQ(runningTimers(d.get()), 0);
@@ -682,7 +699,7 @@ TEST_F(Transfer, ABodyThatEndsShortIsASizeMismatch)
             auto d = makeDownloader(QStringLiteral("/short"));
             d->setExpectedSize(c.expected);
             ASSERT_TRUE(d->startDownLoads(synchronous));
-            ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 20000));
+            ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
             EXPECT_EQ(verdicts.finished, 0);
             EXPECT_EQ(verdicts.failed, 1);
             const QString reason = QStringLiteral("size mismatch: got %1 of %2 bytes").arg(c.got).arg(data.size());
@@ -720,7 +737,7 @@ TEST_F(Transfer, ATrickleIsAStall)
         verdicts = Verdicts();
         auto d = makeDownloader(QStringLiteral("/trickle"));
         ASSERT_TRUE(d->startDownLoads(false));
-        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
         EXPECT_EQ(verdicts.failed, 1);
         EXPECT_GE(verdicts.failedAtMs, period - 50);
         EXPECT_FALSE(QFileInfo::exists(target));
@@ -833,20 +850,17 @@ TEST_F(Transfer, AResumeJoinsOnlyTheMatchingPart)
     }
     {
         SCOPED_TRACE("a file whose size changed between pause and continue");
-        TestHttpServer::Response slow;
-        slow.body = data;
-        slow.bytesPerSecond = 100000;
-        server.setResponse(QStringLiteral("/f"), slow);
+        serveHeldThenWhole(QStringLiteral("/f"), data, 20000);
         verdicts = Verdicts();
         qint64 pos = 0;
         auto d = makeDownloader(QStringLiteral("/f"), &pos);
         ASSERT_TRUE(d->startDownLoads(false));
-        ASSERT_TRUE(waitUntil([&] { return verdicts.lastReceived >= 5000; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return verdicts.lastReceived >= 5000; }, kHangGuardMs));
         d->pauseDownloads();
         ASSERT_LT(pos, data.size());
         server.setFile(QStringLiteral("/f"), changed);
         d->continueDownload();
-        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
         EXPECT_EQ(verdicts.failed, 1);
         EXPECT_TRUE(d->failureReason().contains(QLatin1String("changed"))) << d->failureReason().toStdString();
         EXPECT_FALSE(QFileInfo::exists(target));
@@ -863,21 +877,18 @@ TEST_F(Transfer, AGivenUpTransferLeavesNoPart)
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
     CUP_Log::CreateLog();
     const QByteArray data = testBytes(400000);
-    TestHttpServer::Response slow;
-    slow.body = data;
-    slow.bytesPerSecond = 200000;
-    server.setResponse(QStringLiteral("/f"), slow);
     enum Way { Abandoned, Destroyed };
     for (const bool paused : {false, true}) {
         for (const Way way : {Abandoned, Destroyed}) {
             SCOPED_TRACE(testing::Message() << (paused ? "paused, " : "running, ")
                                             << (way == Abandoned ? "abandoned" : "destroyed"));
+            serveHeldThenWhole(QStringLiteral("/f"), data, 100000);
             server.clearRequests();
             verdicts = Verdicts();
             qint64 position = 0;
             auto d = makeDownloader(QStringLiteral("/f"), &position);
             ASSERT_TRUE(d->startDownLoads(false));
-            ASSERT_TRUE(waitUntil([&] { return QFileInfo(target).size() >= 20000; }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return QFileInfo(target).size() >= 20000; }, kHangGuardMs));
             if (paused) {
                 d->pauseDownloads();
                 ASSERT_TRUE(QFileInfo::exists(target)) << "a pause keeps the part for the continue";
@@ -890,7 +901,7 @@ TEST_F(Transfer, AGivenUpTransferLeavesNoPart)
             }
             EXPECT_FALSE(QFileInfo::exists(target));
             EXPECT_EQ(position, 0);
-            EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 10000));
+            EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, kHangGuardMs));
             runEventsFor(50);
             EXPECT_EQ(verdicts.verdicts(), 0);
             EXPECT_EQ(server.requests().size(), 1);
@@ -943,7 +954,7 @@ TEST_F(Transfer, ABodyTheCallerFindsNotWholeFails)
             return QFileInfo(path).size() == data.size() ? QString() : QStringLiteral("cut short: it ends early");
         });
         ASSERT_TRUE(d->startDownLoads(synchronous));
-        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return verdicts.verdicts() > 0; }, kHangGuardMs));
         EXPECT_EQ(checked, target);
         EXPECT_EQ(verdicts.failed, 1);
         EXPECT_EQ(d->failureReason(), QStringLiteral("cut short: it ends early"));
