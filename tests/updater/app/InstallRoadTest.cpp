@@ -3,6 +3,7 @@
 
 #include "CRegister.h"
 #include "CUP_Log.h"
+#include "DlgDownload.h"
 #include "FakeInstaller.h"
 #include "HangGuard.h"
 #include "InstallHistory.h"
@@ -128,9 +129,10 @@ TEST_F(InstallRoad, EmptyEntriesAreSkippedAndAFailingInstallerDoesNotStopTheRoad
     EXPECT_NE(run.err.indexOf(QStringLiteral("package installed: ") + good), -1) << run.err.toStdString();
 }
 
-// A package whose Setup.xml names an installer of megabytes: the line that
-// skips it, in the output and in the log, quotes a readable start of the name
-// and its whole length, and the next package installs.
+// A package whose Setup.xml names an installer of a megabyte, as long as the
+// list may be: the line that skips it, in the output and in the log, quotes a
+// readable start of the name and its whole length, and the next package
+// installs.
 TEST_F(InstallRoad, AnInstallerNamedInMegabytesIsQuotedCut)
 {
     ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
@@ -139,7 +141,7 @@ TEST_F(InstallRoad, AnInstallerNamedInMegabytesIsQuotedCut)
     const QString good = sandbox.base() + QStringLiteral("/pkgs/good.ozip");
     ASSERT_TRUE(sandbox.writeFile(
         huge, OzipWriter()
-                  .file("Setup.xml", "<setup><file name=\"" + QByteArray(7 << 20, 'u') + "\" parameter=\"\"/></setup>")
+                  .file("Setup.xml", "<setup><file name=\"" + QByteArray(DlgDownload::kLargestSetupInfo - 64, 'u') + "\" parameter=\"\"/></setup>")
                   .bytes()));
     ASSERT_TRUE(sandbox.writeFile(good, package("good", {"Good.pkg"})));
 

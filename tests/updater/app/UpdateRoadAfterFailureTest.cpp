@@ -310,7 +310,7 @@ TEST_F(UpdateRoadAfterFailure, ATimedOutCheckAndACancelledDownloadLeaveNothing)
 }
 
 // A module whose url or version is megabytes long, whose package names an
-// installer of megabytes, or whose package the service names longer than the
+// installer of a megabyte, or whose package the service names longer than the
 // file system allows. Every line of the log and of the debug output quotes at
 // most a readable start of such a value and says its whole length; a url no
 // server takes is refused before it is sent; the other module still installs;
@@ -337,8 +337,10 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToB
         service.setFile(path, bytes);
         return module(service.urlString(path).toUtf8(), bytes);
     };
+    // As long a name as a list of installers may hold.
+    const QByteArray installerName(DlgDownload::kLargestSetupInfo - 64, 'u');
     const QByteArray hugeInstaller =
-        OzipWriter().file("Setup.xml", "<setup><file name=\"" + megabytes + "\" parameter=\"\"/></setup>").bytes();
+        OzipWriter().file("Setup.xml", "<setup><file name=\"" + installerName + "\" parameter=\"\"/></setup>").bytes();
     const QString tooLong = QStringLiteral("name too long: the file name %1 is longer than this file system allows "
                                            "(305 bytes, at most 255)")
                                 .arg(longName);
@@ -356,7 +358,7 @@ TEST_F(UpdateRoadAfterFailure, HostileValuesAreQuotedCutAndANameTooLongIsSaidToB
           QStringLiteral(" (%1 bytes in all) is longer than any server takes").arg(hugeUrl.size())},
          {},
          {QStringLiteral("Beta")}},
-        {"an installer of 7 MB named by the package", served(QStringLiteral("/packages/Alpha.ozip"), hugeInstaller),
+        {"an installer of a megabyte named by the package", served(QStringLiteral("/packages/Alpha.ozip"), hugeInstaller),
          {QStringLiteral("Failed to install "), QStringLiteral(": refused installer: "),
           QStringLiteral(" characters in all) is not in the package")},
          {},
