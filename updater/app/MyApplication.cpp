@@ -1,5 +1,6 @@
 #include "MyApplication.h"
 
+#include "CUP_Log.h"
 #include "UpdaterApp.h"
 #include "Waits.h"
 
@@ -54,6 +55,7 @@ void MyApplication::newLocalConnection()
     QTextStream stream(connection);
     QString word;
     stream >> word;
-    qDebug().noquote() << "The value is: " + word;
+    // Any local process may write here: the line quotes no more than a log line holds.
+    qDebug().noquote() << "The value is: " + CUP_Log::Quote(word);
     delete connection;
 }

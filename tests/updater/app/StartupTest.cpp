@@ -1,4 +1,5 @@
 #include "CRegister.h"
+#include "CUP_Log.h"
 #include "FakeInstaller.h"
 #include "FakeReader.h"
 #include "HangGuard.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -87,6 +89,8 @@ TEST_F(Startup, UnpackFolderIsFreshForEveryRun)
     }
 }
 
+// Any local process may write to the first instance's socket: a word of a
+// megabyte is quoted cut, as every value a log line names.
 TEST_F(Startup, SecondInstanceHandsOverItsLastArgumentAndExits)
 {
     // The first instance waits for an update service that never answers, and
@@ -122,6 +126,25 @@ TEST_F(Startup, SecondInstanceHandsOverItsLastArgumentAndExits)
         firstErr += QString::fromUtf8(first->readAllStandardError());
     }
     EXPECT_NE(firstErr.indexOf(QStringLiteral("The value is: handed-over")), -1) << firstErr.toStdString();
+
+    QLocalSocket neighbour;
+    neighbour.connectToServer(socketFile);
+    ASSERT_TRUE(neighbour.waitForConnected(kHangGuardMs));
+    neighbour.write(QByteArray(1 << 20, 'w'));
+    const QString quoted = QStringLiteral("The value is: www");
+    timer.restart();
+    firstErr.clear();
+    while (!(firstErr.contains(quoted) && firstErr.indexOf(QLatin1Char('\n'), firstErr.indexOf(quoted)) != -1)
+           && timer.elapsed() < kHangGuardMs) {
+        neighbour.waitForBytesWritten(10);
+        first->waitForReadyRead(100);
+        firstErr += QString::fromUtf8(first->readAllStandardError());
+    }
+    const int at = firstErr.indexOf(quoted);
+    ASSERT_NE(at, -1) << firstErr.left(2000).toStdString();
+    const QString line = firstErr.mid(at, firstErr.indexOf(QLatin1Char('\n'), at) - at);
+    EXPECT_LE(line.size(), 4 * CUP_Log::kQuotedLength) << line.left(200).toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral(" characters in all)"))) << line.right(200).toStdString();
     first->kill();
     first->waitForFinished();
 }
