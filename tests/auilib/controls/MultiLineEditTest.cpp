@@ -322,8 +322,8 @@ TEST_F(MultiLineEditFormTest, TheFormsPropertiesApply)
 // Qt lays out a run without a break in time growing with the square of its
 // length, wrapping at word boundaries: a narrow wrapping edit given such a run
 // wraps anywhere, whether the text was set or typed, and at word boundaries
-// again once its whole text has none. Laying out four times the run costs
-// about four times as much.
+// again once its whole text has none. Laying out eight times the run costs
+// about eight times as much.
 TEST_F(MultiLineEditTest, ARunWithoutBreaksWrapsAnywhereAtACostInProportion)
 {
     edit.SetStyle(0, MultiLineEdit::WordWrap);
@@ -334,10 +334,13 @@ TEST_F(MultiLineEditTest, ARunWithoutBreaksWrapsAnywhereAtACostInProportion)
 
     // The two lengths take turns, so that a busy spell of the machine falls on both alike.
     const auto layOut = [&](int length) { edit.SetText(std::wstring(static_cast<std::size_t>(length), L'\x5d0')); };
-    const WorkCosts costs = FastestRuns([&] { layOut(20000); }, [&] { layOut(80000); });
+    const WorkCosts costs = FastestRuns([&] { layOut(10000); }, [&] { layOut(80000); });
     EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAnywhere);
-    // In the square of the length, it took sixteen times as long (three seconds).
-    EXPECT_LT(costs.large, 10 * costs.small) << "20,000: " << costs.small << " ns, 80,000: " << costs.large << " ns";
+    // In the square of the length it takes 64 times as long (three seconds at
+    // 80,000). The limit lies twice below that and four times above the sound
+    // cost: a machine busier than its cores has made the sound cost look near
+    // three times what it is.
+    EXPECT_LT(costs.large, 32 * costs.small) << "10,000: " << costs.small << " ns, 80,000: " << costs.large << " ns";
 
     edit.SetText(L"some words\nand more words");
     EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
