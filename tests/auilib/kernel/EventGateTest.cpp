@@ -59,11 +59,12 @@ private:
     std::shared_ptr<impl> m_impl;
 };
 
-QStandardItemModel *rows(QObject *parent, int count)
+// Rows named by their first place, after a prefix: "0", "1", ... or "r0", "r1", ...
+QStandardItemModel *rows(QObject *parent, int count, const QString &prefix = QString())
 {
     auto *model = new QStandardItemModel(parent);
     for (int row = 0; row < count; ++row)
-        model->appendRow(new QStandardItem(QString::number(row)));
+        model->appendRow(new QStandardItem(prefix + QString::number(row)));
     return model;
 }
 
@@ -358,9 +359,7 @@ TEST(EventGate, ARowsNewerReportReplacesItsOlderOneWhileRowsChangeTheirOrder)
         SCOPED_TRACE(c.name);
         QWidget widget;
         Probe probe(&widget);
-        QStandardItemModel *model = rows(&widget, 6);
-        for (int row = 0; row < 6; ++row)
-            model->item(row)->setText("r" + QString::number(row));
+        QStandardItemModel *model = rows(&widget, 6, QStringLiteral("r"));
         const auto fire = [&](int row) { probe.Impl().FireItemState(&Probe::OnRow, RowRef(model->index(row, 0))); };
         const auto text = [&](int row) { return model->item(row)->text().toStdString(); };
         std::vector<std::string> second;
@@ -391,9 +390,7 @@ TEST(EventGate, NestedDeliveriesOfRowsLeaveNothingBehindWhenOneOfTheRowsGoes)
 {
     QWidget widget;
     Probe probe(&widget);
-    QStandardItemModel *model = rows(&widget, 6);
-    for (int row = 0; row < 6; ++row)
-        model->item(row)->setText("r" + QString::number(row));
+    QStandardItemModel *model = rows(&widget, 6, QStringLiteral("r"));
     const auto fire = [&](int row) { probe.Impl().FireItemState(&Probe::OnRow, RowRef(model->index(row, 0))); };
     const auto text = [&](int row) { return model->item(row)->text().toStdString(); };
     std::vector<std::string> first;
