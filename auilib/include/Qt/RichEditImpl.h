@@ -3,7 +3,9 @@
 #include "BaseImplQt.h"
 #include "RichEdit.h"
 #include "RichEditQt.h"
+#include "UnbrokenTextWrap.h"
 
+#include <QPointer>
 #include <QTextCursor>
 
 namespace AUILib {
@@ -28,6 +30,7 @@ public:
 private:
     bool m_settingText = false;
     QTextCursor m_cursor;
+    QPointer<UnbrokenTextWrap> m_wrap;
 };
 
 } // namespace AUILib

@@ -22,6 +22,11 @@ RichEdit::impl::impl(RichEdit *owner)
     RichEditQt *edit = MakeWidget<RichEditQt>();
     edit->setAcceptRichText(false);
     edit->setLineWrapMode(QTextEdit::NoWrap);
+    // Its style may make it wrap (SetStyle's WordWrap), as a multi-line edit does.
+    m_wrap = new UnbrokenTextWrap(edit->document(), [edit = QPointer<RichEditQt>(edit)](QTextOption::WrapMode mode) {
+        if (edit)
+            edit->setWordWrapMode(mode);
+    });
     m_cursor = edit->textCursor();
     Connect(edit, &QTextEdit::textChanged, [this] {
         if (!m_settingText && !Fire(&RichEdit::OnTextEdited))
@@ -40,7 +45,10 @@ void RichEdit::impl::SetText(const std::wstring &text)
     // The document goes on after it reported the change: reported once it is whole.
     EventGate::Hold hold;
     m_settingText = true;
-    edit->setPlainText(WideText::toQString(text));
+    const QString newText = WideText::toQString(text);
+    if (m_wrap)
+        m_wrap->Replacing(newText);
+    edit->setPlainText(newText);
     m_settingText = false;
 }
 
