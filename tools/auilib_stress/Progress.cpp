@@ -10,6 +10,14 @@ long long nowMillis()
         .count();
 }
 
+long long clockMillis(clockid_t clock)
+{
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0)
+        return 0;
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 } // namespace
 
 Progress &Progress::instance()
@@ -23,6 +31,8 @@ void Progress::start(std::uint64_t seed, const std::string &replaySwitches)
 {
     m_seed = seed;
     m_switches = replaySwitches;
+    // Read from the watchdog's thread, which has a clock of its own.
+    pthread_getcpuclockid(pthread_self(), &m_mainClock);
 }
 
 void Progress::enter(long long sequence, int step, const char *phase)
@@ -30,12 +40,14 @@ void Progress::enter(long long sequence, int step, const char *phase)
     m_sequence.store(sequence);
     m_step.store(step);
     m_phase.store(phase);
+    m_workSince.store(clockMillis(m_mainClock));
     m_since.store(nowMillis());
 }
 
 void Progress::idle()
 {
     m_since.store(-1);
+    m_workSince.store(-1);
     m_phase.store("idle");
 }
 
@@ -43,6 +55,12 @@ long long Progress::busyMillis() const
 {
     const long long since = m_since.load();
     return since < 0 ? -1 : nowMillis() - since;
+}
+
+long long Progress::workMillis() const
+{
+    const long long since = m_workSince.load();
+    return since < 0 ? -1 : clockMillis(m_mainClock) - since;
 }
 
 void Progress::writeWhere(std::FILE *out) const

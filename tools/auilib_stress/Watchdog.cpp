@@ -29,15 +29,18 @@ void Watchdog::watch()
     std::unique_lock<std::mutex> hold(m_lock);
     while (!m_stop) {
         m_wake.wait_for(hold, std::chrono::milliseconds(200));
+        const long long work = Progress::instance().workMillis();
         const long long busy = Progress::instance().busyMillis();
-        if (!m_stop && busy > m_limitMs)
-            reportAndExit(busy);
+        if (!m_stop && work > m_limitMs)
+            reportAndExit(work, "of the processor", m_limitMs);
+        if (!m_stop && busy > kHangGuardMs)
+            reportAndExit(busy, "on the clock", kHangGuardMs);
     }
 }
 
-void Watchdog::reportAndExit(long long busy)
+void Watchdog::reportAndExit(long long spent, const char *how, long long limit)
 {
-    std::fprintf(stderr, "\nauilib_stress: stuck: %lld ms (the bound is %lld ms) in ", busy, m_limitMs);
+    std::fprintf(stderr, "\nauilib_stress: stuck: %lld ms %s (the bound is %lld ms) in ", spent, how, limit);
     Progress::instance().writeWhere(stderr);
     std::fprintf(stderr, "\nauilib_stress: the last calls:\n");
     Trace::instance().writeTail(stderr, 40, 1000);

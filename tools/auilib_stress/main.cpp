@@ -22,7 +22,8 @@
 
 namespace {
 
-// The bound on one step; a step past it is stuck, whatever the machine.
+// The bound on one step's work, in the main thread's processor time; a step past
+// it is stuck, whatever the machine.
 constexpr long long kStepLimitMs = 10000;
 
 void listNames()
