@@ -299,7 +299,7 @@ public:
         {
             typename EventSignal<void(Args...)>::Taken::Cursor cursor;
             auto values = std::forward_as_tuple(args...);
-            m_impl.tell<Told::News>(m_taken, cursor, values, EventGate::About(), Report(), false,
+            m_impl.tell<Told::News>(m_taken, cursor, values, m_about, Report(), false,
                                     std::index_sequence_for<Args...>{});
             return Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_changes) || m_impl.IsLive();
         }
@@ -329,6 +329,9 @@ public:
         const std::shared_ptr<BaseImplQt> m_keepAlive;
         EventSignal<void(Args...)> T::*m_event;
         typename EventSignal<void(Args...)>::Taken m_taken;
+        // News is about nothing; made once, not at each of thousands of
+        // firings (its row is a persistent index, made and dropped in Qt).
+        const EventGate::About m_about;
         unsigned m_changes = 0;
         bool m_asked = false;
         bool m_fits = false;
