@@ -2,9 +2,8 @@
 
 #include "AgnosticUIException.h"
 #include "DialogForms.h"
-#include "HangGuard.h"
 #include "MultiLineEditQt.h"
-#include "WorkCost.h"
+#include "UnbrokenRuns.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -319,34 +318,11 @@ TEST_F(MultiLineEditFormTest, TheFormsPropertiesApply)
     EXPECT_EQ(widget->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
-// Qt lays out a run without a break in time growing with the square of its
-// length, wrapping at word boundaries: a narrow wrapping edit given such a run
-// wraps anywhere, whether the text was set or typed, and at word boundaries
-// again once its whole text has none. Laying out eight times the run costs
-// about eight times as much.
+// A narrow wrapping edit given a run without a break wraps anywhere, at a
+// cost in proportion to the run (UnbrokenRuns.h), and keeps what was typed.
 TEST_F(MultiLineEditTest, ARunWithoutBreaksWrapsAnywhereAtACostInProportion)
 {
     edit.SetStyle(0, MultiLineEdit::WordWrap);
-    widget()->resize(60, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
-    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-
-    // The two lengths take turns, so that a busy spell of the machine falls on both alike.
-    const auto layOut = [&](int length) { edit.SetText(std::wstring(static_cast<std::size_t>(length), L'\x5d0')); };
-    const WorkCosts costs = FastestRuns([&] { layOut(10000); }, [&] { layOut(80000); });
-    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAnywhere);
-    // In the square of the length it takes 64 times as long (three seconds at
-    // 80,000). The limit lies twice below that and four times above the sound
-    // cost: a machine busier than its cores has made the sound cost look near
-    // three times what it is.
-    EXPECT_LT(costs.large, 32 * costs.small) << "10,000: " << costs.small << " ns, 80,000: " << costs.large << " ns";
-
-    edit.SetText(L"some words\nand more words");
-    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Typed or pasted into the edit: the change is asked before it is laid out.
-    widget()->moveCursor(QTextCursor::End);
-    widget()->insertPlainText(QString(5000, QLatin1Char('x')));
-    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAnywhere);
+    ExpectUnbrokenRunsWrapAnywhereInProportion(window, widget(), [&](const std::wstring &text) { edit.SetText(text); });
     EXPECT_EQ(edit.GetText().size(), std::wstring(L"some words\nand more words").size() + 5000);
 }

@@ -2,12 +2,10 @@
 
 #include "AgnosticUIException.h"
 #include "DialogForms.h"
-#include "HangGuard.h"
 #include "RichEditQt.h"
-#include "WorkCost.h"
+#include "UnbrokenRuns.h"
 
 #include <QTest>
-#include <QTextDocument>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -125,29 +123,12 @@ TEST_F(RichEditTest, StyleFlags)
 }
 
 // Wrapping as its style asks, the edit lays out a run without a break as a
-// multi-line edit does: anywhere, at a cost in proportion to the run, whether
-// the text was set or typed (Qt's word boundaries cost the square: half a
-// second a key press into a run of 55,000 characters).
+// multi-line edit does (UnbrokenRuns.h): at word boundaries Qt took the square,
+// half a second a key press into a run of 55,000 characters.
 TEST_F(RichEditTest, AWrappingRunWithoutBreaksWrapsAnywhereAtACostInProportion)
 {
     edit.SetStyle(0, RichEdit::WordWrap);
-    widget()->resize(60, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
-    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-
-    const auto layOut = [&](int length) { edit.SetText(std::wstring(static_cast<std::size_t>(length), L'\x5d0')); };
-    const WorkCosts costs = FastestRuns([&] { layOut(10000); }, [&] { layOut(80000); });
-    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAnywhere);
-    // The square is 64 times; the limit lies twice below it and four times
-    // above the sound cost, as for the multi-line edit.
-    EXPECT_LT(costs.large, 32 * costs.small) << "10,000: " << costs.small << " ns, 80,000: " << costs.large << " ns";
-
-    edit.SetText(L"some words");
-    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-    widget()->moveCursor(QTextCursor::End);
-    widget()->insertPlainText(QString(5000, QLatin1Char('x')));
-    EXPECT_EQ(widget()->wordWrapMode(), QTextOption::WrapAnywhere);
+    ExpectUnbrokenRunsWrapAnywhereInProportion(window, widget(), [&](const std::wstring &text) { edit.SetText(text); });
 }
 
 TEST_F(RichEditTest, AGoneWidgetMakesTheOperationsDoNothing)
