@@ -62,8 +62,6 @@ def include_dirs(args):
             dirs.add(os.path.realpath(args[i + 1]))
         elif arg.startswith('-I') and len(arg) > 2:
             dirs.add(os.path.realpath(arg[2:]))
-        elif arg == '-isystem':
-            continue
     return dirs
 
 
@@ -88,6 +86,13 @@ def main():
     alone = set()     # the first of each batch: the build compiled it with nothing ahead
     by_folder = {}    # folder of a source -> a command
     by_include = []   # (include folders, command, directory)
+    paths = {}        # command -> its include folders, read once
+
+    def path_of(command):
+        if command not in paths:
+            paths[command] = include_dirs(shlex.split(command))
+        return paths[command]
+
     for entry in entries:
         unit = entry['file']
         command = entry.get('command') or shlex.join(entry['arguments'])
@@ -104,7 +109,7 @@ def main():
             if place == 0:
                 alone.add(member)
             by_folder.setdefault(os.path.dirname(member), (command, entry['directory']))
-        by_include.append((include_dirs(shlex.split(command)), command, entry['directory']))
+        by_include.append((path_of(command), command, entry['directory']))
 
     # Which sources include a header, and which include it before anything else.
     includers = {}
@@ -126,7 +131,7 @@ def main():
         if (folder, name) in first:
             continue
         users = [u for u in includers.get(name, [])
-                 if os.path.dirname(u) == folder or folder in include_dirs(shlex.split(sources[u][0]))]
+                 if os.path.dirname(u) == folder or folder in path_of(sources[u][0])]
         placed = sources[users[0]] if users else by_folder.get(folder)
         if placed is None:
             placed = next(((c, d) for dirs, c, d in by_include if folder in dirs), None)
