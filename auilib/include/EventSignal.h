@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <QtGlobal>
+
 namespace AUILib {
 
 class BaseGUIObject;
@@ -153,18 +155,16 @@ public:
     {
     public:
         // Whether every subscriber is direct: a bound one is posted to.
-        bool AllDirect() const { return m_bound == 0; }
+        bool AllDirect() const { return m_bound.empty(); }
         // How many direct subscribers with a handler were taken.
-        std::size_t DirectCount() const { return m_direct; }
+        std::size_t DirectCount() const { return m_direct.size(); }
         // Posts `later(handler)` to each bound subscriber, in order. The call
         // runs only while its subscriber is still on the list then.
         template <class Later>
         void Post(Later &&later) const
         {
-            if (m_bound == 0)
-                return;
-            for (const EntryPtr &entry : m_entries) {
-                if (entry->kind != Bound || entry->removed.load() || !entry->handler)
+            for (const EntryPtr &entry : m_bound) {
+                if (entry->removed.load() || !entry->handler)
                     continue;
                 guarded([&] {
                     detail::PostBoundHandler(entry->receiverImpl, [entry, call = later(entry->handler)] {
@@ -195,17 +195,17 @@ public:
             Each(at, call);
         }
         template <class Call>
-        void Each(Cursor &at, Call &&call) const
+        Q_ALWAYS_INLINE void Each(Cursor &at, Call &&call) const
         {
-            while (at.next < m_entries.size()) {
-                const EntryPtr &entry = m_entries[at.next++];
-                if (entry->kind != Direct || !entry->handler || entry->removed.load(std::memory_order_relaxed))
+            while (at.next < m_direct.size()) {
+                const Entry &entry = *m_direct[at.next++];
+                if (entry.removed.load(std::memory_order_relaxed))
                     continue;
                 const bool first = !std::exchange(at.called, true);
                 bool goOn = true;
-                guarded([&] { goOn = call(entry->handler, first); });
+                guarded([&] { goOn = call(entry.handler, first); });
                 if (!goOn) {
-                    at.next = m_entries.size();
+                    at.next = m_direct.size();
                     return;
                 }
             }
@@ -213,9 +213,10 @@ public:
 
     private:
         friend class EventSignal;
-        std::vector<EntryPtr> m_entries;
-        std::size_t m_direct = 0;
-        std::size_t m_bound = 0;
+        // Apart, so that a run of firings walks only whom it calls: direct
+        // subscribers with a handler, and bound ones.
+        std::vector<EntryPtr> m_direct;
+        std::vector<EntryPtr> m_bound;
     };
     // Nobody while the list is blocked.
     Taken Take() const
@@ -224,12 +225,12 @@ public:
         if (m_blocked.load())
             return taken;
         std::lock_guard<std::mutex> lock(m_lock);
-        taken.m_entries.assign(m_entries.begin(), m_entries.end());
+        taken.m_direct.reserve(m_entries.size());
         for (const EntryPtr &entry : m_entries) {
             if (entry->kind == Bound)
-                ++taken.m_bound;
+                taken.m_bound.push_back(entry);
             else if (entry->handler)
-                ++taken.m_direct;
+                taken.m_direct.push_back(entry);
         }
         return taken;
     }
@@ -254,10 +255,11 @@ private:
     {
         int id = 0;
         int kind = Direct;
+        // Beside the handler: a walk reads both at every call.
+        std::atomic<bool> removed{false};
         Handler handler;
         BaseGUIObject *receiver = nullptr;
         std::weak_ptr<BaseImpl> receiverImpl;
-        std::atomic<bool> removed{false};
     };
     int add(int kind, Handler handler, BaseGUIObject *receiver)
     {

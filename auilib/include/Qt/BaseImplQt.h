@@ -294,8 +294,10 @@ public:
             return m_fits;
         }
         // Calls the handlers now; only right after Fits said yes. The answer
-        // is Fire's: whether the caller may go on.
-        bool Emit(Args... args) const
+        // is Fire's: whether the caller may go on. Inline, with the walk
+        // (tell, Taken::Each): a firing of thousands then costs about as
+        // much as the call to its handler.
+        Q_ALWAYS_INLINE bool Emit(Args... args) const
         {
             typename EventSignal<void(Args...)>::Taken::Cursor cursor;
             auto values = std::forward_as_tuple(args...);
@@ -626,8 +628,9 @@ private:
     // is gone. `cursor` is where it stands, shared with a walk that goes on
     // with it from inside a handler (EventGate::Delivery).
     template <Told told, class Taken, class Held, std::size_t... I>
-    void tell(const Taken &taken, typename Taken::Cursor &cursor, Held &held, const EventGate::About &about,
-              Report report, bool askFirst, std::index_sequence<I...> order)
+    Q_ALWAYS_INLINE void tell(const Taken &taken, typename Taken::Cursor &cursor, Held &held,
+                              const EventGate::About &about, Report report, bool askFirst,
+                              std::index_sequence<I...> order)
     {
         taken.Each(cursor, [&](const auto &handler, bool first) {
             if (!first || askFirst) {
