@@ -3,9 +3,7 @@
 #include "BaseImplQt.h"
 #include "RichEdit.h"
 #include "RichEditQt.h"
-#include "UnbrokenTextWrap.h"
 
-#include <QPointer>
 #include <QTextCursor>
 
 namespace AUILib {
@@ -30,7 +28,6 @@ public:
 private:
     bool m_settingText = false;
     QTextCursor m_cursor;
-    QPointer<UnbrokenTextWrap> m_wrap;
 };
 
 } // namespace AUILib

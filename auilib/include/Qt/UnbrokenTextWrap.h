@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTextOption>
 
 #include <functional>
@@ -22,6 +23,16 @@ class UnbrokenTextWrap : public QObject
 public:
     // `apply` sets the edit's word wrap mode (QPlainTextEdit's or QTextEdit's).
     UnbrokenTextWrap(QTextDocument *document, std::function<void(QTextOption::WrapMode)> apply);
+    // The keeper of `edit`'s wrap, a QPlainTextEdit or a QTextEdit: owned by
+    // its document, and setting the mode only while the edit is there.
+    template <class Edit>
+    static UnbrokenTextWrap *Of(Edit *edit)
+    {
+        return new UnbrokenTextWrap(edit->document(), [edit = QPointer<Edit>(edit)](QTextOption::WrapMode mode) {
+            if (edit)
+                edit->setWordWrapMode(mode);
+        });
+    }
 
     // Called before the whole text is replaced by `text`: Qt lays the new
     // text out before it reports the change.

@@ -18,10 +18,7 @@ MultiLineEdit::impl::impl(MultiLineEdit *owner)
 {
     MultiLineEditQt *edit = MakeWidget<MultiLineEditQt>();
     m_selection = edit->textCursor();
-    m_wrap = new UnbrokenTextWrap(edit->document(), [edit = QPointer<MultiLineEditQt>(edit)](QTextOption::WrapMode mode) {
-        if (edit)
-            edit->setWordWrapMode(mode);
-    });
+    m_wrap = UnbrokenTextWrap::Of(edit);
     m_focusWatcher = new FocusWatcher(edit);
     Connect(edit, &QPlainTextEdit::textChanged, [this] { onTextChanged(); });
     Connect(m_focusWatcher.data(), &FocusWatcher::focusChanged, [this](bool in) {

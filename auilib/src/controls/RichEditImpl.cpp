@@ -1,6 +1,7 @@
 #include "RichEditImpl.h"
 
 #include "TextEdits.h"
+#include "UnbrokenTextWrap.h"
 #include "WideText.h"
 
 #include <QBrush>
@@ -22,11 +23,10 @@ RichEdit::impl::impl(RichEdit *owner)
     RichEditQt *edit = MakeWidget<RichEditQt>();
     edit->setAcceptRichText(false);
     edit->setLineWrapMode(QTextEdit::NoWrap);
-    // Its style may make it wrap (SetStyle's WordWrap), as a multi-line edit does.
-    m_wrap = new UnbrokenTextWrap(edit->document(), [edit = QPointer<RichEditQt>(edit)](QTextOption::WrapMode mode) {
-        if (edit)
-            edit->setWordWrapMode(mode);
-    });
+    // Its style may make it wrap (SetStyle's WordWrap), as a multi-line edit
+    // does. Unlike the plain text edit's, its layout waits until the document
+    // reported a change, so a whole new text needs no word ahead (Replacing).
+    UnbrokenTextWrap::Of(edit);
     m_cursor = edit->textCursor();
     Connect(edit, &QTextEdit::textChanged, [this] {
         if (!m_settingText && !Fire(&RichEdit::OnTextEdited))
@@ -45,10 +45,7 @@ void RichEdit::impl::SetText(const std::wstring &text)
     // The document goes on after it reported the change: reported once it is whole.
     EventGate::Hold hold;
     m_settingText = true;
-    const QString newText = WideText::toQString(text);
-    if (m_wrap)
-        m_wrap->Replacing(newText);
-    edit->setPlainText(newText);
+    edit->setPlainText(WideText::toQString(text));
     m_settingText = false;
 }
 
