@@ -197,6 +197,18 @@ public:
         template <class Call>
         Q_ALWAYS_INLINE void Each(Cursor &at, Call &&call) const
         {
+            // One subscriber is the common case, and a run of thousands of
+            // firings (BaseImplQt::FireRun) would pay the loop's bookkeeping
+            // at each: its one entry is walked straight.
+            if (Q_LIKELY(m_direct.size() == 1 && at.next == 0)) {
+                at.next = 1;
+                const Entry &entry = *m_direct.front();
+                if (entry.removed.load(std::memory_order_relaxed))
+                    return;
+                at.called = true;
+                guarded([&] { call(entry.handler, true); });
+                return;
+            }
             while (at.next < m_direct.size()) {
                 const Entry &entry = *m_direct[at.next++];
                 if (entry.removed.load(std::memory_order_relaxed))

@@ -269,9 +269,9 @@ public:
     // cost of a call to the handlers: what Fire asks before it calls them
     // (the control can deliver, nothing is held or waiting, who subscribed)
     // is asked at the first firing, and again only after a change that may
-    // alter the answer (detail::EventChanges): one read per firing. Where the
-    // answer is no (events are held, a subscriber is bound, more than one is
-    // direct, each of which Fire asks again by identity, or a delivery to
+    // alter the answer (detail::EventChanges): one compare per firing. Where
+    // the answer is no (events are held, a subscriber is bound, more than one
+    // is direct, each of which Fire asks again by identity, or a delivery to
     // several subscribers is under way, which notes the reports of state it
     // tells), the caller fires that one through Fire, with the values Fire
     // takes.
@@ -288,44 +288,54 @@ public:
         // Whether the next firing may be Emit's.
         bool Fits()
         {
-            const unsigned changes = detail::EventChanges.load(std::memory_order_relaxed);
-            if (Q_UNLIKELY(!m_asked || changes != m_changes))
-                retake(changes);
-            return m_fits;
+            if (Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_fitsAt))
+                return true;
+            return refit();
         }
         // Calls the handlers now; only right after Fits said yes. The answer
-        // is Fire's: whether the caller may go on. Inline, with the walk
-        // (tell, Taken::Each): a firing of thousands then costs about as
-        // much as the call to its handler.
+        // is Fire's: whether the caller may go on (it may have released the
+        // control). Inline, with the walk (tell, Taken::Each): a firing of
+        // thousands then costs about as much as the call to its handler.
         Q_ALWAYS_INLINE bool Emit(Args... args) const
         {
             typename EventSignal<void(Args...)>::Taken::Cursor cursor;
             auto values = std::forward_as_tuple(args...);
             m_impl.tell<Told::News>(m_taken, cursor, values, m_about, Report(), false,
                                     std::index_sequence_for<Args...>{});
-            return Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_changes) || m_impl.IsLive();
+            return Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_fitsAt) || m_impl.IsLive();
         }
 
     private:
-        Q_NEVER_INLINE void retake(unsigned changes)
+        // Asks what Fire asks, once for each count of changes.
+        Q_NEVER_INLINE bool refit()
         {
-            m_asked = true;
-            m_changes = changes;
-            m_fits = false;
+            const unsigned changes = detail::EventChanges.load(std::memory_order_relaxed);
+            if (m_askedAt == changes)
+                return false;
+            m_askedAt = changes;
+            m_fitsAt = kNever;
             m_taken = {};
             // AtOnce first: it may deliver what waited, and so release the
             // control. Inside a delivery to several subscribers a report may
             // be one a subscriber must not hear after a newer one (FireState).
             if (!EventGate::AtOnce() || EventGate::Delivering())
-                return;
+                return false;
             T *owner = m_impl.CanDeliver() ? m_impl.OwnerAs<T>() : nullptr;
             if (!owner)
-                return;
+                return false;
             m_taken = (owner->*m_event).Take();
             // One direct subscriber is told what the caller named, as it is
             // now; a second would need it asked again after the first.
-            m_fits = m_taken.AllDirect() && m_taken.DirectCount() <= 1;
+            if (!m_taken.AllDirect() || m_taken.DirectCount() > 1)
+                return false;
+            // Counted from before AtOnce: whatever it delivered is asked
+            // about again at the next firing.
+            m_fitsAt = changes;
+            return true;
         }
+
+        // Wider than the count of changes: a value the count never takes.
+        static constexpr std::uint64_t kNever = ~std::uint64_t(0);
 
         BaseImplQt &m_impl;
         const std::shared_ptr<BaseImplQt> m_keepAlive;
@@ -334,9 +344,10 @@ public:
         // News is about nothing; made once, not at each of thousands of
         // firings (its row is a persistent index, made and dropped in Qt).
         const EventGate::About m_about;
-        unsigned m_changes = 0;
-        bool m_asked = false;
-        bool m_fits = false;
+        // The count of changes at which the subscribers were last asked for,
+        // and at which Emit may fire (kNever: not at all).
+        std::uint64_t m_askedAt = kNever;
+        std::uint64_t m_fitsAt = kNever;
     };
 
     // Whether the public control still lives and this is still its

@@ -1,6 +1,7 @@
 #include "ListBox.h"
 
 #include "AUILibConfig.h"
+#include "AUILibLogger.h"
 #include "AgnosticUIException.h"
 #include "BaseImpl.h"
 #include "CustomQTableWidgetItem.h"
@@ -24,6 +25,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -407,6 +409,34 @@ TEST(ListBoxSelectionRun, AHandlerPartWayChangesWhatTheRestOfTheRunHears)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(h.log, c.expected);
     }
+}
+
+// A run's one subscriber that throws is logged at each row, as Fire logs
+// it, and the run goes on: no exception reaches Qt's selection model.
+TEST(ListBoxSelectionRun, ItsOneSubscriberThatThrowsIsLoggedAtEachRow)
+{
+    QWidget window;
+    ListBox list;
+    list.Create(&window);
+    for (const wchar_t *text : {L"r0", L"r1", L"r2", L"r3"})
+        list.AddItem(text);
+    list.SetSingleSelection(false);
+    std::vector<int> rows;
+    int changes = 0;
+    list.OnItemSelectionChanged.Subscribe([&](int row) {
+        rows.push_back(row);
+        throw std::runtime_error("handler failed");
+    });
+    list.OnSelectionChanged.Subscribe([&] { ++changes; });
+    AUILibLogger::GetInstance().Clear();
+    auto *table = static_cast<QTableWidget *>(list.GetPlatformHandle());
+    QAbstractItemModel *model = table->model();
+    EXPECT_NO_THROW(table->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(3, 0)),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows));
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(AUILibLogger::GetInstance().GetLogCount(), 4u);
+    AUILibLogger::GetInstance().Clear();
 }
 
 // Rows fit their contents as Qt measures them, cell and row number alike,

@@ -76,6 +76,13 @@ TEST(EventSignal, EmptyOrThrowingHandlersDoNotStopTheOthers)
     EXPECT_NE(log.str().find(L"Exception: handler failed\n"), std::wstring::npos) << log.str();
     EXPECT_EQ(AUILibLogger::GetInstance().GetLogCount(), 2u);
     AUILibLogger::GetInstance().Clear();
+
+    // A sole subscriber is walked without the loop, and still guarded.
+    EventSignal<void(int)> alone;
+    alone.Subscribe([](int) { throw std::runtime_error("alone failed"); });
+    EXPECT_NO_THROW(alone.Emit(1));
+    EXPECT_EQ(AUILibLogger::GetInstance().GetLogCount(), 1u);
+    AUILibLogger::GetInstance().Clear();
 }
 
 TEST(EventSignal, AHandlerMayEmitAgainAndChangeTheList)
