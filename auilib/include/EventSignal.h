@@ -200,9 +200,9 @@ public:
             // One subscriber is the common case, and a run of thousands of
             // firings (BaseImplQt::FireRun) would pay the loop's bookkeeping
             // at each: its one entry is walked straight.
-            if (Q_LIKELY(m_direct.size() == 1 && at.next == 0)) {
+            if (Q_LIKELY(m_sole && at.next == 0)) {
                 at.next = 1;
-                const Entry &entry = *m_direct.front();
+                const Entry &entry = *m_sole;
                 if (entry.removed.load(std::memory_order_relaxed))
                     return;
                 at.called = true;
@@ -229,6 +229,8 @@ public:
         // subscribers with a handler, and bound ones.
         std::vector<EntryPtr> m_direct;
         std::vector<EntryPtr> m_bound;
+        // The one direct subscriber, when there is only one: held by m_direct.
+        const Entry *m_sole = nullptr;
     };
     // Nobody while the list is blocked.
     Taken Take() const
@@ -244,6 +246,8 @@ public:
             else if (entry->handler)
                 taken.m_direct.push_back(entry);
         }
+        if (taken.m_direct.size() == 1)
+            taken.m_sole = taken.m_direct.front().get();
         return taken;
     }
 
