@@ -202,21 +202,11 @@ public:
             // at each: its one entry is walked straight.
             if (Q_LIKELY(m_sole && at.next == 0)) {
                 at.next = 1;
-                const Entry &entry = *m_sole;
-                if (entry.removed.load(std::memory_order_relaxed))
-                    return;
-                at.called = true;
-                guarded([&] { call(entry.handler, true); });
+                visit(*m_sole, at, call);
                 return;
             }
             while (at.next < m_direct.size()) {
-                const Entry &entry = *m_direct[at.next++];
-                if (entry.removed.load(std::memory_order_relaxed))
-                    continue;
-                const bool first = !std::exchange(at.called, true);
-                bool goOn = true;
-                guarded([&] { goOn = call(entry.handler, first); });
-                if (!goOn) {
+                if (!visit(*m_direct[at.next++], at, call)) {
                     at.next = m_direct.size();
                     return;
                 }
@@ -225,6 +215,18 @@ public:
 
     private:
         friend class EventSignal;
+        // One step of the walk: `entry` called unless it was removed. False
+        // where the walk ends.
+        template <class Call>
+        static Q_ALWAYS_INLINE bool visit(const Entry &entry, Cursor &at, Call &call)
+        {
+            if (entry.removed.load(std::memory_order_relaxed))
+                return true;
+            const bool first = !std::exchange(at.called, true);
+            bool goOn = true;
+            guarded([&] { goOn = call(entry.handler, first); });
+            return goOn;
+        }
         // Apart, so that a run of firings walks only whom it calls: direct
         // subscribers with a handler, and bound ones.
         std::vector<EntryPtr> m_direct;
