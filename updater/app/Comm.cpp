@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QList>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +21,17 @@ namespace {
 
 // Tries at an entry that another process swaps between the look and the removal.
 const int kTriesPerEntry = 3;
+
+// How many folders deep a walk goes below where it starts. Each level holds its
+// folder open while the levels below it are removed, so the bound keeps a walk
+// well within the descriptors a process has (1,024 as usual); no package comes
+// near it. A folder past it stays, with everything in it and the folders that
+// hold it, said once in the log.
+const int kMostLevels = 256;
+
+// The lines one walk keeps for the log until it has closed its folders; the
+// folders past them are only counted.
+const int kMostLines = 20;
 
 std::function<void(const QString &)> &entryHook()
 {
@@ -52,93 +64,221 @@ QString withoutTrailingSeparators(QString path)
     return path;
 }
 
-// The entries of one folder that could not be removed themselves, said in the
-// log in one line for the folder: what could not be removed inside a folder
+QString reasonOf(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void logLine(const QString &text)
+{
+    qDebug().noquote() << text;
+    CUP_Log::PrintLog(text);
+}
+
+// One entry that could not be removed, outside any walk.
+void logUnremoved(const QString &path, int error, bool folder)
+{
+    qDebug().noquote() << (folder ? "remove dir" : "remove file") << path << " faild!";
+    CUP_Log::PrintLog(QStringLiteral("Could not remove %1: %2").arg(path, reasonOf(error)));
+}
+
+// One walk of a removal: where it stands, as the path it started from and a
+// name for each folder it has entered below it, so that what it keeps grows
+// with the depth alone and a path is built only for a line it writes; and the
+// lines it has for the log. Those are written once the walk has closed every
+// folder it opened (log()): one that used up the descriptors would leave none
+// for the log file.
+class Walk
+{
+public:
+    // top is the path of the entry the walk starts at; inside, whether the walk
+    // starts in it, a folder its caller has opened.
+    Walk(const QString &top, bool inside)
+        : m_top(top)
+        , m_inside(inside)
+    {
+    }
+
+    // The path of the folder the walk stands in.
+    QString folderPath() const
+    {
+        QString path = m_top;
+        // Entered from outside, the first folder is the top itself.
+        for (int level = m_inside ? 0 : 1; level < m_names.size(); ++level)
+            path = childPath(path, m_names.at(level));
+        return path;
+    }
+    // The path of the entry of that name in the folder the walk stands in.
+    QString pathOf(const QByteArray &name) const
+    {
+        if (!m_inside && m_names.isEmpty())
+            return m_top;
+        return childPath(folderPath(), name);
+    }
+
+    // Goes down into the folder of that name, unless that would pass the bound:
+    // then the walk notes it, and the folder stays.
+    bool enter(const QByteArray &name)
+    {
+        if (m_names.size() >= kMostLevels) {
+            if (m_tooDeep.isEmpty())
+                m_tooDeep = pathOf(name);
+            return false;
+        }
+        m_names.append(name);
+        return true;
+    }
+    void leave() { m_names.removeLast(); }
+
+    // Whether another line may be kept; false counts the line left out.
+    bool roomForLine()
+    {
+        if (m_lines.size() < kMostLines)
+            return true;
+        ++m_linesLeftOut;
+        return false;
+    }
+    void addLine(const QString &line) { m_lines << line; }
+    // The folder the walk stands in could not be read.
+    void folderUnread(int error)
+    {
+        const QString path = folderPath();
+        qDebug().noquote() << "remove dir" << path << " faild!";
+        if (roomForLine())
+            addLine(QStringLiteral("Could not remove %1: %2").arg(path, reasonOf(error)));
+    }
+
+    // Calls the test hook with the folder the walk stands in, if one is set.
+    void entryDone() const
+    {
+        if (entryHook())
+            entryHook()(folderPath());
+    }
+
+    // Writes the lines to the log; called once the walk's folders are closed.
+    void log() const
+    {
+        for (const QString &line : m_lines)
+            logLine(line);
+        if (m_linesLeftOut > 0) {
+            logLine(QStringLiteral("The removal of %1 has %2 more lines, left out").arg(m_top).arg(m_linesLeftOut));
+        }
+        if (!m_tooDeep.isEmpty()) {
+            logLine(QStringLiteral("Could not remove %1: it holds folders more than %2 levels deep, which stay with "
+                                   "everything in them (the first: %3)")
+                        .arg(m_top)
+                        .arg(kMostLevels)
+                        .arg(CUP_Log::Quote(m_tooDeep)));
+        }
+    }
+
+private:
+    QString m_top;
+    bool m_inside;
+    QList<QByteArray> m_names;
+    QString m_tooDeep;
+    QStringList m_lines;
+    int m_linesLeftOut = 0;
+};
+
+// The entries of one folder that could not be removed themselves, kept for the
+// log as one line for the folder: what could not be removed inside a folder
 // among them, its own walk has said.
 struct Unremoved
 {
     int count = 0;
-    QString first;
+    QByteArray first;
     int error = 0;
 
-    void note(const QString &path, int why, bool folder)
+    void note(const Walk &walk, const QByteArray &name, int why, bool folder)
     {
-        qDebug().noquote() << (folder ? "remove dir" : "remove file") << path << " faild!";
+        qDebug().noquote() << (folder ? "remove dir" : "remove file") << walk.pathOf(name) << " faild!";
         if (count++ == 0) {
-            first = path;
+            first = name;
             error = why;
         }
     }
 
-    void log(const QString &folder) const
+    // Hands the folder's line to the walk, which writes it at its end.
+    void report(Walk &walk) const
     {
-        if (count == 0)
+        if (count == 0 || !walk.roomForLine())
             return;
-        const QString reason = QString::fromLocal8Bit(std::strerror(error));
-        CUP_Log::PrintLog(count == 1 ? QStringLiteral("Could not remove %1: %2").arg(first, reason)
-                                     : QStringLiteral("Could not remove %1 entries of %2, %3 among them: %4")
-                                           .arg(count)
-                                           .arg(folder, first, reason));
+        const QString reason = reasonOf(error);
+        walk.addLine(count == 1 ? QStringLiteral("Could not remove %1: %2").arg(walk.pathOf(first), reason)
+                                : QStringLiteral("Could not remove %1 entries of %2, %3 among them: %4")
+                                      .arg(count)
+                                      .arg(walk.folderPath(), walk.pathOf(first), reason));
     }
 };
 
-bool removeAt(const OpenFolder &folder, const QByteArray &name, const QString &path, Unremoved &unremoved);
+bool removeAt(const OpenFolder &folder, const QByteArray &name, Walk &walk, Unremoved &unremoved);
 
-// Removes everything in an opened folder; false when anything stays.
-bool emptyAt(const OpenFolder &folder, const QString &path)
+// Removes everything in an opened folder the walk has entered; false when
+// anything stays.
+bool emptyAt(const OpenFolder &folder, Walk &walk)
 {
-    Unremoved unremoved;
     QList<QByteArray> names;
-    if (!folder.names(&names))
-        unremoved.note(path, errno, true);
+    if (!folder.names(&names)) {
+        walk.folderUnread(errno);
+        return false;
+    }
+    Unremoved unremoved;
     bool all = true;
     for (const QByteArray &name : qAsConst(names)) {
-        all = removeAt(folder, name, childPath(path, name), unremoved) && all;
-        Comm::entryDone(path);
+        all = removeAt(folder, name, walk, unremoved) && all;
+        walk.entryDone();
     }
-    unremoved.log(path);
+    unremoved.report(walk);
     return all && unremoved.count == 0;
 }
 
 // Removes a folder of that name in an opened folder, everything in it first,
 // through the folder as it was opened: renamed or replaced by a link meanwhile,
 // its name is left as it then stands.
-bool removeFolderAt(const OpenFolder &folder, const QByteArray &name, const QString &path, Unremoved &unremoved,
+bool removeFolderAt(const OpenFolder &folder, const QByteArray &name, Walk &walk, Unremoved &unremoved,
                     bool *swapped)
 {
-    const OpenFolder inner = folder.child(name);
-    if (!inner.isOpen()) {
-        // Something else stands there now: the next try looks again.
-        *swapped = inner.error() == ELOOP || inner.error() == ENOTDIR || inner.error() == ENOENT;
-        if (!*swapped)
-            unremoved.note(path, inner.error(), true);
-        return false;
+    bool emptied = false;
+    {
+        const OpenFolder inner = folder.child(name);
+        if (!inner.isOpen()) {
+            // Something else stands there now: the next try looks again.
+            *swapped = inner.error() == ELOOP || inner.error() == ENOTDIR || inner.error() == ENOENT;
+            if (!*swapped)
+                unremoved.note(walk, name, inner.error(), true);
+            return false;
+        }
+        // Past the bound the folder stays, and so do those holding it.
+        if (!walk.enter(name))
+            return false;
+        emptied = emptyAt(inner, walk);
+        walk.leave();
     }
-    const bool emptied = emptyAt(inner, path);
     if (::unlinkat(folder.fd(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
         return true;
     // Kept full by what could not go inside it, which its own walk has said.
     if (!emptied && (errno == ENOTEMPTY || errno == EEXIST))
         return false;
-    unremoved.note(path, errno, true);
+    unremoved.note(walk, name, errno, true);
     return false;
 }
 
 // Removes the entry of that name in an opened folder, never following a link.
 // An entry that could not be removed itself is noted in unremoved.
-bool removeAt(const OpenFolder &folder, const QByteArray &name, const QString &path, Unremoved &unremoved)
+bool removeAt(const OpenFolder &folder, const QByteArray &name, Walk &walk, Unremoved &unremoved)
 {
     for (int attempt = 0; attempt < kTriesPerEntry; ++attempt) {
         struct stat st = {};
         if (!folder.statAt(name, &st)) {
             if (errno == ENOENT)
                 return true;
-            unremoved.note(path, errno, false);
+            unremoved.note(walk, name, errno, false);
             return false;
         }
         if (S_ISDIR(st.st_mode)) {
             bool swapped = false;
-            if (removeFolderAt(folder, name, path, unremoved, &swapped))
+            if (removeFolderAt(folder, name, walk, unremoved, &swapped))
                 return true;
             if (swapped)
                 continue;
@@ -151,19 +291,49 @@ bool removeAt(const OpenFolder &folder, const QByteArray &name, const QString &p
                 return true;
             if (errno == EISDIR)
                 continue; // a folder put there meanwhile
-            unremoved.note(path, errno, false);
+            unremoved.note(walk, name, errno, false);
             return false;
         }
         // Left, it would keep its folder for good: no other step removes it.
-        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-            const QString text = QStringLiteral("Removed %1, %2").arg(path, specialKind(st.st_mode));
-            qDebug().noquote() << text;
-            CUP_Log::PrintLog(text);
-        }
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && walk.roomForLine())
+            walk.addLine(QStringLiteral("Removed %1, %2").arg(walk.pathOf(name), specialKind(st.st_mode)));
         return true;
     }
-    unremoved.note(path, EBUSY, false);
+    unremoved.note(walk, name, EBUSY, false);
     return false;
+}
+
+// Empties an opened folder the walk has entered except what a kept path
+// passes; false when anything else stays.
+bool emptyKeeping(const OpenFolder &folder, Walk &walk, const KeptPaths &kept)
+{
+    Unremoved unremoved;
+    QList<QByteArray> names;
+    if (!folder.names(&names)) {
+        walk.folderUnread(errno);
+        return false;
+    }
+    bool all = true;
+    for (const QByteArray &name : qAsConst(names)) {
+        struct stat st = {};
+        if (folder.statAt(name, &st) && kept.passes(st)) {
+            // A folder on a kept path's way is walked into, where the path goes on.
+            if (S_ISDIR(st.st_mode) && !kept.endsAt(st)) {
+                const OpenFolder inner = folder.child(name);
+                if (inner.isOpen() && walk.enter(name)) {
+                    all = emptyKeeping(inner, walk, kept) && all;
+                    walk.leave();
+                } else {
+                    all = false;
+                }
+            }
+        } else if (!removeAt(folder, name, walk, unremoved)) {
+            all = false;
+        }
+        walk.entryDone();
+    }
+    unremoved.report(walk);
+    return all && unremoved.count == 0;
 }
 
 } // namespace
@@ -175,18 +345,15 @@ bool Comm::deleteDir(const QString &folder)
     const OpenFolder holder = OpenFolder::holding(own, &name);
     struct stat st = {};
     const int error = !holder.isOpen() ? holder.error() : holder.statAt(name, &st) ? 0 : errno;
-    if (error != 0) {
-        if (error == ENOENT || error == ENOTDIR)
-            return true;
-        Unremoved unremoved;
-        unremoved.note(own, error, true);
-        unremoved.log(own);
+    if (error == ENOENT || (error == ENOTDIR && !holder.isOpen()))
+        return true; // nothing there, nor a folder to hold it
+    // A link in the folder's own place goes like a link inside it: the link alone,
+    // never the tree it points to. Anything else that is no folder is not this
+    // one, and stays.
+    if (error != 0 || (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))) {
+        logUnremoved(own, error != 0 ? error : ENOTDIR, true);
         return false;
     }
-    // A link in the folder's own place goes like a link inside it: the link alone,
-    // never the tree it points to. Anything else that is no folder is not this one's.
-    if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
-        return true;
     return removeEntryAt(holder, name, own);
 }
 
@@ -198,9 +365,7 @@ bool Comm::removeEntry(const QString &path)
     if (!holder.isOpen()) {
         if (holder.error() == ENOENT || holder.error() == ENOTDIR)
             return true;
-        Unremoved unremoved;
-        unremoved.note(own, holder.error(), false);
-        unremoved.log(own);
+        logUnremoved(own, holder.error(), false);
         return false;
     }
     return removeEntryAt(holder, name, own);
@@ -208,9 +373,14 @@ bool Comm::removeEntry(const QString &path)
 
 bool Comm::removeEntryAt(const OpenFolder &folder, const QByteArray &name, const QString &path)
 {
-    Unremoved unremoved;
-    const bool removed = removeAt(folder, name, path, unremoved);
-    unremoved.log(path);
+    bool removed = false;
+    Walk walk(path, false);
+    {
+        Unremoved unremoved;
+        removed = removeAt(folder, name, walk, unremoved);
+        unremoved.report(walk);
+    }
+    walk.log();
     return removed;
 }
 
@@ -218,9 +388,7 @@ bool Comm::removeNonFolderAt(const OpenFolder &folder, const QByteArray &name, c
 {
     if (::unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT)
         return true;
-    Unremoved unremoved;
-    unremoved.note(path, errno, false);
-    unremoved.log(path);
+    logUnremoved(path, errno, false);
     return false;
 }
 
@@ -228,60 +396,17 @@ bool Comm::removeEmptyFolderAt(const OpenFolder &folder, const QByteArray &name,
 {
     if (::unlinkat(folder.fd(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
         return true;
-    if (errno != ENOTEMPTY && errno != EEXIST) {
-        Unremoved unremoved;
-        unremoved.note(path, errno, true);
-        unremoved.log(path);
-    }
+    if (errno != ENOTEMPTY && errno != EEXIST)
+        logUnremoved(path, errno, true);
     return false;
 }
 
 bool Comm::emptyDirKeeping(const OpenFolder &folder, const QString &path, const KeptPaths &kept)
 {
-    Unremoved unremoved;
-    QList<QByteArray> names;
-    if (!folder.names(&names))
-        unremoved.note(path, errno, true);
-    bool all = true;
-    for (const QByteArray &name : qAsConst(names)) {
-        const QString entry = childPath(path, name);
-        struct stat st = {};
-        if (folder.statAt(name, &st) && kept.passes(st)) {
-            // A folder on a kept path's way is walked into, where the path goes on.
-            if (S_ISDIR(st.st_mode) && !kept.endsAt(st)) {
-                const OpenFolder inner = folder.child(name);
-                all = inner.isOpen() && emptyDirKeeping(inner, entry, kept) && all;
-            }
-        } else if (!removeAt(folder, name, entry, unremoved)) {
-            all = false;
-        }
-        entryDone(path);
-    }
-    unremoved.log(path);
-    return all && unremoved.count == 0;
-}
-
-QStringList Comm::deleteDirKeeping(const QString &folder, const QStringList &keep)
-{
-    // Not cleaned: a ".." in it leads where the system takes it.
-    const QString own = withoutTrailingSeparators(folder);
-    QByteArray name;
-    const OpenFolder holder = OpenFolder::holding(own, &name);
-    struct stat st = {};
-    if (!holder.statAt(name, &st) || (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)))
-        return QStringList();
-    // A path kept is compared by where it leads, so that neither a link into
-    // the folder, nor one inside it, nor a ".." after either lets it be removed.
-    const KeptPaths kept(keep);
-    const QStringList inside = kept.inside(own);
-    // A link in the folder's own place that leads to a kept path stays whole:
-    // removed, it would leave the path as named unreachable, and the folder
-    // behind it is not this one to empty.
-    if (inside.isEmpty())
-        removeEntryAt(holder, name, own);
-    else if (S_ISDIR(st.st_mode))
-        emptyDirKeeping(holder.child(name), own, kept);
-    return inside;
+    Walk walk(path, true);
+    const bool all = emptyKeeping(folder, walk, kept);
+    walk.log();
+    return all;
 }
 
 void Comm::setEntryHook(std::function<void(const QString &folder)> hook)

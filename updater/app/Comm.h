@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -13,11 +12,16 @@ class OpenFolder;
 // The removals below reach everything inside the folder they start from
 // relative to folders they have opened (OpenFolder), never by a path: a folder
 // renamed while it is walked, and a link put in its place, lead nothing
-// outside. A removal that fails is said in the log, once per folder.
+// outside. A removal that fails is said in the log, once per folder, when the
+// walk has closed the folders it opened. A walk goes at most a bounded number of
+// folders deep: what lies deeper stays, with the folders holding it, said once.
 class Comm
 {
 public:
-    // Removes a folder and everything in it; symbolic links are removed, never followed.
+    // Removes a folder and everything in it; symbolic links are removed, never
+    // followed. True when it is gone, or was never there; false, the reason
+    // logged, when anything stays or something other than a folder or a link
+    // stands at its path (that stays too).
     static bool deleteDir(const QString &folder);
     // Removes one entry: a folder with everything in it, anything else by its
     // name (a link, never what it leads to; a FIFO, socket or device, which the
@@ -33,12 +37,6 @@ public:
     // Removes the folder of that name in an opened folder when it is empty; one
     // that is not stays, without a word.
     static bool removeEmptyFolderAt(const OpenFolder &folder, const QByteArray &name, const QString &path);
-    // The same as deleteDir, except for the paths of keep that lead through the
-    // folder (compared by where they lead, KeptPaths): each stays reachable as
-    // written, with the folders and links on its way. A folder that is itself a
-    // link leading to one of keep stays as it is, the link and all behind it.
-    // Returns those of keep that were found inside and kept.
-    static QStringList deleteDirKeeping(const QString &folder, const QStringList &keep);
     // Empties an opened folder (path, as the log names it) except what a kept
     // path passes: a folder on a kept path's way is walked into, and stays; a
     // link on it, or where it ends, stays whole. The folder itself stays.

@@ -29,6 +29,12 @@ bool placeOf(const QByteArray &path, Place *place)
     return true;
 }
 
+bool isFolder(const QByteArray &path)
+{
+    struct stat st = {};
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 QByteArray childPath(const QByteArray &folder, const QByteArray &name)
 {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
@@ -82,6 +88,11 @@ bool KeptPaths::follow(const QString &path, Route &route)
     int links = 0;
     while (!parts.isEmpty()) {
         const QByteArray part = parts.takeFirst();
+        // Whatever follows a step ("name", ".", "..", even a trailing "/") needs
+        // it to be a folder: after a file the system refuses the path (ENOTDIR),
+        // and what the path named so far keeps nothing.
+        if (!isFolder(current))
+            return false;
         if (part.isEmpty() || part == ".")
             continue;
         if (part == "..") {

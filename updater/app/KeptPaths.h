@@ -14,7 +14,7 @@
 // links and "..", and every entry on its way is known by its device and inode:
 // what a path passes is recognised however either is written, and a folder or
 // link before a ".." is on its way, as the system walks it. A path that leads
-// nowhere keeps nothing.
+// nowhere, or that the system refuses (a file where it goes on), keeps nothing.
 class KeptPaths
 {
 public:

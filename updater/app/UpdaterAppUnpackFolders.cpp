@@ -111,9 +111,10 @@ QString whatStandsAt(const OpenFolder &folder, const QByteArray &name)
 // Clears a lock's place, in the folder holding it, of what no run of the
 // updater can hold there: what is no file goes (a link itself, never what it
 // leads to), and so does a file that has another name too or that cannot be
-// opened. Removed, never repaired: the file may be another's under another
-// name, whose permissions are not this run's to change. Logged with what was
-// done; false when nothing could be.
+// opened for writing, once its lock is tried and nobody holds it. Removed, never
+// repaired: the file may be another's under another name, whose permissions are
+// not this run's to change. Logged with what was done; true when the lock is
+// worth another try (the place cleared, or found held meanwhile).
 bool clearLockPlace(const FileLock &lock, const OpenFolder &folder)
 {
     const QString path = lock.path();
@@ -132,10 +133,30 @@ bool clearLockPlace(const FileLock &lock, const OpenFolder &folder)
     default:
         return false;
     }
-    const bool removed = Comm::removeEntryAt(folder, name, path);
-    logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: %3")
-                .arg(path, what, removed ? QStringLiteral("it was removed") : QStringLiteral("it cannot be removed")));
-    return removed;
+    if (lock.failure() == FileLock::NotAFile) {
+        const bool removed = Comm::removeEntryAt(folder, name, path);
+        logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: %3")
+                    .arg(path, what, removed ? QStringLiteral("it was removed") : QStringLiteral("it cannot be removed")));
+        return removed;
+    }
+    switch (FileLock::removeUnheld(folder, name)) {
+    case FileLock::Held:
+        // Another holder's, whatever its names: the next try finds it held.
+        return true;
+    case FileLock::Removed:
+        logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: it was removed")
+                    .arg(path, what));
+        return true;
+    case FileLock::NotRemoved:
+        logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: it cannot be removed (%3)")
+                    .arg(path, what, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    case FileLock::Unopened:
+        break;
+    }
+    logLine(QStringLiteral("The lock file %1 is %2, which cannot be opened to see whether anyone holds it: it stays (%3)")
+                .arg(path, what, QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
 }
 
 // Takes a lock lying in folder, waiting up to waitMs while another run holds
@@ -151,25 +172,17 @@ bool takeLock(FileLock &lock, int waitMs, const OpenFolder &folder)
     return false;
 }
 
-// Whether a run of an earlier version of the updater works in the folder of
-// that name in the root: it held its lock inside the folder. Only a live holder
-// of this user counts: a file a package put there, one nobody can read, or one
-// of another user's, holds nothing.
-bool heldByEarlierVersion(const OpenFolder &root, const QByteArray &name)
-{
-    const OpenFolder folder = root.child(name);
-    return folder.isOpen() && FileLock::isHeldOwnFile(folder, QByteArrayLiteral(".unpack.lock"));
-}
-
 // The lock of a folder in the root, taken for a clearing to remove the folder
 // under it; null when the folder stays, and the log says why.
 std::unique_ptr<FileLock> claimFolder(const OpenFolder &root, const QString &folder)
 {
     auto lock = std::make_unique<FileLock>(root, UpdaterApp::UnpackFolderLock(folder));
-    const bool taken = takeLock(*lock, 0, root);
-    if (taken && !heldByEarlierVersion(root, nameOf(folder)))
+    // Only the lock beside the folder counts: a run makes it there, where no
+    // entry of a package reaches. A file inside the folder holds nothing, held or
+    // not, whatever its name: a package may have put it there.
+    if (takeLock(*lock, 0, root))
         return lock;
-    if (taken || lock->heldElsewhere())
+    if (lock->heldElsewhere())
         logLine(QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays").arg(folder));
     else
         logLine(QStringLiteral("The lock file %1 of the unpack folder %2 cannot be taken: the folder stays")
@@ -298,12 +311,12 @@ QString keptPackageText(const QString &package, const QString &root, bool rootIs
 
 QString UpdaterApp::UnpackRoot()
 {
-    return GetAppDateRootPath() + QStringLiteral("updater/uncompress");
+    return DownloadFolder() + QStringLiteral("/uncompress");
 }
 
 QString UpdaterApp::unpackTurnFile()
 {
-    return GetAppDateRootPath() + QStringLiteral("updater/.uncompress.lock");
+    return DownloadFolder() + QStringLiteral("/.uncompress.lock");
 }
 
 QString UpdaterApp::UnpackFolderLock(const QString &folder)

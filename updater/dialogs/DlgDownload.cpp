@@ -500,8 +500,11 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
                               .arg(setupInfo.size())
                               .arg(kLargestSetupInfo)
                         : QStringLiteral("its Setup.xml lists no installer"));
-        // Nothing of it has run: its files are of no use, and no empty folder stays either.
-        Comm::deleteDir(folder);
+        // Nothing of it has run: its files are of no use, and no empty folder
+        // stays either. What cannot go (the log says why) is the next clearing's.
+        if (!Comm::deleteDir(folder))
+            CUP_Log::PrintLog(QStringLiteral("The unpack folder %1 of a refused package stays for the next clearing")
+                                  .arg(folder));
         packageRefused(false);
         failModule();
         return;

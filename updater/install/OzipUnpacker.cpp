@@ -4,6 +4,7 @@
 #include "Comm.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 #include <atomic>
 #include <mutex>
@@ -73,8 +74,9 @@ bool OzipUnpacker::start(const QString &packagePath, const QString &folder)
         COB_Ozip ozip;
         ozip.setStopFlag(&job->stop);
         const int result = ozip.Unzip2(packagePath, folder);
-        if (result < COB_Ozip::Done)
-            Comm::deleteDir(folder);
+        // What cannot go (the log says why) is left for the next clearing.
+        if (result < COB_Ozip::Done && !Comm::deleteDir(folder))
+            qDebug().noquote() << "the unpack folder" << folder << "of a failed package stays for the next clearing";
         const QString reason = ozip.errorString();
         const bool noRoom = ozip.failedForRoom();
         const bool itsBytes = ozip.failedForItsBytes();
@@ -105,5 +107,6 @@ void OzipUnpacker::stop()
     if (job->thread.joinable())
         job->thread.join();
     // Even a finished unpack whose outcome nobody will hear of is of no use.
-    Comm::deleteDir(job->folder);
+    if (!Comm::deleteDir(job->folder))
+        qDebug().noquote() << "the unpack folder" << job->folder << "of a stopped unpack stays for the next clearing";
 }

@@ -97,16 +97,18 @@ bool FileLock::tryLock()
             m_failure = NotAFile;
             return false;
         }
-        // A run makes its lock file and gives it no other name: a file that has
-        // one is another file, whether someone holds it or not.
-        if (opened.st_nlink > 1) {
-            ::close(fd);
-            m_failure = HasOtherNames;
-            return false;
-        }
+        // The lock first: a file someone holds is theirs, whatever other names
+        // it has been given since.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             m_failure = errno == EWOULDBLOCK ? HeldElsewhere : Unavailable;
             ::close(fd);
+            return false;
+        }
+        // A run makes its lock file and gives it no other name: a file nobody
+        // holds that has one is another file, never to be written.
+        if (::fstat(fd, &opened) != 0 || opened.st_nlink > 1) {
+            ::close(fd);
+            m_failure = HasOtherNames;
             return false;
         }
         if (!stillNamed(fd, folder, m_name)) {
@@ -161,16 +163,25 @@ bool FileLock::isHeld(const QString &path)
     return held;
 }
 
-bool FileLock::isHeldOwnFile(const OpenFolder &folder, const QByteArray &name)
+FileLock::Removal FileLock::removeUnheld(const OpenFolder &folder, const QByteArray &name)
 {
-    const int fd = ::openat(folder.fd(), name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // Read or write, whichever this user may: the lock needs neither.
+    int fd = ::openat(folder.fd(), name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && (errno == EACCES || errno == EPERM))
+        fd = ::openat(folder.fd(), name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return false;
-    // Another user can make or be given a file in a folder open to them, and
-    // hold it for as long as they like: only this user's runs count.
-    struct stat st = {};
-    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-                      && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        return errno == ENOENT ? Removed : Unopened;
+    Removal removal = Removed;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        removal = errno == EWOULDBLOCK ? Held : Unopened;
+    } else if (stillNamed(fd, folder.fd(), name)) {
+        // Removed while held: no holder can take the file meanwhile, and one
+        // that opened it before finds it no longer named when it gets the lock.
+        if (::unlinkat(folder.fd(), name.constData(), 0) != 0 && errno != ENOENT)
+            removal = NotRemoved;
+    }
+    const int error = errno;
     ::close(fd);
-    return held;
+    errno = error;
+    return removal;
 }

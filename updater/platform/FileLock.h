@@ -17,7 +17,7 @@ public:
         NoFailure,
         HeldElsewhere, // another holder has it
         NotAFile,      // a link (dangling or not), a folder, a FIFO, ... stands in its place
-        HasOtherNames, // a file that has another name too: another file's, never a lock a run made
+        HasOtherNames, // a file nobody holds that has another name too: another file's, never a lock a run made
         NoAccess,      // the file is there but this user cannot open it for writing
         CannotMake,    // there is no file and none can be made
         Unavailable    // the system is short of what a lock takes (descriptors, locks): nothing is wrong in its place
@@ -35,7 +35,7 @@ public:
     // Takes the lock unless another holder has it, making the file when it is
     // missing. Whatever is not a plain file of its own is refused and left as it
     // is: a link is never followed, so nothing is made or locked where it
-    // points, and a file with another name too is never locked or written.
+    // points, and a file with another name too is never kept locked or written.
     bool tryLock();
     // Tries again while another holder has it, until timeoutMs have passed
     // (0: once). Blocks the calling thread meanwhile.
@@ -52,10 +52,17 @@ public:
     // another FileLock included. What is no plain file (missing, a link, a
     // folder, a FIFO, ...) holds nothing; a file that cannot be read counts as held.
     static bool isHeld(const QString &path);
-    // Whether a live process holds the lock of the file of that name in an
-    // opened folder, counting only a plain file this process's user owns: one
-    // another user made or was given, or one that cannot be read, holds nothing.
-    static bool isHeldOwnFile(const OpenFolder &folder, const QByteArray &name);
+    // What removeUnheld did.
+    enum Removal {
+        Removed,    // the name is gone, or stands for another file now
+        Held,       // another holder has the lock: the file stays
+        Unopened,   // the file cannot be opened to try its lock: it stays
+        NotRemoved  // nobody holds it, but the name cannot be removed (errno)
+    };
+    // Removes the plain file of that name in an opened folder unless another
+    // holder has its lock: the lock is tried first and held while the name goes,
+    // so that no live holder ever loses its file. A link is never followed.
+    static Removal removeUnheld(const OpenFolder &folder, const QByteArray &name);
 
 private:
     int folderFd() const;

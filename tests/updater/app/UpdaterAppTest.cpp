@@ -197,16 +197,17 @@ TEST_F(UnpackFolders, OnlyFoldersNoLiveRunHoldsAreCleared)
     const QString byThisProcess = root() + QStringLiteral("/200");
     const QString byDeadRun = root() + QStringLiteral("/300");
     const QString unlocked = root() + QStringLiteral("/400");
-    // An earlier version of the updater held its lock inside the folder.
-    const QString byEarlierVersion = root() + QStringLiteral("/500");
-    for (const QString &folder : {byChild, byThisProcess, byDeadRun, unlocked, byEarlierVersion})
+    // Only the lock a run makes beside its folder counts: a file inside the
+    // folder (a package's entry, where an earlier version kept its lock) keeps
+    // nothing, held or not.
+    const QString heldInside = root() + QStringLiteral("/500");
+    for (const QString &folder : {byChild, byThisProcess, byDeadRun, unlocked, heldInside})
         ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
-    // Where that lock lay, a file nobody holds (a package's entry, say) keeps nothing.
     ASSERT_TRUE(sandbox.writeFile(unlocked + QStringLiteral("/.unpack.lock"), "1\n"));
     LockHolder child(UpdaterApp::UnpackFolderLock(byChild));
     ASSERT_TRUE(child.holds());
-    LockHolder earlier(byEarlierVersion + QStringLiteral("/.unpack.lock"));
-    ASSERT_TRUE(earlier.holds());
+    LockHolder inside(heldInside + QStringLiteral("/.unpack.lock"));
+    ASSERT_TRUE(inside.holds());
     FileLock mine(UpdaterApp::UnpackFolderLock(byThisProcess));
     ASSERT_TRUE(mine.tryLock());
     {
@@ -217,21 +218,22 @@ TEST_F(UnpackFolders, OnlyFoldersNoLiveRunHoldsAreCleared)
 
     UpdaterApp::ClearUnpackFolders({});
 
-    for (const QString &folder : {byChild, byThisProcess, byEarlierVersion}) {
+    for (const QString &folder : {byChild, byThisProcess}) {
         SCOPED_TRACE(folder.toStdString());
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/1/Setup.xml")));
-        if (folder != byEarlierVersion)
-            EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(folder)));
+        EXPECT_TRUE(FileLock::isHeld(UpdaterApp::UnpackFolderLock(folder)));
         EXPECT_TRUE(log().contains(
             QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays").arg(folder)))
             << log().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(byDeadRun));
     EXPECT_FALSE(QFileInfo::exists(unlocked));
+    EXPECT_FALSE(QFileInfo::exists(heldInside)) << log().toStdString();
+    EXPECT_FALSE(log().contains(heldInside)) << log().toStdString();
 
     // Once their runs have ended, the next clearing takes them too.
     child.end();
-    earlier.end();
+    inside.end();
     mine.unlock();
     UpdaterApp::ClearUnpackFolders({});
     EXPECT_FALSE(QFileInfo::exists(root())) << QDir(root()).entryList().join(QLatin1Char(' ')).toStdString();
@@ -420,22 +422,16 @@ TEST_F(UnpackFolders, WhatStandsInALocksPlaceIsNamedRemovedAndTheFolderCleared)
 
 // A name in a lock's place, or in an old unpack folder, that is another file's
 // too (a hard link), or a file that cannot be opened for writing (a running
-// program's, by the superuser either): the name goes, and the file keeps its
-// permissions and its bytes. A file someone else holds under another name
-// keeps no folder either.
+// program's, by the superuser either), that nobody holds: the name goes, and
+// the file keeps its permissions and its bytes.
 TEST_F(UnpackFolders, AnotherFilesNameIsRemovedAndTheFileLeftAsItIs)
 {
     const QString folder = root() + QStringLiteral("/100");
     const QString outside = sandbox.base() + QStringLiteral("/outside");
     const QString theirs = outside + QStringLiteral("/theirs.txt");
-    const QString held = outside + QStringLiteral("/held.txt");
     const QString program = outside + QStringLiteral("/program");
     ASSERT_TRUE(sandbox.writeFile(theirs, "theirs"));
     ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0400), 0);
-    ASSERT_TRUE(sandbox.writeFile(held, ""));
-    LockHolder holder(held);
-    ASSERT_TRUE(holder.holds());
-    ASSERT_EQ(::chmod(QFile::encodeName(held).constData(), 0400), 0);
     RunningProgram running(program, 0500);
     ASSERT_TRUE(running.runs());
     auto modeOf = [](const QString &path) {
@@ -456,7 +452,6 @@ TEST_F(UnpackFolders, AnotherFilesNameIsRemovedAndTheFileLeftAsItIs)
         {"in an old unpack folder: a file", {folder + QStringLiteral("/1/theirs.txt")}, theirs, false},
         {"a folder's lock: a running program", {UpdaterApp::UnpackFolderLock(folder)}, program, false},
         {"the turn: a running program", {turnFile()}, program, false},
-        {"a folder's lock: a file another process holds", {UpdaterApp::UnpackFolderLock(folder)}, held, false},
         {"the making's next locks: a running program", makingsLocks, program, true},
     };
     for (const auto &c : cases) {

@@ -41,6 +41,9 @@ TEST_F(PlatformLayer, WaitsKeepTheirValuesUnlessScaledOrSet)
         {"", "ShortDelay=soon,ShortDelay=-3", Waits::ShortDelay, 3000},
         {"", "ShortDelay=10,ShortDelay=20", Waits::ShortDelay, 20},
         {"", "InstallPoll=0", Waits::InstallPoll, 1},
+        // Another run's clearing is waited for briefly: the window waits with it.
+        {"", "", Waits::UnpackTurn, 500},
+        {"0.1", "", Waits::UnpackTurn, 50},
     };
     for (const Case &c : cases) {
         sandbox.setEnv("ORBEL_UPDATER_TIME_SCALE", c.scale);
