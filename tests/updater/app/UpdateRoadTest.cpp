@@ -9,6 +9,7 @@
 #include "FakeReader.h"
 #include "InstallHistory.h"
 #include "ModalAnswerer.h"
+#include "ModelRows.h"
 #include "Sandbox.h"
 #include "UpdaterApp.h"
 
@@ -36,13 +37,6 @@ QStringList rowsOf(const QAbstractItemModel *model, const QModelIndex &parent = 
         rows << rowsOf(model, model->index(r, 0, parent), depth + 1);
     }
     return rows;
-}
-
-QModelIndex findRow(const QAbstractItemModel *model, const QString &text)
-{
-    const QModelIndexList found =
-        model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
 bool showsIcon(const QModelIndex &cell, const QString &resource)

@@ -37,7 +37,7 @@ namespace {
 
 using modulecheck::kReplyPath;
 
-QByteArray reply(const QByteArray &modules)
+QByteArray replyListing(const QByteArray &modules)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<addons>\n" + modules + "</addons>\n";
 }
@@ -225,7 +225,7 @@ TEST_F(Roads, NoUnpackFolderEndsTheRunBeforeAnyRoadAndSaysWhy)
 TEST_F(Roads, ComponentPacksAreSelectedByNameOrWarnedAbout)
 {
     service.setFile(QLatin1String(kReplyPath),
-                    reply(listedModule("OCR_en") + listedModule("OCR") + listedModule("OCR_ja") + listedModule("Stamps")));
+                    replyListing(listedModule("OCR_en") + listedModule("OCR") + listedModule("OCR_ja") + listedModule("Stamps")));
     const struct
     {
         const char *type;
@@ -332,7 +332,7 @@ TEST_F(Roads, ACheckThatIsAcceptedDownloadsAndInstallsThroughTheRelay)
     });
     const QByteArray url = service.urlString(QStringLiteral("/pkgs/Stamps.ozip")).toUtf8();
     service.setFile(QLatin1String(kReplyPath),
-                    reply("  <addon name=\"Stamps\" title=\"Stamps title\" version=\"2.0\" result=\"true\" "
+                    replyListing("  <addon name=\"Stamps\" title=\"Stamps title\" version=\"2.0\" result=\"true\" "
                           "module_type=\"basic\" size=\"" + QByteArray::number(package.size()) + "B\" url=\"" + url + "\"/>\n"));
 
     dialogs.onChecking = acceptEverything;
@@ -408,7 +408,7 @@ TEST_F(Roads, ADownloadedPackageCannotTakeItsFolderFromItsRun)
     service.setFile(QStringLiteral("/pkgs/Kept.ozip"), package);
     const QByteArray url = service.urlString(QStringLiteral("/pkgs/Kept.ozip")).toUtf8();
     service.setFile(QLatin1String(kReplyPath),
-                    reply("  <addon name=\"Kept\" title=\"Kept title\" version=\"2.0\" result=\"true\" "
+                    replyListing("  <addon name=\"Kept\" title=\"Kept title\" version=\"2.0\" result=\"true\" "
                           "module_type=\"basic\" size=\"" + QByteArray::number(package.size()) + "B\" url=\"" + url + "\"/>\n"));
     dialogs.onChecking = acceptEverything;
     // Once the package is unpacked, before its installer runs, another run

@@ -11,6 +11,7 @@
 #include "FakeInstaller.h"
 #include "HangGuard.h"
 #include "ModalAnswerer.h"
+#include "ModelRows.h"
 #include "Sandbox.h"
 #include "UpdateDialogs.h"
 #include "UpdaterApp.h"
@@ -93,13 +94,6 @@ template <typename T>
 T *child(QWidget *window, const char *name)
 {
     return window->findChild<T *>(QLatin1String(name));
-}
-
-QModelIndex findRow(const QAbstractItemModel *model, const QString &text)
-{
-    const QModelIndexList found =
-        model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
 class WindowLook : public SandboxTest
