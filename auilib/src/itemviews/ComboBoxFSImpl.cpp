@@ -1,5 +1,6 @@
 #include "ComboBoxFSImpl.h"
 
+#include "EventGate.h"
 #include "ObTagMRUComboBoxItem_Qt.h"
 #include "Pictures.h"
 #include "WideText.h"
@@ -212,11 +213,44 @@ void ComboBoxFS::impl::onActivated()
     ComboBoxFSQt *widget = combo();
     if (!widget || widget->currentIndex() == -1)
         return;
-    if (isBrowseRow(widget->currentIndex()))
-        browse();
+    if (isBrowseRow(widget->currentIndex())) {
+        // Qt sends the activation from inside its key press or click and goes
+        // on reading the combo box after it: a folder dialog run from here
+        // would hand every control's events out inside that, and a handler
+        // that released the window would leave Qt reading a freed combo box.
+        // The dialog runs once Qt's activation has returned.
+        if (!m_browsePending) {
+            m_browsePending = true;
+            SingleShot(0, [this] { browseOnceQtIsDone(); });
+        }
+        return;
+    }
+    reportActivation();
+}
+
+void ComboBoxFS::impl::browseOnceQtIsDone()
+{
+    // A modal run is not started inside a change that holds events (a drag's
+    // own loop, say), nor while Qt tells of a destruction: it waits for the
+    // next turn of the loop that is back out of it.
+    if (EventGate::Holding() || BaseImplQt::DestructionNoticeUnderway()) {
+        SingleShot(0, [this] { browseOnceQtIsDone(); });
+        return;
+    }
+    m_browsePending = false;
+    // The timer dies with this implementation; the widget, or the window
+    // holding it, may have gone or be going since the activation.
+    if (!CanDeliver() || !combo())
+        return;
+    browse();
+    reportActivation();
+}
+
+void ComboBoxFS::impl::reportActivation()
+{
     // The folder dialog may have outlived the widget, and the rows it made
     // current were reported to handlers that may have released the control.
-    widget = combo();
+    ComboBoxFSQt *widget = combo();
     if (!IsLive() || !widget)
         return;
     // The focus change's handlers run once Qt is done with it, after the
