@@ -783,3 +783,29 @@ TEST_F(ComboBoxFixture, ARowPickedReachesTheSubscribersAfterItBeforeTheCurrentRo
     EXPECT_EQ(current, (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(combo.GetCurSel(), 2);
 }
+
+// The first handler of a pick picks again, and the second pick's first
+// handler moves the current row. Two picks are under way then, and before
+// the current row goes out, both reach the subscriber after that handler:
+// it hears the second pick between the current row that led to it and the
+// one it led to.
+TEST_F(ComboBoxFixture, APickInsideAPickReachesTheLaterSubscribersBeforeTheCurrentRowItLedTo)
+{
+    for (const wchar_t *text : {L"a", L"b", L"c", L"d"})
+        combo.AddItem(text, any());
+    combo.SetCurSel(0);
+    int picks = 0;
+    std::vector<std::string> second;
+    combo.OnItemSelected.Subscribe([&](int) {
+        ++picks;
+        if (picks == 1)
+            press(widget(), Qt::Key_Down);
+        else if (picks == 2)
+            combo.SetCurSel(3);
+    });
+    combo.OnItemSelected.Subscribe([&](int row) { second.push_back("pick " + std::to_string(row)); });
+    combo.OnSelectionChanged.Subscribe([&](int row) { second.push_back("row " + std::to_string(row)); });
+    ASSERT_TRUE(press(widget(), Qt::Key_Down));
+    EXPECT_EQ(second, (std::vector<std::string>{"row 1", "pick 1", "row 2", "pick 2", "row 3"}));
+    EXPECT_EQ(combo.GetCurSel(), 3);
+}

@@ -988,3 +988,74 @@ TEST_F(ListBoxTest, HeaderSectionsShowTheirTooltips)
     list.EnableColumnNames(false);
     EXPECT_FALSE(list.GetBaseImpl()->ShowCustomToolTip(table()->viewport()->mapToGlobal(QPoint(5, 200))));
 }
+
+// A run with one direct subscriber calls it without Fire's checks at each
+// row, and asks again only once something changed: a subscriber added or a
+// list blocked part-way is heard from the next row on.
+TEST(ListBoxSelectionRun, ItsOneSubscriberHearsWhatAHandlerChangesPartWay)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ListBox &, std::vector<std::string> &)> atTheSecondRow;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ASubscriberAddedHearsTheRowsAfter",
+         [](ListBox &list, std::vector<std::string> &log) {
+             list.OnItemSelectionChanged.Subscribe([&log](int row) { log.push_back("n" + std::to_string(row)); });
+         },
+         {"a0", "a1", "a2", "n2", "a3", "n3"}},
+        {"AListBlockedHearsNoMore",
+         [](ListBox &list, std::vector<std::string> &) { list.OnItemSelectionChanged.SetBlocked(true); },
+         {"a0", "a1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        ListBox list;
+        list.Create(&window);
+        for (const wchar_t *text : {L"r0", L"r1", L"r2", L"r3"})
+            list.AddItem(text);
+        list.SetSingleSelection(false);
+        std::vector<std::string> log;
+        list.OnItemSelectionChanged.Subscribe([&](int row) {
+            log.push_back("a" + std::to_string(row));
+            if (row == 1)
+                c.atTheSecondRow(list, log);
+        });
+        auto *table = static_cast<QTableWidget *>(list.GetPlatformHandle());
+        QAbstractItemModel *model = table->model();
+        table->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(3, 0)),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+// X leaves the run at its first row and deselects that row: the change it
+// makes is reported inside the delivery of the run's first row, to Y alone,
+// and the run's older report of the row is then Y's no more.
+TEST(ListBoxSelectionRun, ARunInsideADeliveryKeepsItsReportsInOrder)
+{
+    QWidget window;
+    ListBox list;
+    list.Create(&window);
+    for (const wchar_t *text : {L"r0", L"r1", L"r2", L"r3"})
+        list.AddItem(text);
+    list.SetSingleSelection(false);
+    std::vector<int> heard;
+    int x = 0;
+    auto *table = static_cast<QTableWidget *>(list.GetPlatformHandle());
+    QAbstractItemModel *model = table->model();
+    // Deselected through Qt's selection model: its report comes by a run of
+    // its own, begun inside the delivery.
+    x = list.OnItemSelectionChanged.Subscribe([&](int row) {
+        list.OnItemSelectionChanged.Unsubscribe(x);
+        table->selectionModel()->select(model->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    });
+    list.OnItemSelectionChanged.Subscribe([&](int row) { heard.push_back(row); });
+    table->selectionModel()->select(QItemSelection(model->index(1, 0), model->index(3, 0)),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list.SelectedItemsIndexes(), (std::list<int>{2, 3}));
+}
