@@ -1,6 +1,7 @@
 #include "ComboBoxFSImpl.h"
 
 #include "EventGate.h"
+#include "ModalRun.h"
 #include "ObTagMRUComboBoxItem_Qt.h"
 #include "Pictures.h"
 #include "WideText.h"
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
 
 namespace AUILib {
 
@@ -221,7 +223,7 @@ void ComboBoxFS::impl::onActivated()
         // The dialog runs once Qt's activation has returned.
         if (!m_browsePending) {
             m_browsePending = true;
-            SingleShot(0, [this] { browseOnceQtIsDone(); });
+            ModalRun::OnceQtIsDone(ConnectionContext(), [this] { browseOnceQtIsDone(); });
         }
         return;
     }
@@ -230,15 +232,10 @@ void ComboBoxFS::impl::onActivated()
 
 void ComboBoxFS::impl::browseOnceQtIsDone()
 {
-    // A modal run is not started inside a change that holds events (a drag's
-    // own loop, say), nor while Qt tells of a destruction: it waits for the
-    // next turn of the loop that is back out of it.
-    if (EventGate::Holding() || BaseImplQt::DestructionNoticeUnderway()) {
-        SingleShot(0, [this] { browseOnceQtIsDone(); });
-        return;
-    }
+    // The dialog's handlers may release the control.
+    const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
     m_browsePending = false;
-    // The timer dies with this implementation; the widget, or the window
+    // The call dies with this implementation; the widget, or the window
     // holding it, may have gone or be going since the activation.
     if (!CanDeliver() || !combo())
         return;

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -808,4 +809,33 @@ TEST_F(ComboBoxFixture, APickInsideAPickReachesTheLaterSubscribersBeforeTheCurre
     ASSERT_TRUE(press(widget(), Qt::Key_Down));
     EXPECT_EQ(second, (std::vector<std::string>{"row 1", "pick 1", "row 2", "pick 2", "row 3"}));
     EXPECT_EQ(combo.GetCurSel(), 3);
+}
+
+// Qt asks for the text field's menu from inside its delivery of the request:
+// the menu runs once that is over, and a window that went before then shows
+// none.
+TEST_F(ComboBoxFixture, TheTextFieldsMenuRunsOnceQtsRequestIsOver)
+{
+    combo.SetEditable(true);
+    bool delivered = false;
+    bool upAfterDelivery = false;
+    PopupDriver driver([&](QMenu *menu) {
+        upAfterDelivery = delivered;
+        menu->close();
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), widget()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget(), &request);
+    delivered = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.shown == 1 && !QApplication::activePopupWidget(); }, kHangGuardMs));
+    EXPECT_TRUE(upAfterDelivery) << "the menu ran inside Qt's delivery of the request";
+
+    auto gone = std::make_unique<QWidget>();
+    ComboBox other;
+    other.Create(gone.get());
+    other.SetEditable(true);
+    QApplication::sendEvent(other.GetPlatformHandle(), &request);
+    gone.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.shown, 1);
 }
