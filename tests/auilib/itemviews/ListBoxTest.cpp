@@ -1059,3 +1059,45 @@ TEST(ListBoxSelectionRun, ARunInsideADeliveryKeepsItsReportsInOrder)
     EXPECT_EQ(heard, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(list.SelectedItemsIndexes(), (std::list<int>{2, 3}));
 }
+
+// A report of a row reaches every subscriber however many reports of other
+// rows the subscribers before them raise meanwhile: those are noted by their
+// row, and a note of another row outdates nothing. Each round's first row
+// goes out to sixteen subscribers, each of which selects four more rows;
+// their notes fill the gate's table as it grows, so that a note told apart
+// by less than its row would share a slot with the first row's and drop it,
+// in one round or another.
+TEST(ListBoxSelectionRun, ReportsOfOtherRowsToldMeanwhileOutdateNoRow)
+{
+    constexpr int kSubscribers = 16;
+    constexpr int kSelectedEach = 4;
+    constexpr int kRounds = 8;
+    constexpr int kRowsARound = 1 + kSubscribers * kSelectedEach;
+    QWidget window;
+    ListBox list;
+    list.Create(&window);
+    for (int row = 0; row < kRounds * kRowsARound; ++row)
+        list.AddItem(L"r" + std::to_wstring(row));
+    list.SetSingleSelection(false);
+    int first = -1;
+    int next = -1;
+    std::vector<int> heardFirst(kSubscribers, 0);
+    for (int s = 0; s < kSubscribers; ++s) {
+        list.OnItemSelectionChanged.Subscribe([&, s](int row) {
+            if (row != first)
+                return;
+            ++heardFirst[static_cast<std::size_t>(s)];
+            for (int n = 0; n < kSelectedEach; ++n)
+                list.SetSel(next++, true);
+        });
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        first = round * kRowsARound;
+        next = first + 1;
+        std::fill(heardFirst.begin(), heardFirst.end(), 0);
+        list.SetSel(first, true);
+        EXPECT_EQ(heardFirst, std::vector<int>(kSubscribers, 1));
+        EXPECT_EQ(next, first + kRowsARound);
+    }
+}
