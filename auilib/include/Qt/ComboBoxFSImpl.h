@@ -39,6 +39,11 @@ private:
     bool isBrowseRow(int row) const;
     void onCurrentIndexChanged(int index);
     void onActivated();
+    // The folder dialog of an activated browse row, run from the event loop
+    // once Qt's activation is over, then the activation's report.
+    void browseOnceQtIsDone();
+    // Reports the current row as activated, after giving the widget focus.
+    void reportActivation();
     // Asks for a folder and makes its row current: the listed row of that
     // folder, or a new one; a cancelled choice goes back to the restore row.
     void browse();
@@ -47,6 +52,9 @@ private:
     // The row current before the browse row was chosen: where a cancelled
     // choice goes back to.
     int m_restoreIndex = 0;
+    // An activated browse row's dialog is on its way: a second activation
+    // before it runs asks for no second dialog.
+    bool m_browsePending = false;
 };
 
 } // namespace AUILib

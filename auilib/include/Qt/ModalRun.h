@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 class QAction;
 class QDialog;
 class QMenu;
+class QObject;
 class QPoint;
 
 namespace AUILib {
@@ -26,6 +29,14 @@ public:
     // in one of its submenus once it is hidden; null when none was, or when
     // the menu is gone.
     static QAction *Popup(QMenu *menu, const QPoint &at);
+    // Calls `start`, which starts a modal run, from the event loop once the
+    // signal or event that asked for it is over: Qt goes on using its widget
+    // after a signal of its own returns (a combo box's activation reads the
+    // combo box), and inside the run every control's events go out, whose
+    // handlers may release that widget. While events are held or a
+    // destruction notice is told, it waits for a later turn of the loop.
+    // Never once `context` is gone.
+    static void OnceQtIsDone(QObject *context, const std::function<void()> &start);
 };
 
 } // namespace AUILib

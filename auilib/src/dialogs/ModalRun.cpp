@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include <vector>
 
@@ -151,6 +152,17 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
     }
     QObject::disconnect(choice);
     return guard ? chosen.data() : nullptr;
+}
+
+void ModalRun::OnceQtIsDone(QObject *context, const std::function<void()> &start)
+{
+    QTimer::singleShot(0, context, [context, start] {
+        // A timer's turn may come inside a loop run under a hold (a drag's).
+        if (EventGate::Holding() || BaseImplQt::DestructionNoticeUnderway())
+            OnceQtIsDone(context, start);
+        else
+            start();
+    });
 }
 
 } // namespace AUILib

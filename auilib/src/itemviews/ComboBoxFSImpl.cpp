@@ -1,5 +1,7 @@
 #include "ComboBoxFSImpl.h"
 
+#include "EventGate.h"
+#include "ModalRun.h"
 #include "ObTagMRUComboBoxItem_Qt.h"
 #include "Pictures.h"
 #include "WideText.h"
@@ -10,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
 
 namespace AUILib {
 
@@ -212,11 +215,39 @@ void ComboBoxFS::impl::onActivated()
     ComboBoxFSQt *widget = combo();
     if (!widget || widget->currentIndex() == -1)
         return;
-    if (isBrowseRow(widget->currentIndex()))
-        browse();
+    if (isBrowseRow(widget->currentIndex())) {
+        // Qt sends the activation from inside its key press or click and goes
+        // on reading the combo box after it: a folder dialog run from here
+        // would hand every control's events out inside that, and a handler
+        // that released the window would leave Qt reading a freed combo box.
+        // The dialog runs once Qt's activation has returned.
+        if (!m_browsePending) {
+            m_browsePending = true;
+            ModalRun::OnceQtIsDone(ConnectionContext(), [this] { browseOnceQtIsDone(); });
+        }
+        return;
+    }
+    reportActivation();
+}
+
+void ComboBoxFS::impl::browseOnceQtIsDone()
+{
+    // The dialog's handlers may release the control.
+    const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
+    m_browsePending = false;
+    // The call dies with this implementation; the widget, or the window
+    // holding it, may have gone or be going since the activation.
+    if (!CanDeliver() || !combo())
+        return;
+    browse();
+    reportActivation();
+}
+
+void ComboBoxFS::impl::reportActivation()
+{
     // The folder dialog may have outlived the widget, and the rows it made
     // current were reported to handlers that may have released the control.
-    widget = combo();
+    ComboBoxFSQt *widget = combo();
     if (!IsLive() || !widget)
         return;
     // The focus change's handlers run once Qt is done with it, after the

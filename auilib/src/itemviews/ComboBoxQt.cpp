@@ -1,5 +1,6 @@
 #include "ComboBoxQt.h"
 
+#include "BaseImplQt.h"
 #include "EventGate.h"
 #include "ModalRun.h"
 #include "SizeBound.h"
@@ -33,7 +34,14 @@ ComboBoxQt::ComboBoxQt(QWidget *parent)
     setModel(rows);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setInsertPolicy(QComboBox::NoInsert);
-    connect(this, &QComboBox::customContextMenuRequested, this, &ComboBoxQt::ShowContextMenu);
+    // Qt asks for the menu from inside its delivery of the request: the
+    // menu's run starts once that is over (ModalRun::OnceQtIsDone).
+    connect(this, &QComboBox::customContextMenuRequested, this, [this](const QPoint &pos) {
+        ModalRun::OnceQtIsDone(this, [this, pos] {
+            if (!BaseImplQt::BeingDestroyed(this))
+                ShowContextMenu(pos);
+        });
+    });
 }
 
 void ComboBoxQt::ShowContextMenu(const QPoint &pos)

@@ -44,6 +44,15 @@ public:
     int shown = 0;
     QString caption;
     QString startFolder;
+    // Called once the dialog is up, before it is answered.
+    std::function<void()> whenUp;
+
+    // Waits until the dialog was answered and its run is over: the outermost
+    // wait sees no modal window only once the run that answered it returned.
+    bool Answered() const
+    {
+        return QTest::qWaitFor([this] { return shown > 0 && !QApplication::activeModalWidget(); }, kHangGuardMs);
+    }
 
 private:
     void poll()
@@ -57,6 +66,8 @@ private:
             ++shown;
             caption = dialog->windowTitle();
             startFolder = dialog->directory().absolutePath();
+            if (whenUp)
+                whenUp();
             if (m_folder.isEmpty()) {
                 dialog->reject();
             } else {
@@ -119,6 +130,7 @@ protected:
         log.clear();
         FolderDialogAnswer answer(folder);
         QTest::keyClick(widget(), Qt::Key_Down);
+        EXPECT_TRUE(answer.Answered());
         EXPECT_EQ(answer.shown, 1);
         EXPECT_EQ(answer.caption, "Select the folder you want to search.");
         EXPECT_EQ(answer.startFolder, home());
@@ -231,6 +243,7 @@ TEST_F(ComboBoxFSFixture, ACancelledChoiceGoesBackToTheRowBefore)
     fresh.SetCurSel(1);
     FolderDialogAnswer answer{QString()};
     emit freshWidget->activated(1);
+    EXPECT_TRUE(answer.Answered());
     EXPECT_EQ(answer.shown, 1);
     EXPECT_EQ(freshWidget->currentIndex(), 0);
 }
@@ -385,4 +398,48 @@ TEST_F(ComboBoxFSFormTest, AFormsFolderComboBoxIsItsControl)
     EXPECT_STREQ(folders->GetPlatformHandle()->metaObject()->className(), "AUILib::ComboBoxFSQt");
     folders->InitComboBoxFS();
     EXPECT_EQ(folders->Count(), 7);
+}
+
+// Qt sends the activation from inside its key press and goes on reading the
+// combo box after it: the folder dialog runs once that is over. Inside the
+// dialog's run another control's handler releases the window; the key press
+// is long done by then, and the control answers neutrally.
+TEST_F(ComboBoxFSFixture, TheFolderDialogRunsOnceQtsActivationIsOver)
+{
+    combo->InitComboBoxFS();
+    ComboBoxFS other;
+    other.Create(window.get());
+    other.InitComboBoxFS();
+    other.OnSelectionChanged.Subscribe([this](int) { window.reset(); });
+    combo->SetCurSel(browseRow() - 1);
+    log.clear();
+    bool pressReturned = false;
+    bool upAfterPress = false;
+    FolderDialogAnswer answer(home("Documents"));
+    answer.whenUp = [&] {
+        upAfterPress = pressReturned;
+        other.SetCurSel(1);
+    };
+    // A press alone: its release would go to the widget the handler took away.
+    QTest::keyPress(widget(), Qt::Key_Down);
+    pressReturned = true;
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_TRUE(upAfterPress) << "the dialog ran inside Qt's key press";
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(combo->Count(), -1);
+    EXPECT_EQ(log, (std::vector<std::string>{"selection:6"})) << "nothing is activated once the widget is gone";
+}
+
+TEST_F(ComboBoxFSFixture, TwoActivationsBeforeTheFolderDialogRunsAskForItOnce)
+{
+    combo->InitComboBoxFS();
+    combo->SetCurSel(browseRow());
+    FolderDialogAnswer twice{QString()};
+    emit widget()->activated(browseRow());
+    emit widget()->activated(browseRow());
+    ASSERT_TRUE(twice.Answered());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(twice.shown, 1);
+    EXPECT_EQ(widget()->currentIndex(), 0) << "cancelled: back to the row before, the first";
 }

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -782,4 +783,59 @@ TEST_F(ComboBoxFixture, ARowPickedReachesTheSubscribersAfterItBeforeTheCurrentRo
     ASSERT_TRUE(press(widget(), Qt::Key_Down));
     EXPECT_EQ(current, (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(combo.GetCurSel(), 2);
+}
+
+// The first handler of a pick picks again, and the second pick's first
+// handler moves the current row. Two picks are under way then, and before
+// the current row goes out, both reach the subscriber after that handler:
+// it hears the second pick between the current row that led to it and the
+// one it led to.
+TEST_F(ComboBoxFixture, APickInsideAPickReachesTheLaterSubscribersBeforeTheCurrentRowItLedTo)
+{
+    for (const wchar_t *text : {L"a", L"b", L"c", L"d"})
+        combo.AddItem(text, any());
+    combo.SetCurSel(0);
+    int picks = 0;
+    std::vector<std::string> second;
+    combo.OnItemSelected.Subscribe([&](int) {
+        ++picks;
+        if (picks == 1)
+            press(widget(), Qt::Key_Down);
+        else if (picks == 2)
+            combo.SetCurSel(3);
+    });
+    combo.OnItemSelected.Subscribe([&](int row) { second.push_back("pick " + std::to_string(row)); });
+    combo.OnSelectionChanged.Subscribe([&](int row) { second.push_back("row " + std::to_string(row)); });
+    ASSERT_TRUE(press(widget(), Qt::Key_Down));
+    EXPECT_EQ(second, (std::vector<std::string>{"row 1", "pick 1", "row 2", "pick 2", "row 3"}));
+    EXPECT_EQ(combo.GetCurSel(), 3);
+}
+
+// Qt asks for the text field's menu from inside its delivery of the request:
+// the menu runs once that is over, and a window that went before then shows
+// none.
+TEST_F(ComboBoxFixture, TheTextFieldsMenuRunsOnceQtsRequestIsOver)
+{
+    combo.SetEditable(true);
+    bool delivered = false;
+    bool upAfterDelivery = false;
+    PopupDriver driver([&](QMenu *menu) {
+        upAfterDelivery = delivered;
+        menu->close();
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), widget()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget(), &request);
+    delivered = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.shown == 1 && !QApplication::activePopupWidget(); }, kHangGuardMs));
+    EXPECT_TRUE(upAfterDelivery) << "the menu ran inside Qt's delivery of the request";
+
+    auto gone = std::make_unique<QWidget>();
+    ComboBox other;
+    other.Create(gone.get());
+    other.SetEditable(true);
+    QApplication::sendEvent(other.GetPlatformHandle(), &request);
+    gone.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.shown, 1);
 }

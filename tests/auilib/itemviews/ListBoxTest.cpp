@@ -988,3 +988,116 @@ TEST_F(ListBoxTest, HeaderSectionsShowTheirTooltips)
     list.EnableColumnNames(false);
     EXPECT_FALSE(list.GetBaseImpl()->ShowCustomToolTip(table()->viewport()->mapToGlobal(QPoint(5, 200))));
 }
+
+// A run with one direct subscriber calls it without Fire's checks at each
+// row, and asks again only once something changed: a subscriber added or a
+// list blocked part-way is heard from the next row on.
+TEST(ListBoxSelectionRun, ItsOneSubscriberHearsWhatAHandlerChangesPartWay)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ListBox &, std::vector<std::string> &)> atTheSecondRow;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ASubscriberAddedHearsTheRowsAfter",
+         [](ListBox &list, std::vector<std::string> &log) {
+             list.OnItemSelectionChanged.Subscribe([&log](int row) { log.push_back("n" + std::to_string(row)); });
+         },
+         {"a0", "a1", "a2", "n2", "a3", "n3"}},
+        {"AListBlockedHearsNoMore",
+         [](ListBox &list, std::vector<std::string> &) { list.OnItemSelectionChanged.SetBlocked(true); },
+         {"a0", "a1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        ListBox list;
+        list.Create(&window);
+        for (const wchar_t *text : {L"r0", L"r1", L"r2", L"r3"})
+            list.AddItem(text);
+        list.SetSingleSelection(false);
+        std::vector<std::string> log;
+        list.OnItemSelectionChanged.Subscribe([&](int row) {
+            log.push_back("a" + std::to_string(row));
+            if (row == 1)
+                c.atTheSecondRow(list, log);
+        });
+        auto *table = static_cast<QTableWidget *>(list.GetPlatformHandle());
+        QAbstractItemModel *model = table->model();
+        table->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(3, 0)),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+// X leaves the run at its first row and deselects that row: the change it
+// makes is reported inside the delivery of the run's first row, to Y alone,
+// and the run's older report of the row is then Y's no more.
+TEST(ListBoxSelectionRun, ARunInsideADeliveryKeepsItsReportsInOrder)
+{
+    QWidget window;
+    ListBox list;
+    list.Create(&window);
+    for (const wchar_t *text : {L"r0", L"r1", L"r2", L"r3"})
+        list.AddItem(text);
+    list.SetSingleSelection(false);
+    std::vector<int> heard;
+    int x = 0;
+    auto *table = static_cast<QTableWidget *>(list.GetPlatformHandle());
+    QAbstractItemModel *model = table->model();
+    // Deselected through Qt's selection model: its report comes by a run of
+    // its own, begun inside the delivery.
+    x = list.OnItemSelectionChanged.Subscribe([&](int row) {
+        list.OnItemSelectionChanged.Unsubscribe(x);
+        table->selectionModel()->select(model->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    });
+    list.OnItemSelectionChanged.Subscribe([&](int row) { heard.push_back(row); });
+    table->selectionModel()->select(QItemSelection(model->index(1, 0), model->index(3, 0)),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list.SelectedItemsIndexes(), (std::list<int>{2, 3}));
+}
+
+// A report of a row reaches every subscriber however many reports of other
+// rows the subscribers before them raise meanwhile: those are noted by their
+// row, and a note of another row outdates nothing. Each round's first row
+// goes out to sixteen subscribers, each of which selects four more rows;
+// their notes fill the gate's table as it grows, so that a note told apart
+// by less than its row would share a slot with the first row's and drop it,
+// in one round or another.
+TEST(ListBoxSelectionRun, ReportsOfOtherRowsToldMeanwhileOutdateNoRow)
+{
+    constexpr int kSubscribers = 16;
+    constexpr int kSelectedEach = 4;
+    constexpr int kRounds = 8;
+    constexpr int kRowsARound = 1 + kSubscribers * kSelectedEach;
+    QWidget window;
+    ListBox list;
+    list.Create(&window);
+    for (int row = 0; row < kRounds * kRowsARound; ++row)
+        list.AddItem(L"r" + std::to_wstring(row));
+    list.SetSingleSelection(false);
+    int first = -1;
+    int next = -1;
+    std::vector<int> heardFirst(kSubscribers, 0);
+    for (int s = 0; s < kSubscribers; ++s) {
+        list.OnItemSelectionChanged.Subscribe([&, s](int row) {
+            if (row != first)
+                return;
+            ++heardFirst[static_cast<std::size_t>(s)];
+            for (int n = 0; n < kSelectedEach; ++n)
+                list.SetSel(next++, true);
+        });
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        first = round * kRowsARound;
+        next = first + 1;
+        std::fill(heardFirst.begin(), heardFirst.end(), 0);
+        list.SetSel(first, true);
+        EXPECT_EQ(heardFirst, std::vector<int>(kSubscribers, 1));
+        EXPECT_EQ(next, first + kRowsARound);
+    }
+}

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <memory>
@@ -1254,3 +1255,42 @@ TEST_P(TreeViewHandlers, LeaveTheTreeInAStateItsInterfaceAllows)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, TreeViewHandlers, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// A plain click in a multiple selection: its press opens the change, the
+// click closes it, once.
+TEST_F(HandlerTree, APlainClickInAMultipleSelectionClosesItsChangeOnce)
+{
+    tree->SetMultiSelection(true);
+    const QPoint at = widget->visualRect(a2->index()).center();
+    EXPECT_EQ(changesDuring(*this, [&] { QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at); }),
+              (std::vector<std::string>{"changing", "changed"}));
+    EXPECT_EQ(changesDuring(*this, [&] { QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at); }),
+              (std::vector<std::string>{"changing", "changed"}))
+        << "a second click on the row selected opens and closes its own";
+}
+
+// The press's handler leaves the multiple selection: the click still closes
+// the change the press opened, before what the click's handler raises.
+TEST_F(HandlerTree, AClickClosesItsPresssChangeWhateverTheModeHasBecome)
+{
+    tree->SetMultiSelection(true);
+    std::vector<std::string> seen;
+    tree->OnMultiSelectionChanging.Subscribe([&] {
+        seen.push_back("changing");
+        tree->SetMultiSelection(false);
+    });
+    tree->OnMultiSelectionChanged.Subscribe([&] { seen.push_back("changed"); });
+    tree->OnItemClicked.Subscribe([&](QStandardItem *) {
+        seen.push_back("clicked");
+        tree->SelectItem(b, true);
+    });
+    tree->OnSelectionChanged.Subscribe([&](QStandardItem *item) { seen.push_back(item ? "selected " + QString::fromStdWString(tree->GetItemText(item)).toStdString() : "selected none"); });
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, widget->visualRect(a2->index()).center());
+    const auto at = [&](const std::string &what) { return std::find(seen.begin(), seen.end(), what) - seen.begin(); };
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "changing"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "changed"), 1);
+    EXPECT_LT(at("changing"), at("clicked"));
+    EXPECT_LT(at("clicked"), at("changed"));
+    EXPECT_LT(at("changed"), at("selected b")) << "the click's close comes before what its handler raised";
+    EXPECT_FALSE(tree->IsSetMultiSelection());
+}
