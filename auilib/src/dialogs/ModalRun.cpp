@@ -157,11 +157,20 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
 void ModalRun::OnceQtIsDone(QObject *context, const std::function<void()> &start)
 {
     QTimer::singleShot(0, context, [context, start] {
-        // A timer's turn may come inside a loop run under a hold (a drag's).
-        if (EventGate::Holding() || BaseImplQt::DestructionNoticeUnderway())
+        // A timer's turn may come inside a loop run under a hold (a drag's):
+        // the start waits for the hold's end, whose drain may still be inside
+        // Qt's operation, and asks for a turn of its own from there. Posted
+        // again at every turn, it would keep the loop busy for the hold.
+        if (EventGate::Holding()) {
+            EventGate::Deliver([guard = QPointer<QObject>(context), start] {
+                if (guard)
+                    OnceQtIsDone(guard, start);
+            });
+        } else if (BaseImplQt::DestructionNoticeUnderway()) {
             OnceQtIsDone(context, start);
-        else
+        } else {
             start();
+        }
     });
 }
 
