@@ -3,6 +3,7 @@
 #include "COB_WideString.h"
 #include "CUP_Log.h"
 #include "KeptPaths.h"
+#include "MadeFolder.h"
 #include "OpenFolder.h"
 
 #include <QDebug>
@@ -188,6 +189,16 @@ bool Comm::deleteDir(const QString &folder)
     if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
         return true;
     return removeEntryAt(holder, name, own);
+}
+
+bool Comm::deleteMadeDir(const MadeFolder &folder)
+{
+    if (!folder.isOpen())
+        return false;
+    const bool emptied = emptyAt(folder.folder(), folder.path());
+    if (!folder.standsInParent())
+        return false;
+    return removeEmptyFolderAt(folder.parent(), folder.name(), folder.path()) && emptied;
 }
 
 bool Comm::removeEntry(const QString &path)
