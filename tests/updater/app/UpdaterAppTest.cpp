@@ -4,6 +4,7 @@
 #include "FileLock.h"
 #include "HangGuard.h"
 #include "LockHolder.h"
+#include "OpenFolder.h"
 #include "PlistTool.h"
 #include "RunningProgram.h"
 #include "Sandbox.h"
@@ -546,6 +547,56 @@ TEST_F(UnpackFolders, AFolderSwappedForALinkWhileItIsClearedLeadsNowhere)
                 << log().toStdString();
         }
     }
+}
+
+// A link swapped in between a look and the act it guards: the root for a link
+// to V as the run's folder is made in it, and a folder emptied around a named
+// package for a link to V as the clearing opens it. Each is reached through
+// the folder opened before, never by its path again: V is untouched.
+TEST_F(UnpackFolders, ALinkSwappedInBetweenALookAndTheActLeadsNowhere)
+{
+    struct HookReset
+    {
+        ~HookReset() { OpenFolder::setStepHook(nullptr); }
+    } hookReset;
+    const QString v = sandbox.base() + QStringLiteral("/V");
+    ASSERT_TRUE(sandbox.writeFile(v + QStringLiteral("/theirs.txt"), "theirs"));
+    ASSERT_TRUE(QDir().mkpath(root()));
+
+    bool swapped = false;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        bool number = false;
+        name.toLongLong(&number);
+        if (!swapped && number)
+            swapped = QDir().rename(root(), root() + QStringLiteral(".moved")) && QFile::link(v, root());
+    });
+    const QString folder = UpdaterApp::NewUnpackFolder();
+    OpenFolder::setStepHook(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QDir(v).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("theirs.txt")});
+    EXPECT_TRUE(QFileInfo(root() + QStringLiteral(".moved/") + QFileInfo(folder).fileName()).isDir());
+    EXPECT_FALSE(UpdaterApp::HeldUnpackFolder(folder).atItsPath());
+    UpdaterApp::ClearUnpackFolders({});
+    QFile::remove(root());
+    QDir(root() + QStringLiteral(".moved")).removeRecursively();
+
+    const QString kept = root() + QStringLiteral("/100/keep/Kept.ozip");
+    ASSERT_TRUE(sandbox.writeFile(kept, "kept"));
+    ASSERT_TRUE(sandbox.writeFile(root() + QStringLiteral("/100/old.txt"), "old"));
+    ASSERT_TRUE(sandbox.writeFile(v + QStringLiteral("/keep/Kept.ozip"), "theirs"));
+    swapped = false;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        if (!swapped && name == "100")
+            swapped = QDir().rename(root() + QStringLiteral("/100"), root() + QStringLiteral("/100.moved"))
+                      && QFile::link(v, root() + QStringLiteral("/100"));
+    });
+    UpdaterApp::ClearUnpackFolders({kept});
+    OpenFolder::setStepHook(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/theirs.txt")), QByteArray("theirs"));
+    EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/keep/Kept.ozip")), QByteArray("theirs"));
 }
 
 // Another user's file where an earlier version of the updater kept its lock
