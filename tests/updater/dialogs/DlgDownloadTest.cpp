@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -372,6 +373,48 @@ TEST_F(DlgDownloadTest, TheUnpackFolderSwappedForALinkLeadsNothingIntoItsTarget)
     EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/Setup.xml")), setupXml({QStringLiteral("Swapped.pkg")}));
     EXPECT_EQ(QDir(v).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("Setup.xml"), QStringLiteral("Swapped.pkg")}));
+}
+
+// Under umask 000 the window's road makes everything private to its user: the
+// download folder, the download and its lock, the unpack folders, their locks
+// and what the package unpacks, looked at as the installer is handed over.
+TEST_F(DlgDownloadTest, EverythingTheWindowsRoadMakesIsPrivate)
+{
+    struct Reset
+    {
+        mode_t old = ::umask(0);
+        ~Reset()
+        {
+            ::umask(old);
+            OpenFolder::setStepHook(nullptr);
+        }
+    } reset;
+    QStringList wrong;
+    int looked = 0;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        if (name != "Private.pkg" || !QFileInfo::exists(UpdaterApp::UnpackRoot()))
+            return;
+        QDirIterator it(downloads(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st = {};
+            ::lstat(QFile::encodeName(path).constData(), &st);
+            ++looked;
+            if ((st.st_mode & 07777) != (S_ISDIR(st.st_mode) ? 0700 : 0600))
+                wrong << QStringLiteral("%1 %2").arg(path).arg(st.st_mode & 07777, 0, 8);
+        }
+        struct stat st = {};
+        ::lstat(QFile::encodeName(downloads()).constData(), &st);
+        if ((st.st_mode & 07777) != 0700)
+            wrong << QStringLiteral("%1 %2").arg(downloads()).arg(st.st_mode & 07777, 0, 8);
+    });
+    MODULEINFO *m = module(QStringLiteral("Private"), package({QStringLiteral("Private.pkg")}));
+    run({m});
+    OpenFolder::setStepHook(nullptr);
+    EXPECT_EQ(progress.value(title(QStringLiteral("Private"))), (Values{0, 20, 90, 100}));
+    EXPECT_GE(looked, 6); // the package, uncompress/, the run's folder and lock, Setup.xml, the installer
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 // An installer whose path is longer than a line quotes, in folders a file
