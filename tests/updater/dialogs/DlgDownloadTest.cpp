@@ -1,4 +1,5 @@
 #include "DlgDownload.h"
+#include "DlgDownloadFixture.h"
 
 #include "CUP_Log.h"
 #include "DlgMessage.h"
@@ -6,7 +7,6 @@
 #include "FakeInstaller.h"
 #include "HangGuard.h"
 #include "InstallHistory.h"
-#include "OpenFolder.h"
 #include "OzipWriter.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -38,145 +37,9 @@
 #include <string>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
-QByteArray setupXml(const QStringList &installers)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<setup>\n";
-    for (const QString &name : installers)
-        xml += "  <file name=\"" + name.toUtf8() + "\" parameter=\"\" iscommon=\"false\"/>\n";
-    return xml + "</setup>\n";
-}
-
-// A package whose "Setup.xml" lists the given installers, each present in it;
-// `extra` adds further entries (such as the stand-in's markers).
-QByteArray package(const QStringList &installers, const QList<QPair<QByteArray, QByteArray>> &extra = {})
-{
-    OzipWriter writer;
-    writer.file("Setup.xml", setupXml(installers));
-    for (const QString &name : installers)
-        writer.file(name.toUtf8(), "installer " + name.toUtf8());
-    for (const auto &entry : extra)
-        writer.file(entry.first, entry.second);
-    return writer.bytes();
-}
-
-class DlgDownloadTest : public SandboxTest
-{
-protected:
-    void SetUp() override
-    {
-        // The dialog's own delays run out; transfers and started installers keep their real waits.
-        sandbox.setEnv("ORBEL_UPDATER_WAITS", "ShortDelay=30,InstallerToFront=10");
-        sandbox.listOnlyOwnProcesses();
-        ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
-        ASSERT_TRUE(server.isListening());
-        dialog = std::make_unique<DlgDownload>();
-        watch();
-    }
-
-    void TearDown() override { modules.clear(); }
-
-    // Accepts every message box the run shows, noting its text, while the
-    // answer lives.
-    static std::unique_ptr<QTimer> answerBoxes(QStringList &boxes)
-    {
-        auto answer = std::make_unique<QTimer>();
-        QObject::connect(answer.get(), &QTimer::timeout, [&boxes] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->text();
-                box->accept();
-            }
-        });
-        answer->start(20);
-        return answer;
-    }
-
-    void watch()
-    {
-        QObject::connect(dialog.get(), &DlgDownload::SignalInstallProgress, [this](QString title, int value) {
-            progress[title].append(value);
-            if (value == -1)
-                reasons[title] = dialog->failureReason();
-        });
-        QObject::connect(dialog.get(), &DlgDownload::SignalCurrentProgress,
-                         [this](QString title, double percent) { percents[title].append(percent); });
-        QObject::connect(dialog.get(), &DlgDownload::SignalSetCurrentDownloadModule,
-                         [this](QString name) { started.append(name); });
-        // What the update dialogs do with a package that was already there.
-        QObject::connect(dialog.get(), &DlgDownload::SignalStartInstall, dialog.get(),
-                         &DlgDownload::installHasDownloadUpdates);
-    }
-
-    // A module served from the test server; its size text is right unless given.
-    MODULEINFO *module(const QString &name, const QByteArray &contents, const QString &type = QStringLiteral("service"),
-                       const QString &urlPath = QString())
-    {
-        auto record = std::make_unique<MODULEINFO>();
-        const QString path = urlPath.isEmpty() ? QStringLiteral("/pkgs/%1.ozip").arg(name) : urlPath;
-        if (!contents.isNull())
-            server.setFile(path, contents);
-        record->name = name.toStdString();
-        record->title = (name + QStringLiteral(" title")).toStdString();
-        record->module_type = type.toStdString();
-        record->url = (server.urlString(path) + QStringLiteral("?sig=1")).toStdString();
-        record->size = QStringLiteral("%1B").arg(contents.size()).toStdString();
-        modules.push_back(std::move(record));
-        return modules.back().get();
-    }
-
-    QString title(const QString &name) const { return name + QStringLiteral(" title"); }
-
-    // Runs the selection until every module reported its last value (100 or -1);
-    // the give-up time only ends a sequence that hangs.
-    void run(const QVector<MODULEINFO *> &selection, int timeoutMs = kHangGuardMs)
-    {
-        dialog->setSelectUpdates(selection);
-        dialog->startShowDownload();
-        QElapsedTimer timer;
-        timer.start();
-        auto done = [&] {
-            for (MODULEINFO *m : selection) {
-                const QList<int> values = progress.value(QString::fromStdString(m->title));
-                if (values.isEmpty() || (values.last() != 100 && values.last() != -1))
-                    return false;
-            }
-            return true;
-        };
-        while (!done() && timer.elapsed() < timeoutMs)
-            QTest::qWait(10);
-        // Anything more that would still arrive (a second step on, a late end).
-        QTest::qWait(100);
-    }
-
-    QString downloads() const { return UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater/"); }
-
-    // The display names of the install history's receipts, oldest first; empty when it cannot be read.
-    static QStringList installed()
-    {
-        QVector<InstallReceipt> receipts;
-        QStringList names;
-        if (InstallHistory::read(receipts) == InstallHistory::Read) {
-            for (const InstallReceipt &r : qAsConst(receipts))
-                names << r.displayName;
-        }
-        return names;
-    }
-
-    TestHttpServer server;
-    std::unique_ptr<DlgDownload> dialog;
-    std::vector<std::unique_ptr<MODULEINFO>> modules;
-    QMap<QString, QList<int>> progress;
-    QMap<QString, QList<double>> percents;
-    // Why each failed module failed, as the window said when it failed.
-    QMap<QString, QString> reasons;
-    QStringList started;
-};
-
-using Values = QList<int>;
+using namespace dlgdownload;
 
 TEST_F(DlgDownloadTest, EveryModuleEndsOnceAndTheSequenceGoesOn)
 {
@@ -285,168 +148,6 @@ TEST_F(DlgDownloadTest, APackageWithoutAUsableSetupListFails)
     ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read);
     ASSERT_EQ(receipts.size(), 1);
     EXPECT_EQ(receipts[0].displayName, QStringLiteral("Last"));
-}
-
-// A Setup.xml that another process replaces, once unpacked, by a FIFO, a link
-// to /dev/zero or a folder: the run neither waits for a writer nor reads a
-// device, and the reason says what stood there rather than blaming the list.
-TEST_F(DlgDownloadTest, ASetupListThatIsNoRegularFileIsNamedForWhatItIs)
-{
-    struct HookReset
-    {
-        ~HookReset() { OpenFolder::setStepHook(nullptr); }
-    } reset;
-    const struct
-    {
-        const char *what;
-        std::function<bool(const QByteArray &path)> replace;
-        const char *why;
-    } cases[] = {
-        {"a FIFO", [](const QByteArray &path) { return ::unlink(path) == 0 && ::mkfifo(path, 0600) == 0; },
-         "its Setup.xml is not a regular file: it is a FIFO"},
-        {"a link to /dev/zero", [](const QByteArray &path) { return ::unlink(path) == 0 && ::symlink("/dev/zero", path) == 0; },
-         "its Setup.xml is not a regular file: it is a link"},
-        {"a folder", [](const QByteArray &path) { return ::unlink(path) == 0 && ::mkdir(path, 0700) == 0; },
-         "its Setup.xml is not a regular file: it is a folder"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        progress.clear();
-        reasons.clear();
-        const QString root = UpdaterApp::UnpackRoot();
-        bool replaced = false;
-        OpenFolder::setStepHook([&](const QByteArray &name) {
-            if (replaced || name != "Setup.xml")
-                return;
-            for (const QString &run : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                const QByteArray path = QFile::encodeName(root + QLatin1Char('/') + run + QStringLiteral("/Setup.xml"));
-                struct stat st = {};
-                if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-                    replaced = c.replace(path);
-            }
-        });
-        MODULEINFO *m = module(QStringLiteral("Listed"), package({QStringLiteral("Listed.pkg")}));
-        run({m});
-        OpenFolder::setStepHook(nullptr);
-        ASSERT_TRUE(replaced);
-        EXPECT_EQ(progress.value(title(QStringLiteral("Listed"))), (Values{0, 20, -1}));
-        EXPECT_EQ(reasons.value(title(QStringLiteral("Listed"))).toStdString(), std::string(c.why));
-        EXPECT_TRUE(installed().isEmpty());
-    }
-}
-
-// The window's road: another process renames the folder the package unpacks
-// into, while it unpacks, and puts a link to a folder V in its place. V is
-// untouched, nothing is installed from it, and the failure says why.
-TEST_F(DlgDownloadTest, TheUnpackFolderSwappedForALinkLeadsNothingIntoItsTarget)
-{
-    struct HookReset
-    {
-        ~HookReset() { OpenFolder::setStepHook(nullptr); }
-    } reset;
-    const QString v = sandbox.base() + QStringLiteral("/V");
-    ASSERT_TRUE(sandbox.writeFile(v + QStringLiteral("/Setup.xml"), setupXml({QStringLiteral("Swapped.pkg")})));
-    ASSERT_TRUE(sandbox.writeFile(v + QStringLiteral("/Swapped.pkg"), "V's own"));
-    const QString root = UpdaterApp::UnpackRoot();
-    bool swapped = false;
-    OpenFolder::setStepHook([&](const QByteArray &name) {
-        if (swapped || name != "Swapped.pkg")
-            return;
-        const QStringList runs = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        if (runs.size() != 1)
-            return;
-        const QString folder = root + QLatin1Char('/') + runs.first();
-        swapped = QFile::rename(folder, root + QStringLiteral("/moved")) && QFile::link(v, folder);
-    });
-    MODULEINFO *m = module(QStringLiteral("Swapped"), package({QStringLiteral("Swapped.pkg")}));
-    run({m});
-    OpenFolder::setStepHook(nullptr);
-    ASSERT_TRUE(swapped);
-
-    EXPECT_EQ(progress.value(title(QStringLiteral("Swapped"))), (Values{0, 20, -1}));
-    EXPECT_TRUE(reasons.value(title(QStringLiteral("Swapped")))
-                    .endsWith(QStringLiteral(" was moved or replaced while the package was unpacked: nothing is "
-                                             "installed from it")))
-        << reasons.value(title(QStringLiteral("Swapped"))).toStdString();
-    EXPECT_TRUE(installed().isEmpty());
-    EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/Swapped.pkg")), QByteArray("V's own"));
-    EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/Setup.xml")), setupXml({QStringLiteral("Swapped.pkg")}));
-    EXPECT_EQ(QDir(v).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("Setup.xml"), QStringLiteral("Swapped.pkg")}));
-}
-
-// Under umask 000 the window's road makes everything private to its user: the
-// download folder, the download and its lock, the unpack folders, their locks
-// and what the package unpacks, looked at as the installer is handed over.
-TEST_F(DlgDownloadTest, EverythingTheWindowsRoadMakesIsPrivate)
-{
-    struct Reset
-    {
-        mode_t old = ::umask(0);
-        ~Reset()
-        {
-            ::umask(old);
-            OpenFolder::setStepHook(nullptr);
-        }
-    } reset;
-    QStringList wrong;
-    int looked = 0;
-    OpenFolder::setStepHook([&](const QByteArray &name) {
-        if (name != "Private.pkg" || !QFileInfo::exists(UpdaterApp::UnpackRoot()))
-            return;
-        QDirIterator it(downloads(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            struct stat st = {};
-            ::lstat(QFile::encodeName(path).constData(), &st);
-            ++looked;
-            if ((st.st_mode & 07777) != (S_ISDIR(st.st_mode) ? 0700 : 0600))
-                wrong << QStringLiteral("%1 %2").arg(path).arg(st.st_mode & 07777, 0, 8);
-        }
-        struct stat st = {};
-        ::lstat(QFile::encodeName(downloads()).constData(), &st);
-        if ((st.st_mode & 07777) != 0700)
-            wrong << QStringLiteral("%1 %2").arg(downloads()).arg(st.st_mode & 07777, 0, 8);
-    });
-    MODULEINFO *m = module(QStringLiteral("Private"), package({QStringLiteral("Private.pkg")}));
-    run({m});
-    OpenFolder::setStepHook(nullptr);
-    EXPECT_EQ(progress.value(title(QStringLiteral("Private"))), (Values{0, 20, 90, 100}));
-    EXPECT_GE(looked, 6); // the package, uncompress/, the run's folder and lock, Setup.xml, the installer
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
-}
-
-// An installer whose path is longer than a line quotes, in folders a file
-// system can hold: it really starts and installs, and the line that says so
-// quotes its path cut, with its whole length.
-TEST_F(DlgDownloadTest, AnInstallerStartedFromALongPathIsQuotedCut)
-{
-    QString deep = sandbox.base() + QStringLiteral("/data");
-    while (deep.size() < 3000)
-        deep += QLatin1Char('/') + QString(200, QLatin1Char('d'));
-    ASSERT_TRUE(QDir().mkpath(deep));
-    sandbox.setEnv("XDG_DATA_HOME", QFile::encodeName(deep));
-    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
-    CUP_Log::CreateLog();
-    ASSERT_TRUE(downloads().startsWith(deep));
-    MODULEINFO *m = module(QStringLiteral("Long"), package({QStringLiteral("Long.pkg")}));
-    run({m});
-
-    EXPECT_EQ(progress.value(title(QStringLiteral("Long"))), (Values{0, 20, 90, 100}));
-    EXPECT_EQ(installed(), QStringList{QStringLiteral("Long")});
-    const QString log =
-        QString::fromUtf8(sandbox.readFile(UpdaterApp::GetAppDatePath() + QStringLiteral("Log/UpdaterApp/Update.log")));
-    const QStringList lines = log.split(QLatin1Char('\n'));
-    int opened = 0;
-    for (const QString &line : lines) {
-        if (!line.contains(QLatin1String("beign open: ")))
-            continue;
-        ++opened;
-        EXPECT_LE(line.size(), 2 * CUP_Log::kQuotedLength) << line.toStdString();
-        EXPECT_TRUE(line.contains(QStringLiteral(" characters in all)"))) << line.toStdString();
-    }
-    EXPECT_EQ(opened, 1) << log.right(3000).toStdString();
 }
 
 // A package that does not unpack is reported and skipped. Where another try
