@@ -345,9 +345,18 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
     // time it clears: only other runs' folders can still be in use.
     releaseUnpackFolders();
     const QString root = UnpackRoot();
-    // The root is looked at in the folder holding it, where the turn lies too.
-    QByteArray rootName;
-    const OpenFolder holder = OpenFolder::holding(root, &rootName);
+    // The root is looked at in the folder holding it, where the turn lies too:
+    // the updater's own, reached as the making reaches it. A link in its place,
+    // or another user's folder, leads the clearing nowhere.
+    struct stat downloadStat = {};
+    if (!OpenFolder::atPath(GetAppDateRootPath()).statAt(nameOf(DownloadFolder()), &downloadStat))
+        return;
+    QString why;
+    const MadeFolder download = OwnDownloadFolder(&why);
+    if (!why.isEmpty())
+        logLine(why);
+    const QByteArray rootName = nameOf(root);
+    const OpenFolder &holder = download.folder();
     struct stat rootStat = {};
     if (!holder.statAt(rootName, &rootStat))
         return;

@@ -599,6 +599,41 @@ TEST_F(UnpackFolders, ALinkSwappedInBetweenALookAndTheActLeadsNowhere)
     EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/keep/Kept.ozip")), QByteArray("theirs"));
 }
 
+// The updater's own folder replaced by a link to a folder of this user, or
+// given to another user: the clearing empties nothing behind it, no unpack
+// folder is made there, and the log says why.
+TEST_F(UnpackFolders, AnUpdaterFolderThatIsALinkOrAnotherUsersIsNotUsed)
+{
+    const QString updater = sandbox.dataRoot() + QStringLiteral("updater");
+    const QString w = sandbox.base() + QStringLiteral("/W");
+    const bool asRoot = ::geteuid() == 0;
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "another user's folder");
+        if (!link && !asRoot)
+            continue; // only the superuser can give a folder away
+        QFile::remove(updater);
+        QDir(updater).removeRecursively();
+        QDir(w).removeRecursively();
+        const QString folder = link ? w : updater;
+        ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/uncompress/100/1/Setup.xml"), "<setup/>"));
+        if (link) {
+            ASSERT_TRUE(QFile::link(w, updater));
+        } else {
+            ASSERT_EQ(::chown(QFile::encodeName(updater).constData(), 1, 1), 0);
+        }
+
+        UpdaterApp::ClearUnpackFolders({});
+        EXPECT_TRUE(UpdaterApp::NewUnpackFolder().isEmpty());
+        UpdaterApp::ClearUnpackFolders({});
+        EXPECT_EQ(sandbox.readFile(folder + QStringLiteral("/uncompress/100/1/Setup.xml")), QByteArray("<setup/>"));
+        EXPECT_EQ(QDir(folder + QStringLiteral("/uncompress")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("100")});
+        EXPECT_TRUE(log().contains(link ? updater + QStringLiteral(" is a link, not the updater's own folder: it is not used")
+                                        : updater + QStringLiteral(" belongs to another user (uid 1): it is not used")))
+            << log().toStdString();
+    }
+}
+
 // Another user's file where an earlier version of the updater kept its lock
 // (in the folder), held or not, keeps no folder: only this user's runs count.
 TEST_F(UnpackFolders, AnotherUsersLockInAFolderKeepsNothing)
