@@ -3,6 +3,7 @@
 #include "COB_WideString.h"
 #include "CUP_Log.h"
 #include "KeptPaths.h"
+#include "MadeFolder.h"
 #include "OpenFolder.h"
 
 #include <QDebug>
@@ -355,6 +356,18 @@ bool Comm::deleteDir(const QString &folder)
         return false;
     }
     return removeEntryAt(holder, name, own);
+}
+
+bool Comm::deleteMadeDir(const MadeFolder &folder)
+{
+    if (!folder.isOpen())
+        return false;
+    Walk walk(folder.path(), true);
+    const bool emptied = emptyAt(folder.folder(), walk);
+    walk.log();
+    if (!folder.standsInParent())
+        return false;
+    return removeEmptyFolderAt(folder.parent(), folder.name(), folder.path()) && emptied;
 }
 
 bool Comm::removeEntry(const QString &path)

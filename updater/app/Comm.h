@@ -7,6 +7,7 @@
 
 class COB_WideString;
 class KeptPaths;
+class MadeFolder;
 class OpenFolder;
 
 // The removals below reach everything inside the folder they start from
@@ -23,6 +24,12 @@ public:
     // logged, when anything stays or something other than a folder or a link
     // stands at its path (that stays too).
     static bool deleteDir(const QString &folder);
+    // Removes a folder held open since it was made, with everything in it,
+    // through its descriptor: what it holds goes wherever the folder was moved
+    // meanwhile, and its name in the folder holding it only while the folder
+    // standing there is still this one (a link put in its place stays, and so
+    // does all it leads to). False when anything stays.
+    static bool deleteMadeDir(const MadeFolder &folder);
     // Removes one entry: a folder with everything in it, anything else by its
     // name (a link, never what it leads to; a FIFO, socket or device, which the
     // log names). True when it is gone. No file's permissions are changed on the

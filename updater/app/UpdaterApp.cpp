@@ -12,13 +12,13 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
 
 UpdaterApp *theApp = nullptr;
@@ -151,15 +151,19 @@ void UpdaterApp::runInstall(const QString &unpackFolder)
 {
     std::unique_ptr<DlgDownload> window(new DlgDownload(nullptr));
     window->setUnattended(true);
+    // Made and opened a moment ago: everything below it is reached through it.
+    const MadeFolder runFolder = HeldUnpackFolder(unpackFolder);
     int number = 0;
     for (const std::string &entry : m_pCmdLine->GetVecOzipPath()) {
         if (entry.empty())
             continue;
         const QString package = QString::fromStdString(entry);
         // A folder of its own, so that no package's files mix with another's.
-        const QString folder = unpackFolder + QStringLiteral("/%1").arg(++number);
-        if (!QDir().mkpath(folder)) {
-            qDebug().noquote() << "can not make path for uncompress the updater:" << folder;
+        const MadeFolder folder = runFolder.makeChild(QByteArray::number(++number));
+        if (!folder.isOpen()) {
+            qDebug().noquote() << "package skipped:"
+                               << package + QStringLiteral(": the folder %1 cannot be made: %2")
+                                                .arg(folder.path(), QString::fromLocal8Bit(strerror(folder.error())));
             continue;
         }
         // The package has ended when its installers have all ended and the
@@ -177,7 +181,7 @@ void UpdaterApp::runInstall(const QString &unpackFolder)
                 reason = window->failureReason();
                 loop.quit();
             });
-        qDebug().noquote() << "install package:" << package << "into" << folder;
+        qDebug().noquote() << "install package:" << package << "into" << folder.path();
         window->InstallOzip(package, folder, true, false);
         if (!ended)
             loop.exec();

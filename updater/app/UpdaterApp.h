@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MadeFolder.h"
+
 #include <QLocalSocket>
 #include <QObject>
 #include <QPoint>
@@ -78,6 +80,14 @@ public:
     // free one), made and held for this run until its next clearing or its end;
     // empty when none can be made (the log says so). Never waits for another run.
     static QString NewUnpackFolder();
+    // The unpack folder NewUnpackFolder made and this run holds, open since it
+    // was made: what goes into it is reached through it, never by its path.
+    // Not open for any other folder.
+    static MadeFolder HeldUnpackFolder(const QString &folder);
+    // The download folder, made when missing, private to this user (0700): a
+    // folder there that others can write is made private, and a link or
+    // another user's folder is not used (not open, and why says so).
+    static MadeFolder OwnDownloadFolder(QString *why);
     // Why nothing can be unpacked once NewUnpackFolder made no folder, in the
     // words the log and the person are given.
     static QString NoUnpackFolderReason();

@@ -23,6 +23,7 @@
 #include "Comm.h"
 #include "FileLock.h"
 #include "KeptPaths.h"
+#include "MadeFolder.h"
 #include "OpenFolder.h"
 #include "Waits.h"
 
@@ -53,6 +54,7 @@ struct HeldFolder
     std::unique_ptr<FileLock> lock;
     OpenFolder root; // the root it was made in
     QString folder;
+    MadeFolder made; // the folder itself, open since it was made
 };
 
 // This run's unpack folders, held until its next clearing or its end.
@@ -356,9 +358,18 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
     // time it clears: only other runs' folders can still be in use.
     releaseUnpackFolders();
     const QString root = UnpackRoot();
-    // The root is looked at in the folder holding it, where the turn lies too.
-    QByteArray rootName;
-    const OpenFolder holder = OpenFolder::holding(root, &rootName);
+    // The root is looked at in the folder holding it, where the turn lies too:
+    // the updater's own, reached as the making reaches it. A link in its place,
+    // or another user's folder, leads the clearing nowhere.
+    struct stat downloadStat = {};
+    if (!OpenFolder::atPath(GetAppDateRootPath()).statAt(nameOf(DownloadFolder()), &downloadStat))
+        return;
+    QString why;
+    const MadeFolder download = OwnDownloadFolder(&why);
+    if (!why.isEmpty())
+        logLine(why);
+    const QByteArray rootName = nameOf(root);
+    const OpenFolder &holder = download.folder();
     struct stat rootStat = {};
     if (!holder.statAt(rootName, &rootStat))
         return;
@@ -397,42 +408,81 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
         logLine(keptPackageText(package, root, rootIsLink));
 }
 
+MadeFolder UpdaterApp::OwnDownloadFolder(QString *why)
+{
+    // The data folder is the user's, above the updater's own: reached by its path.
+    const QString data = GetAppDateRootPath();
+    if (!QDir().mkpath(data)) {
+        *why = QStringLiteral("the folder %1 cannot be made").arg(data);
+        return MadeFolder();
+    }
+    const OpenFolder dataFolder = OpenFolder::atPath(data);
+    if (!dataFolder.isOpen()) {
+        *why = QStringLiteral("the folder %1 cannot be opened: %2")
+                   .arg(data, QString::fromLocal8Bit(std::strerror(dataFolder.error())));
+        return MadeFolder();
+    }
+    return MadeFolder::own(dataFolder, nameOf(DownloadFolder()), DownloadFolder(), why);
+}
+
+MadeFolder UpdaterApp::HeldUnpackFolder(const QString &folder)
+{
+    for (const HeldFolder &held : heldUnpackFolders()) {
+        if (held.folder == folder)
+            return held.made.duplicate();
+    }
+    return MadeFolder();
+}
+
 QString UpdaterApp::NewUnpackFolder()
 {
     const QString root = UnpackRoot();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    QString folder;
     for (int step = 0; step < kNamesTried; ++step) {
         const QString name = QString::number(now + step);
-        folder = root + QLatin1Char('/') + name;
+        const QByteArray nameBytes = QFile::encodeName(name);
+        const QString folder = root + QLatin1Char('/') + name;
+        // The root is reached through the updater's own folders as they stand
+        // now, each private to this user; a link where one of them should
+        // stand, or another user's folder, is not used.
+        QString why;
+        const MadeFolder download = OwnDownloadFolder(&why);
+        if (!why.isEmpty())
+            logLine(why);
+        if (!download.isOpen())
+            break;
+        why.clear();
+        const MadeFolder rootFolder = MadeFolder::own(download.folder(), nameOf(root), root, &why);
+        if (!why.isEmpty())
+            logLine(why);
+        if (!rootFolder.isOpen())
+            break;
         // After the clearing, a folder of this second can only be one that leads
         // to a kept package or one another run works in: the next free second
         // is taken instead, never that one.
-        if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink())
+        struct stat st = {};
+        if (rootFolder.folder().statAt(nameBytes, &st) || errno != ENOENT)
             continue;
-        if (!QDir().mkpath(root))
-            break;
-        // The root as it stands now, a link the clearing kept for a named
-        // package followed: the lock and the folder are made in the folder
-        // opened here.
-        OpenFolder rootFolder = OpenFolder::atPath(root);
         // The lock first: a clearing that meets the folder finds it held.
-        auto lock = std::make_unique<FileLock>(rootFolder, UnpackFolderLock(folder));
-        if (!takeLock(*lock, 0, rootFolder)) {
+        auto lock = std::make_unique<FileLock>(rootFolder.folder(), UnpackFolderLock(folder));
+        if (!takeLock(*lock, 0, rootFolder.folder())) {
             // Held: another run's folder about to be made, or a clearing's.
-            // Nothing there: a clearing removed the emptied root meanwhile.
-            if (lock->heldElsewhere() || !QFileInfo(root).isDir())
+            // Gone: a clearing removed the emptied root meanwhile.
+            if (lock->heldElsewhere() || !rootFolder.standsInParent())
                 continue;
             if (lock->failure() == FileLock::CannotMake)
                 break; // nothing can be made in the root
             continue;
         }
-        // mkdir refuses what stands there already, whoever put it there.
-        if (::mkdirat(rootFolder.fd(), QFile::encodeName(name).constData(), 0777) == 0) {
-            heldUnpackFolders().push_back({std::move(lock), std::move(rootFolder), folder});
+        // mkdir refuses what stands there already, whoever put it there; the
+        // folder is opened at once, and everything below it is reached
+        // through it from here on.
+        MadeFolder made = MadeFolder::make(rootFolder.folder(), nameBytes, folder);
+        if (made.isOpen()) {
+            heldUnpackFolders().push_back({std::move(lock), rootFolder.folder().duplicate(), folder, std::move(made)});
             return folder;
         }
-        if (!QFileInfo::exists(folder) && QFileInfo(root).isDir())
+        if (made.error() != EEXIST && rootFolder.standsInParent())
             break;
     }
     // Never a folder this run did not make and hold: another run's would be

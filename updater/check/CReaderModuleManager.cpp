@@ -347,8 +347,12 @@ bool CReaderModuleManager::QueryModuleInfo(QProgressBar *progress, bool synchron
 
     if (!QFile::exists(m_strReplyPath)) {
         const QString folder = m_strReplyPath.left(m_strReplyPath.lastIndexOf(QLatin1Char('/')));
-        if (!QDir().mkpath(folder)) {
-            qDebug().noquote() << "can not make path:" << folder;
+        // The reply lies in the download folder, the updater's own and private.
+        QString why;
+        const bool made = folder == UpdaterApp::DownloadFolder() ? UpdaterApp::OwnDownloadFolder(&why).isOpen()
+                                                                 : QDir().mkpath(folder);
+        if (!made) {
+            qDebug().noquote() << "can not make path:" << folder << why;
             QMetaObject::invokeMethod(this, &CReaderModuleManager::sErrorNetwork, Qt::QueuedConnection);
             return true;
         }

@@ -12,6 +12,7 @@
 #include "DlgMessage.h"
 #include "InstallHistory.h"
 #include "MacInstaller.h"
+#include "OpenFolder.h"
 #include "OzipUnpacker.h"
 #include "QHttpDownLoadS.h"
 #include "ShownText.h"
@@ -29,7 +30,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 DlgDownload::DlgDownload(QWidget *parent)
     : QMainWindow(parent)
@@ -210,8 +217,10 @@ void DlgDownload::downloadUpates(int work)
     connect(m_pDownloader, &QHttpDownLoadS::signal_updateProgress, this, &DlgDownload::updateProgress);
 
     const QString folder = UpdaterApp::DownloadFolder();
-    if (!QDir().mkpath(folder)) {
-        const QString reason = QStringLiteral("can not make path for store the downloads: ") + folder;
+    QString why;
+    if (!UpdaterApp::OwnDownloadFolder(&why).isOpen()) {
+        const QString reason = QStringLiteral("can not make path for store the downloads: ") + folder
+                               + QStringLiteral(": ") + why;
         CUP_Log::PrintLog(reason);
         failModule(reason, false);
         return;
@@ -406,7 +415,8 @@ void DlgDownload::oneDownloadFinish(QString filePath)
         return;
     }
     const std::string &type = m_strCurModuleType;
-    installPackage(filePath, folder, true, type != "service" && type != "basic", true);
+    installPackage(filePath, folder, UpdaterApp::HeldUnpackFolder(folder), true,
+                   type != "service" && type != "basic", true);
 }
 
 bool DlgDownload::copyJSPlugin()
@@ -434,22 +444,44 @@ bool DlgDownload::copyJSPlugin()
 
 void DlgDownload::InstallOzip(QString packagePath, QString folder, bool checkReader, bool askUser)
 {
-    installPackage(packagePath, folder, checkReader, askUser, false);
+    installPackage(packagePath, folder, UpdaterApp::HeldUnpackFolder(folder), checkReader, askUser, false);
 }
 
-void DlgDownload::installPackage(const QString &packagePath, const QString &folder, bool checkReader, bool askUser,
-                                 bool downloaded)
+void DlgDownload::InstallOzip(const QString &packagePath, const MadeFolder &folder, bool checkReader, bool askUser)
+{
+    installPackage(packagePath, folder.path(), folder.duplicate(), checkReader, askUser, false);
+}
+
+void DlgDownload::installPackage(const QString &packagePath, const QString &folder, MadeFolder made,
+                                 bool checkReader, bool askUser, bool downloaded)
 {
     emit SignalInstallProgress(m_strCurTitle, 0);
     m_strFailure.clear();
     m_strUnpackPackage = packagePath;
     m_strUnpackFolder = folder;
+    m_unpackFolder = std::move(made);
+    m_written.clear();
     m_bCheckReader = checkReader;
     m_bAskUser = askUser;
     m_bUnpackDownloaded = downloaded;
     // The sequence is serial: a second package cannot come while one unpacks.
-    if (!m_pUnpacker->start(packagePath, folder))
+    const bool started = m_unpackFolder.isOpen() ? m_pUnpacker->start(packagePath, m_unpackFolder)
+                                                 : m_pUnpacker->start(packagePath, folder);
+    if (!started)
         onUnpacked(0, QStringLiteral("another package is still being unpacked"), false, false);
+}
+
+OpenFolder DlgDownload::openUnpackFolder() const
+{
+    return m_unpackFolder.isOpen() ? m_unpackFolder.folder().duplicate() : OpenFolder::atPath(m_strUnpackFolder);
+}
+
+void DlgDownload::removeUnpackFolder()
+{
+    // What cannot go (the log says why) is the next clearing's.
+    if (!(m_unpackFolder.isOpen() ? Comm::deleteMadeDir(m_unpackFolder) : Comm::deleteDir(m_strUnpackFolder)))
+        CUP_Log::PrintLog(QStringLiteral("The unpack folder %1 of a refused package stays for the next clearing")
+                              .arg(CUP_Log::Quote(m_strUnpackFolder)));
 }
 
 void DlgDownload::packageRefused(bool damaged)
@@ -488,23 +520,27 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
         return;
     }
     emit SignalInstallProgress(m_strCurTitle, 20);
+    m_written = m_pUnpacker->writtenFiles();
 
     releasePendingInstallers();
-    ParseSetupInfo(folder, m_vecPendingInstallers);
+    // The folder made for the package, renamed or replaced by a link while the
+    // package was unpacked: its path leads elsewhere, and nothing is read,
+    // installed or removed there.
+    if (m_unpackFolder.isOpen() && !m_unpackFolder.atItsPath()) {
+        noteFailure(QStringLiteral("the unpack folder %1 was moved or replaced while the package was unpacked: "
+                                   "nothing is installed from it")
+                        .arg(CUP_Log::Quote(folder)));
+        removeUnpackFolder();
+        failModule();
+        return;
+    }
+    QString noInstaller;
+    readSetupInfo(openUnpackFolder(), folder, m_vecPendingInstallers, &noInstaller);
     if (m_vecPendingInstallers.isEmpty()) {
         // Nothing to install would leave the module waiting for an end that never comes.
-        const QFileInfo setupInfo(folder + QStringLiteral("/Setup.xml"));
-        noteFailure(!setupInfo.exists() ? QStringLiteral("the package has no Setup.xml")
-                    : setupInfo.size() > kLargestSetupInfo
-                        ? QStringLiteral("its Setup.xml is too large to be a list of installers (%1 bytes, at most %2)")
-                              .arg(setupInfo.size())
-                              .arg(kLargestSetupInfo)
-                        : QStringLiteral("its Setup.xml lists no installer"));
-        // Nothing of it has run: its files are of no use, and no empty folder
-        // stays either. What cannot go (the log says why) is the next clearing's.
-        if (!Comm::deleteDir(folder))
-            CUP_Log::PrintLog(QStringLiteral("The unpack folder %1 of a refused package stays for the next clearing")
-                                  .arg(folder));
+        noteFailure(noInstaller);
+        // Nothing of it has run: its files are of no use, and no empty folder stays either.
+        removeUnpackFolder();
         packageRefused(false);
         failModule();
         return;
@@ -535,7 +571,7 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
         // An installer the list names but the package lacks is the package's
         // fault, as an entry it cannot hold is: the Installer would only fail on
         // it, and the package would pass for complete by its size again.
-        else if (!QFileInfo::exists(info->name))
+        else if (!m_written.contains(QDir(folder).relativeFilePath(info->name)))
             why = QStringLiteral("refused installer: %1 is not in the package");
         if (!why.isEmpty()) {
             noteFailure(why.arg(CUP_Log::Quote(info->name)));
@@ -558,6 +594,14 @@ void DlgDownload::startNextInstaller()
         delete info;
         if (path.isEmpty())
             continue;
+        // Looked at last, right before the hand-over: what the Installer is
+        // given is the file the package unpacked, and nothing put in its place.
+        const QString notAsWritten = installerNotAsWritten(path);
+        if (!notAsWritten.isEmpty()) {
+            noteFailure(notAsWritten);
+            m_bInstallFailed = true;
+            continue;
+        }
         qDebug() << "excute shell:" << CUP_Log::Quote(path);
         const int result = installUpdates(path, true);
         qDebug() << "excute result:" << result;
@@ -657,24 +701,134 @@ void DlgDownload::onInstallerFinished(const QString &installerPath, const QDateT
     startNextInstaller();
 }
 
+QString DlgDownload::installerNotAsWritten(const QString &installerPath) const
+{
+    const QString quoted = CUP_Log::Quote(installerPath);
+    const QString relative = QDir(m_strUnpackFolder).relativeFilePath(installerPath);
+    const auto written = m_written.constFind(relative);
+    if (written == m_written.constEnd())
+        return QStringLiteral("refused installer: %1 is not in the package").arg(quoted);
+    // Each step through the folders as opened, never through a link.
+    OpenFolder folder = openUnpackFolder();
+    const QStringList steps = relative.split(QLatin1Char('/'));
+    for (int i = 0; i + 1 < steps.size() && folder.isOpen(); ++i)
+        folder = folder.child(QFile::encodeName(steps.at(i)));
+    struct stat opened = {};
+    bool asWritten = false;
+    if (folder.isOpen()) {
+        OpenFolder::beforeStep(QFile::encodeName(steps.last()));
+        const int fd = ::openat(folder.fd(), QFile::encodeName(steps.last()).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        asWritten = fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+                    && opened.st_dev == written->device && opened.st_ino == written->inode;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!asWritten)
+        return QStringLiteral("refused installer: %1 is not the file the package unpacked: something else was put "
+                              "in its place")
+            .arg(quoted);
+    // The Installer opens the path: it must lead to that same file.
+    struct stat named = {};
+    if (::stat(QFile::encodeName(installerPath).constData(), &named) != 0 || named.st_dev != opened.st_dev
+        || named.st_ino != opened.st_ino)
+        return QStringLiteral("refused installer: %1 no longer leads to the file the package unpacked: the unpack "
+                              "folder was moved or replaced")
+            .arg(quoted);
+    return QString();
+}
+
 void DlgDownload::ParseSetupInfo(QString folder, QVector<_SetupInfo *> &result)
 {
     if (folder.isEmpty())
         return;
     qDeleteAll(result);
     result.clear();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
     if (!QDir(folder).exists())
         QDir().mkdir(folder);
+    QString why;
+    readSetupInfo(OpenFolder::atPath(folder), folder, result, &why);
+}
 
-    QFile file(folder + QStringLiteral("Setup.xml"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestSetupInfo)
+namespace {
+
+// What stands where a Setup.xml should be, that is not a regular file.
+QString notARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a device");
+}
+
+// The text of a Setup.xml read through its folder, at most `bound` bytes plus
+// one; empty, with why, when no regular file stands there. Opened without
+// following a link and without waiting: a FIFO put there would block a read
+// for good, and a link could lead to a device that never ends.
+QByteArray readSetupText(const OpenFolder &folder, qint64 bound, QString *why)
+{
+    const QByteArray name = QByteArrayLiteral("Setup.xml");
+    OpenFolder::beforeStep(name);
+    const int fd = folder.isOpen() ? ::openat(folder.fd(), name.constData(),
+                                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
+                                   : -1;
+    const int error = folder.isOpen() ? errno : folder.error();
+    if (fd < 0) {
+        *why = error == ENOENT ? QStringLiteral("the package has no Setup.xml")
+               : error == ELOOP
+                   ? QStringLiteral("its Setup.xml is not a regular file: it is a link")
+                   : QStringLiteral("its Setup.xml cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QByteArray();
+    }
+    QByteArray text;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        *why = QStringLiteral("its Setup.xml cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (!S_ISREG(st.st_mode)) {
+        *why = QStringLiteral("its Setup.xml is not a regular file: it is %1").arg(notARegularFile(st.st_mode));
+    } else if (st.st_size > bound) {
+        *why = QStringLiteral("its Setup.xml is too large to be a list of installers (%1 bytes, at most %2)")
+                   .arg(st.st_size)
+                   .arg(bound);
+    } else {
+        // Read no further than the bound, whatever the file grows to meanwhile.
+        text.resize(int(bound + 1));
+        qint64 got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, size_t(text.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        text.truncate(int(got));
+        if (got > bound) {
+            *why = QStringLiteral("its Setup.xml is too large to be a list of installers (more than %1 bytes)")
+                       .arg(bound);
+            text.clear();
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace
+
+void DlgDownload::readSetupInfo(const OpenFolder &folder, QString folderPath, QVector<_SetupInfo *> &result,
+                                QString *why)
+{
+    qDeleteAll(result);
+    result.clear();
+    if (!folderPath.endsWith(QLatin1Char('/')))
+        folderPath += QLatin1Char('/');
+    const QByteArray text = readSetupText(folder, kLargestSetupInfo, why);
+    if (!why->isEmpty())
         return;
-    // Read no further than the bound, whatever the file grows to meanwhile.
-    const QByteArray text = file.read(kLargestSetupInfo + 1);
-    if (text.size() > kLargestSetupInfo)
-        return;
+    *why = QStringLiteral("its Setup.xml lists no installer");
     if (text.isEmpty())
         return;
 
@@ -701,8 +855,10 @@ void DlgDownload::ParseSetupInfo(QString folder, QVector<_SetupInfo *> &result)
             else if (attr == "iscommon")
                 info->iscommon = Comm::ws2qs(value).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         }
-        info->name = folder + name;
+        info->name = folderPath + name;
         result.append(info);
     }
     delete root;
+    if (!result.isEmpty())
+        why->clear();
 }

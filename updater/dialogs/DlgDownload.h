@@ -1,16 +1,20 @@
 #pragma once
 
+#include "COB_Ozip.h"
 #include "DownloadWindow.h"
+#include "MadeFolder.h"
 #include "ModuleInfo.h"
 #include "SetupInfo.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QProcess>
 #include <QString>
 #include <QUrl>
 #include <QVector>
 
+class OpenFolder;
 class OzipUnpacker;
 class QHttpDownLoadS;
 class QTimer;
@@ -44,7 +48,13 @@ public:
     // window's thread; the installation goes on when the unpack has ended. A
     // failed unpack removes the folder, logs why and fails the module. The
     // package is the caller's: it stays, whatever becomes of it.
+    // A folder this run made and holds (UpdaterApp::HeldUnpackFolder) is
+    // reached through the descriptor it was opened with, never by its path.
     void InstallOzip(QString packagePath, QString folder, bool checkReader, bool askUser);
+    // The same into a folder made and held open: unpacking, reading its
+    // Setup.xml, handing its installers over and removing it after a failure
+    // all go through it.
+    void InstallOzip(const QString &packagePath, const MadeFolder &folder, bool checkReader, bool askUser);
     // Nobody is there to answer a message box (packages installed from the
     // command line): failures are logged instead of shown.
     void setUnattended(bool unattended) { m_bUnattended = unattended; }
@@ -107,8 +117,21 @@ private:
     bool warn(const QString &text);
     // InstallOzip, for a package named by whoever asked (downloaded false) or
     // downloaded by the window itself into its download folder.
-    void installPackage(const QString &packagePath, const QString &folder, bool checkReader, bool askUser,
-                        bool downloaded);
+    void installPackage(const QString &packagePath, const QString &folder, MadeFolder made, bool checkReader,
+                        bool askUser, bool downloaded);
+    // The installers a package folder's Setup.xml lists, read through the
+    // folder as opened; empty, with why in words for the log, when there are none.
+    void readSetupInfo(const OpenFolder &folder, QString folderPath, QVector<_SetupInfo *> &result, QString *why);
+    // The unpack folder of the package at hand, opened: as it was made, or by
+    // its path for a folder nobody holds open.
+    OpenFolder openUnpackFolder() const;
+    // Removes the unpack folder of the package at hand.
+    void removeUnpackFolder();
+    // Why an installer may not be handed over: it must be the regular file the
+    // unpack wrote (same device and inode), this user's, reached through the
+    // unpack folder without a link, and its path must still lead to it. Empty
+    // when it may.
+    QString installerNotAsWritten(const QString &installerPath) const;
     // The package at hand was refused for its own bytes (damaged, or holding what
     // cannot be installed): a download goes so that the next run fetches it
     // afresh; a package someone named stays, and the log says what they can do.
@@ -148,6 +171,8 @@ private:
     QString m_strUnpackPackage;
     bool m_bUnpackDownloaded = false;
     QString m_strUnpackFolder;
+    MadeFolder m_unpackFolder; // open when the folder is reached through it
+    QHash<QString, COB_Ozip::WrittenFile> m_written;
     bool m_bCheckReader = false;
     bool m_bAskUser = false;
 };

@@ -1,18 +1,23 @@
 #include "COB_Ozip.h"
 
 #include "LzmaSdkFile.h"
+#include "OpenFolder.h"
 
 #include <LzmaDec.h>
 
 #include <QByteArray>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QList>
 
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -413,64 +418,68 @@ private:
     std::thread m_thread;
 };
 
-enum class PathState { Ok, Missing, Bad };
-
-// Whether path is a real folder (a symbolic link left in the destination must
-// not lead the unpack elsewhere). When the system cannot tell, *error gets its
-// errno (a name too long to look up is the package's, a failing disk is not).
-PathState folderState(const QByteArray &path, int *error = nullptr)
-{
-    struct stat st;
-    if (::lstat(path.constData(), &st) != 0) {
-        const int failure = errno;
-        if (error)
-            *error = failure == ENOENT ? 0 : failure;
-        return failure == ENOENT ? PathState::Missing : PathState::Bad;
-    }
-    if (error)
-        *error = 0;
-    return S_ISDIR(st.st_mode) ? PathState::Ok : PathState::Bad;
-}
-
 // What stands in an entry's way when the package's own entries put it there (a
 // file where its folder belongs, or a folder that comes later); any other
 // failure is the errno of the call that failed.
 const int kInTheWay = -1;
 
-// Creates dest/name one level at a time; every level must end up a real folder.
-// 0 when it did, else kInTheWay or an errno.
-int makeFolders(const QByteArray &dest, const QByteArray &name)
+// Folders and files of a package are private to this user whatever the umask.
+const mode_t kPrivateFolder = 0700;
+const mode_t kPrivateFile = 0600;
+
+// The folder of that name in an opened one, never through a link (a link left
+// in the destination must not lead the unpack elsewhere): 0 when it is open,
+// else kInTheWay, ENOENT for nothing there, or an errno (a name too long to
+// look up is the package's, a failing disk is not).
+int openFolderAt(const OpenFolder &folder, const QByteArray &name, OpenFolder *opened)
 {
-    QByteArray path = dest;
+    *opened = folder.child(name);
+    if (opened->isOpen())
+        return 0;
+    const int error = opened->error();
+    return error == ENOTDIR || error == ELOOP ? kInTheWay : error;
+}
+
+// Makes dest/name one level at a time, each level relative to the one above as
+// opened; every level must end up a real folder. 0 when it did, else kInTheWay
+// or an errno.
+int makeFolders(const OpenFolder &dest, const QByteArray &name)
+{
+    OpenFolder at = dest.duplicate();
     for (const QByteArray &part : name.split('/')) {
         if (part.isEmpty())
             continue;
-        path += '/' + part;
-        int error = 0;
-        PathState state = folderState(path, &error);
-        if (state == PathState::Missing) {
-            if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+        OpenFolder next;
+        int error = openFolderAt(at, part, &next);
+        if (error == ENOENT) {
+            OpenFolder::beforeStep(part);
+            if (::mkdirat(at.fd(), part.constData(), kPrivateFolder) != 0 && errno != EEXIST)
                 return errno;
-            state = folderState(path, &error);
+            error = openFolderAt(at, part, &next);
+            // Ours, made a moment ago: its mode is set, not left to the umask.
+            if (error == 0 && ::fchmod(next.fd(), kPrivateFolder) != 0)
+                return errno;
         }
-        if (state != PathState::Ok)
-            return error ? error : kInTheWay;
+        if (error != 0)
+            return error == ENOENT ? kInTheWay : error;
+        at = std::move(next);
     }
     return 0;
 }
 
 // The folders above a file entry must already exist, made by earlier entries:
-// 0 when they do, else kInTheWay or an errno.
-int parentsExist(const QByteArray &dest, const QByteArray &name)
+// 0 when they do, with *parent the one holding it, else kInTheWay or an errno.
+int parentsExist(const OpenFolder &dest, const QByteArray &name, OpenFolder *parent)
 {
-    QByteArray path = dest;
+    *parent = dest.duplicate();
     QList<QByteArray> parts = name.split('/');
     parts.removeLast();
     for (const QByteArray &part : parts) {
-        path += '/' + part;
-        int error = 0;
-        if (folderState(path, &error) != PathState::Ok)
-            return error ? error : kInTheWay;
+        OpenFolder next;
+        const int error = openFolderAt(*parent, part, &next);
+        if (error != 0)
+            return error == ENOENT ? kInTheWay : error;
+        *parent = std::move(next);
     }
     return 0;
 }
@@ -483,21 +492,15 @@ bool nameCannotBeMade(int error)
     return error == ENAMETOOLONG || error == EILSEQ || error == EINVAL;
 }
 
-// Bytes an ordinary user may still write on the file system that holds path,
-// or its nearest parent that exists; -1 when that cannot be told.
-qint64 freeSpace(QByteArray path)
+// Bytes an ordinary user may still write on the file system that holds an
+// opened folder; -1 when that cannot be told.
+qint64 freeSpace(const OpenFolder &folder)
 {
-    for (;;) {
-        struct statvfs st;
-        if (::statvfs(path.isEmpty() ? "." : path.constData(), &st) == 0) {
-            const quint64 bytes = quint64(st.f_bavail) * quint64(st.f_frsize);
-            return qint64(qMin<quint64>(bytes, quint64(std::numeric_limits<qint64>::max())));
-        }
-        if ((errno != ENOENT && errno != ENOTDIR) || path.isEmpty() || path == "/")
-            return -1;
-        const int slash = path.lastIndexOf('/');
-        path = slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray();
-    }
+    struct statvfs st;
+    if (::fstatvfs(folder.fd(), &st) != 0)
+        return -1;
+    const quint64 bytes = quint64(st.f_bavail) * quint64(st.f_frsize);
+    return qint64(qMin<quint64>(bytes, quint64(std::numeric_limits<qint64>::max())));
 }
 
 QString megabytes(quint64 bytes)
@@ -529,10 +532,11 @@ const char kDamaged[] = "the package is damaged; download it again";
 // Writes the entries in directory order from the decoded section; Done, or a
 // failure code with its reason (and whether the disk had no room, or the
 // package's own entries were refused).
-int writeEntries(const std::vector<Entry> &entries, const QByteArray &dest, SectionDecoder &decoder,
-                 const std::atomic<bool> *stop, QString *reason, bool *noRoom, bool *refused)
+int writeEntries(const std::vector<Entry> &entries, const OpenFolder &destFolder, const QString &destName,
+                 SectionDecoder &decoder, const std::atomic<bool> *stop, QString *reason, bool *noRoom,
+                 bool *refused, QHash<QString, COB_Ozip::WrittenFile> *written)
 {
-    const QString destName = QFile::decodeName(dest);
+    const QByteArray dest = QFile::encodeName(destName);
     ChunkWriter writer;
     // An entry that cannot be made: the package is refused only where the fault
     // is its own (its entries' order, or a name no file system here can hold).
@@ -569,22 +573,26 @@ int writeEntries(const std::vector<Entry> &entries, const QByteArray &dest, Sect
         }
         if (e.isDirectory) {
             // One level per entry: the folder's own parents come from earlier entries.
-            int error = parentsExist(dest, e.name.left(e.name.size() - 1));
+            OpenFolder parent;
+            int error = parentsExist(destFolder, e.name.left(e.name.size() - 1), &parent);
             if (error == 0)
-                error = makeFolders(dest, e.name);
+                error = makeFolders(destFolder, e.name);
             if (error != 0)
                 return cannotMake(e, error);
             continue;
         }
-        if (const int error = parentsExist(dest, e.name))
+        OpenFolder parent;
+        if (const int error = parentsExist(destFolder, e.name, &parent))
             return cannotMake(e, error);
-        QByteArray path = dest + '/' + e.name;
+        const QByteArray leaf = e.name.mid(e.name.lastIndexOf('/') + 1);
         // Written from scratch: whatever stood there before (a file, or a link
         // leading out of the destination) is replaced, never written through.
         struct stat st;
-        if (::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
-            ::unlink(path.constData());
-        int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (parent.statAt(leaf, &st) && !S_ISDIR(st.st_mode))
+            ::unlinkat(parent.fd(), leaf.constData(), 0);
+        OpenFolder::beforeStep(leaf);
+        int out = ::openat(parent.fd(), leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           kPrivateFile);
         if (out < 0 && errno == EEXIST) {
             // Only a folder is left standing there, and in the fresh destination
             // only the package's own entries made it.
@@ -596,6 +604,15 @@ int writeEntries(const std::vector<Entry> &entries, const QByteArray &dest, Sect
         }
         if (out < 0)
             return cannotMake(e, errno);
+        // Its mode set, not left to the umask; what was written is known by its
+        // device and inode, so that nothing put in its place passes for it.
+        struct stat made = {};
+        if (::fchmod(out, kPrivateFile) != 0 || ::fstat(out, &made) != 0) {
+            const int error = errno;
+            ::close(out);
+            return cannotMake(e, error);
+        }
+        written->insert(QDir::cleanPath(QString::fromUtf8(e.name)), COB_Ozip::WrittenFile{made.st_dev, made.st_ino});
         quint64 left = e.size;
         while (left > 0) {
             size_t chunk = size_t(qMin<quint64>(left, OutBufferSize));
@@ -650,7 +667,18 @@ int COB_Ozip::refuse(const QString &reason)
 
 int COB_Ozip::Unzip2(const QString &packagePath, const QString &destDir)
 {
+    return unzip(packagePath, nullptr, destDir);
+}
+
+int COB_Ozip::Unzip2(const QString &packagePath, const OpenFolder &dest, const QString &destName)
+{
+    return unzip(packagePath, &dest, destName);
+}
+
+int COB_Ozip::unzip(const QString &packagePath, const OpenFolder *dest, const QString &destDir)
+{
     m_error.clear();
+    m_written.clear();
     m_bNoRoom = false;
     m_bItsBytes = false;
     Fd package(::open(QFile::encodeName(packagePath).constData(), O_RDONLY | O_CLOEXEC));
@@ -692,12 +720,13 @@ int COB_Ozip::Unzip2(const QString &packagePath, const QString &destDir)
     const qint64 sectionLen = le32(header + 16);
     if (sectionLen < LzmaHeaderSize || sectionLen + 2 > bodyLen)
         return fail(BadContents, QLatin1String(kDamaged));
-    return unpackEntries(package.get(), sectionLen, bodyLen, destDir);
+    return unpackEntries(package.get(), sectionLen, bodyLen, dest, destDir);
 }
 
 // After the checksum: the directory is judged whole before the first byte is
 // decoded, and the output is held to the sizes it lists.
-int COB_Ozip::unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, const QString &destDir)
+int COB_Ozip::unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, const OpenFolder *given,
+                            const QString &destDir)
 {
     std::vector<Entry> entries;
     if (!readDirectory(package, HeaderSize + sectionLen, HeaderSize + bodyLen, entries))
@@ -711,10 +740,14 @@ int COB_Ozip::unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, cons
         total += e.size;
     }
 
-    QByteArray dest = QFile::encodeName(destDir);
-    while (dest.size() > 1 && (dest.endsWith('/') || dest.endsWith('\\')))
-        dest.chop(1);
-    const qint64 room = freeSpace(dest);
+    QString destName = destDir;
+    while (destName.size() > 1 && (destName.endsWith(QLatin1Char('/')) || destName.endsWith(QLatin1Char('\\'))))
+        destName.chop(1);
+    // Without a folder opened by the caller, the one its path names is made in
+    // the folder holding it.
+    QByteArray leaf;
+    const OpenFolder holder = given ? OpenFolder() : OpenFolder::holding(destName, &leaf);
+    const qint64 room = freeSpace(given ? *given : holder);
     if (room >= 0 && total > quint64(room))
         return fail(EntryFailed,
                     QStringLiteral("not enough disk space to unpack the package: it needs %1 MB and %2 MB are free "
@@ -740,15 +773,21 @@ int COB_Ozip::unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, cons
     // The destination is made on the way to the first entry: a package without
     // entries succeeds without touching it, once its section has proved whole.
     if (!entries.empty()) {
-        if (folderState(dest) == PathState::Missing)
-            ::mkdir(dest.constData(), 0777);
-        struct stat st;
-        if (::stat(dest.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return fail(EntryFailed, QStringLiteral("the unpack folder %1 cannot be made").arg(destDir));
+        OpenFolder made;
+        if (!given) {
+            if (holder.isOpen() && ::mkdirat(holder.fd(), leaf.constData(), kPrivateFolder) == 0)
+                ::fchmodat(holder.fd(), leaf.constData(), kPrivateFolder, 0);
+            made = holder.child(leaf);
+        }
+        const OpenFolder &dest = given ? *given : made;
+        if (!dest.isOpen())
+            return fail(EntryFailed, QStringLiteral("the unpack folder %1 cannot be made: %2")
+                                         .arg(destDir, systemError(holder.isOpen() ? dest.error() : holder.error())));
         QString reason;
         bool noRoom = false;
         bool refused = false;
-        const int result = writeEntries(entries, dest, decoder, m_stop, &reason, &noRoom, &refused);
+        const int result =
+            writeEntries(entries, dest, destName, decoder, m_stop, &reason, &noRoom, &refused, &m_written);
         if (refused)
             return refuse(reason);
         if (result != Done)

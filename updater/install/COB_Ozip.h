@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <atomic>
 #include <cstdio>
+#include <sys/types.h>
+
+class OpenFolder;
 
 // Reader of update packages: a 28-byte header (magic, CRC-32 of the rest), one
 // LZMA-alone section holding the data of every entry back to back, and a
@@ -38,8 +42,24 @@ public:
     virtual ~COB_Ozip();
 
     // Unpacks the package into destDir, which should be a fresh folder. What was
-    // written before a failure stays; the caller removes the folder.
+    // written before a failure stays; the caller removes the folder. Every
+    // folder and file made is private to this user (0700, 0600), whatever the
+    // umask, and everything below destDir is reached relative to the folders
+    // opened on the way, never through a link.
     int Unzip2(const QString &packagePath, const QString &destDir);
+    // The same into a folder the caller holds open (destName is how the log
+    // names it): a rename of it, or a link put in its place, redirects nothing.
+    int Unzip2(const QString &packagePath, const OpenFolder &dest, const QString &destName);
+
+    // A file the unpack wrote, as it was made.
+    struct WrittenFile
+    {
+        dev_t device;
+        ino_t inode;
+    };
+    // The files the last Unzip2 wrote, by their entry's path below the
+    // destination (cleaned: "a/./b" is "a/b").
+    const QHash<QString, WrittenFile> &writtenFiles() const { return m_written; }
 
     // Why the last Unzip2 failed, in words a user can act on; empty after success.
     QString errorString() const { return m_error; }
@@ -74,9 +94,12 @@ private:
     // EntryFailed, for what the package holds.
     int refuse(const QString &reason);
     bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
-    int unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, const QString &destDir);
+    int unzip(const QString &packagePath, const OpenFolder *dest, const QString &destDir);
+    int unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, const OpenFolder *given,
+                      const QString &destDir);
 
     QString m_error;
+    QHash<QString, WrittenFile> m_written;
     bool m_bNoRoom = false;
     bool m_bItsBytes = false;
     const std::atomic<bool> *m_stop = nullptr;

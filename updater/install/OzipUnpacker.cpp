@@ -2,6 +2,7 @@
 
 #include "COB_Ozip.h"
 #include "Comm.h"
+#include "MadeFolder.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,6 +17,16 @@ struct OzipUnpacker::Job
     std::atomic<bool> stop{false};
     std::thread thread;
     QString folder;
+    MadeFolder made; // open when the folder is reached through it
+
+    // Removes the folder after a failure or a stop.
+    // Removes the job's folder; what cannot go (the log says why) is left for
+    // the next clearing, said once more here with why the folder was made.
+    void removeFolder(const char *what) const
+    {
+        if (!(made.isOpen() ? Comm::deleteMadeDir(made) : Comm::deleteDir(folder)))
+            qDebug().noquote() << "the unpack folder" << folder << "of" << what << "stays for the next clearing";
+    }
 };
 
 namespace {
@@ -69,14 +80,33 @@ bool OzipUnpacker::start(const QString &packagePath, const QString &folder)
         return false;
     auto job = std::make_shared<Job>();
     job->folder = folder;
+    return startJob(packagePath, job);
+}
+
+bool OzipUnpacker::start(const QString &packagePath, const MadeFolder &folder)
+{
+    if (m_job)
+        return false;
+    auto job = std::make_shared<Job>();
+    job->folder = folder.path();
+    job->made = folder.duplicate();
+    if (!job->made.isOpen())
+        return false;
+    return startJob(packagePath, job);
+}
+
+bool OzipUnpacker::startJob(const QString &packagePath, std::shared_ptr<Job> job)
+{
     m_job = job;
-    job->thread = std::thread([this, job, packagePath, folder] {
+    m_written.clear();
+    job->thread = std::thread([this, job, packagePath] {
         COB_Ozip ozip;
         ozip.setStopFlag(&job->stop);
-        const int result = ozip.Unzip2(packagePath, folder);
-        // What cannot go (the log says why) is left for the next clearing.
-        if (result < COB_Ozip::Done && !Comm::deleteDir(folder))
-            qDebug().noquote() << "the unpack folder" << folder << "of a failed package stays for the next clearing";
+        const int result = job->made.isOpen() ? ozip.Unzip2(packagePath, job->made.folder(), job->folder)
+                                              : ozip.Unzip2(packagePath, job->folder);
+        if (result < COB_Ozip::Done)
+            job->removeFolder("a failed package");
+        const QHash<QString, COB_Ozip::WrittenFile> written = ozip.writtenFiles();
         const QString reason = ozip.errorString();
         const bool noRoom = ozip.failedForRoom();
         const bool itsBytes = ozip.failedForItsBytes();
@@ -85,11 +115,12 @@ bool OzipUnpacker::start(const QString &packagePath, const QString &folder)
         // takes the queued answer with it.
         QMetaObject::invokeMethod(
             this,
-            [this, job, result, reason, noRoom, itsBytes] {
+            [this, job, result, reason, noRoom, itsBytes, written] {
                 if (m_job != job)
                     return;
                 job->thread.join();
                 m_job.reset();
+                m_written = written;
                 emit finished(result, reason, noRoom, itsBytes);
             },
             Qt::QueuedConnection);
@@ -107,6 +138,5 @@ void OzipUnpacker::stop()
     if (job->thread.joinable())
         job->thread.join();
     // Even a finished unpack whose outcome nobody will hear of is of no use.
-    if (!Comm::deleteDir(job->folder))
-        qDebug().noquote() << "the unpack folder" << job->folder << "of a stopped unpack stays for the next clearing";
+    job->removeFolder("a stopped unpack");
 }

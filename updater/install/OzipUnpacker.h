@@ -1,5 +1,8 @@
 #pragma once
 
+#include "COB_Ozip.h"
+
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -11,6 +14,8 @@
 // failure the unpack folder is already removed, so nothing of the package stays.
 // Destroying the unpacker stops a running unpack and waits for it (a moment:
 // it stops between two chunks of a megabyte), removing its folder.
+class MadeFolder;
+
 class OzipUnpacker : public QObject
 {
     Q_OBJECT
@@ -21,6 +26,12 @@ public:
     // Starts unpacking the package into folder, a folder of its own that the
     // unpacker removes after a failure. False when an unpack is still running.
     bool start(const QString &packagePath, const QString &folder);
+    // The same into a folder made and held open (MadeFolder): the unpack, and
+    // the removal after a failure, reach it through its descriptor only.
+    bool start(const QString &packagePath, const MadeFolder &folder);
+
+    // The files the unpack last signalled as finished wrote (COB_Ozip::writtenFiles).
+    const QHash<QString, COB_Ozip::WrittenFile> &writtenFiles() const { return m_written; }
 
     // Whether an unpack runs whose outcome has not been signalled yet.
     bool isRunning() const;
@@ -41,5 +52,8 @@ private:
     struct Job;
     static void stopAll();
 
+    bool startJob(const QString &packagePath, std::shared_ptr<Job> job);
+
     std::shared_ptr<Job> m_job;
+    QHash<QString, COB_Ozip::WrittenFile> m_written;
 };

@@ -86,7 +86,7 @@ bool FileLock::tryLock()
         // Never through a link: the lock file would be made, or written, wherever it
         // points. Never waiting either: a FIFO in its place would block the open.
         const int fd =
-            ::openat(folder, m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+            ::openat(folder, m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) {
             m_failure = openFailure(errno, folder, m_name);
             return false;
@@ -115,6 +115,8 @@ bool FileLock::tryLock()
             ::close(fd);
             continue;
         }
+        // Held, it is this run's: private whatever the umask left it.
+        ::fchmod(fd, 0600);
         const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
         // The process id is for people only: the lock holds without it.
         if (::ftruncate(fd, 0) != 0 || ::write(fd, holder.constData(), size_t(holder.size())) < 0)

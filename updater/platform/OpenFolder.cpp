@@ -6,6 +6,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
+
+namespace {
+
+std::function<void(const QByteArray &)> &stepHook()
+{
+    static std::function<void(const QByteArray &)> hook;
+    return hook;
+}
+
+} // namespace
 
 OpenFolder::OpenFolder(int fd, int error)
     : m_fd(fd)
@@ -70,6 +81,7 @@ OpenFolder OpenFolder::child(const QByteArray &name) const
 {
     if (m_fd < 0)
         return OpenFolder(-1, EBADF);
+    beforeStep(name);
     // O_NOFOLLOW: a link in the child's place is refused (ELOOP), never opened
     // as the folder it leads to.
     const int fd = ::openat(m_fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
@@ -122,4 +134,15 @@ bool OpenFolder::names(QList<QByteArray> *names) const
     ::closedir(dir);
     errno = error;
     return error == 0;
+}
+
+void OpenFolder::setStepHook(std::function<void(const QByteArray &name)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void OpenFolder::beforeStep(const QByteArray &name)
+{
+    if (stepHook())
+        stepHook()(name);
 }

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 // A folder held open by its descriptor. What lies in it is reached relative to
 // the descriptor, by name, never by a path: once it is open, a rename of the
 // folder, or a link put in its place or in the place of a folder above it,
@@ -45,6 +47,13 @@ public:
     // The names of the entries, "." and ".." left out; false with errno set
     // when they cannot be read.
     bool names(QList<QByteArray> *names) const;
+
+    // For tests only, unset in the product: called with an entry's name just
+    // before a folder held open opens or makes it, after whatever check the
+    // caller made: the moment another process may swap what stands there.
+    static void setStepHook(std::function<void(const QByteArray &name)> hook);
+    // Calls the hook, if one is set.
+    static void beforeStep(const QByteArray &name);
 
 private:
     explicit OpenFolder(int fd, int error);

@@ -19,6 +19,7 @@
 #include <QTimerEvent>
 
 #include <climits>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -123,6 +124,8 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
             logFailure();
             return false;
         }
+        // Its mode set, not left to the umask: a download's files are this user's alone.
+        QFile::setPermissions(m_strFilePath + QStringLiteral(".tmp"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     m_pFile = new QFile(m_strFilePath);
@@ -138,6 +141,7 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
         logFailure();
         return false;
     }
+    ::fchmod(m_pFile->handle(), 0600);
 
     // The file must end exactly where the asked-for range begins, or the two parts
     // would not join: ask from what is really on disk, never past it.

@@ -292,9 +292,10 @@ TEST_F(InstallRoad, NamedPackagesStayAndFailedOnesLeaveNoFolder)
 }
 
 // The unpack root replaced by a link to another folder, and the package named
-// through it: the start's clearing leaves the link, the package installs, and
-// the log says where it lies.
-TEST_F(InstallRoad, APackageNamedThroughAnUnpackRootThatIsALinkInstalls)
+// through it: the start's clearing leaves the link and the log says where the
+// package lies; but a link is not the updater's own folder, and nothing is
+// unpacked behind it: the package is skipped, and the log says why.
+TEST_F(InstallRoad, APackageNamedThroughAnUnpackRootThatIsALinkStaysAndNothingIsUnpackedThere)
 {
     ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
@@ -309,15 +310,20 @@ TEST_F(InstallRoad, APackageNamedThroughAnUnpackRootThatIsALinkInstalls)
     const UpdaterRun run = runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), named});
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     QVector<InstallReceipt> receipts;
-    ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read) << run.err.toStdString();
-    ASSERT_EQ(receipts.size(), 1);
-    EXPECT_EQ(receipts.first().displayName, QStringLiteral("Signature"));
+    InstallHistory::read(receipts);
+    EXPECT_TRUE(receipts.isEmpty());
     EXPECT_TRUE(QFileInfo(uncompress).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(real));
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Signature_3.2.0.0.ozip")});
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("package skipped: %1: no unpack folder can be made in %2\n").arg(named, uncompress)))
+        << run.err.toStdString();
     const QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
     EXPECT_TRUE(log.contains(QStringLiteral("The package %1 is reached through the unpack folder %2, a link to %3, "
                                             "and lies in %4")
                                  .arg(named, uncompress, outside, QFileInfo(real).canonicalFilePath())))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(uncompress + QStringLiteral(" is a link, not the updater's own folder: it is not used")))
         << log.toStdString();
 }
 

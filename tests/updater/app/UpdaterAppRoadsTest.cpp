@@ -9,6 +9,7 @@
 #include "FakeInstaller.h"
 #include "HangGuard.h"
 #include "InstallHistory.h"
+#include "OpenFolder.h"
 #include "OzipWriter.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
@@ -23,15 +24,21 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -509,6 +516,186 @@ TEST_F(Roads, TheInstallModeKeepsNamedPackagesThatLieInTheUnpackFolder)
             << log.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(leftover));
+}
+
+} // namespace
+
+namespace {
+
+// The umask for one test, the old one back at its end whatever happens.
+struct Umask
+{
+    explicit Umask(mode_t mask) : old(::umask(mask)) {}
+    ~Umask() { ::umask(old); }
+    mode_t old;
+};
+
+// The files under a folder with their contents, to show it untouched.
+QMap<QString, QByteArray> contentsUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        contents.insert(QDir(folder).relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
+    }
+    return contents;
+}
+
+class RoadsWithHook : public Roads
+{
+protected:
+    void TearDown() override
+    {
+        OpenFolder::setStepHook(nullptr);
+        Roads::TearDown();
+    }
+};
+
+// Another process renames the run's own unpack folder, while the run unpacks
+// into it, and puts a link to a folder V of the same user in its place: for a
+// damaged package, one without Setup.xml and a good one, V is untouched, nothing
+// is installed from it, and the log says why the package failed.
+TEST_F(RoadsWithHook, TheRunsOwnFolderSwappedForALinkLeadsNothingIntoItsTarget)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    CUP_Log::CreateLog();
+    const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress");
+    QByteArray damaged = installablePackage("Damaged.pkg");
+    damaged[40] = char(damaged.at(40) ^ 0x55);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QByteArray swapAt; // the step at which the folder is swapped
+        QString why;       // the end of the line that skips the package
+    } cases[] = {
+        {"damaged", damaged, "1", QStringLiteral("the package is damaged (its checksum does not match); download it again")},
+        {"without Setup.xml", OzipWriter().file("readme.txt", "r").file("payload.bin", "p").bytes(), "payload.bin",
+         QStringLiteral("was moved or replaced while the package was unpacked: nothing is installed from it")},
+        {"good", installablePackage("Good.pkg"), "payload.bin",
+         QStringLiteral("was moved or replaced while the package was unpacked: nothing is installed from it")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString v = sandbox.base() + QStringLiteral("/V");
+        QDir(v).removeRecursively();
+        for (const char *name : {"1/Setup.xml", "1/Good.pkg", "1/payload.bin", "1/readme.txt"})
+            ASSERT_TRUE(sandbox.writeFile(v + QLatin1Char('/') + QLatin1String(name), QByteArray("V's ") + name));
+        ASSERT_TRUE(sandbox.writeFile(v + QStringLiteral("/1/Setup.xml"),
+                                      "<setup><file name=\"Good.pkg\" parameter=\"\"/></setup>"));
+        const QMap<QString, QByteArray> before = contentsUnder(v);
+        const QString package = sandbox.base() + QStringLiteral("/pkgs/package.ozip");
+        ASSERT_TRUE(sandbox.writeFile(package, c.bytes));
+
+        bool swapped = false;
+        OpenFolder::setStepHook([&](const QByteArray &name) {
+            if (swapped || name != c.swapAt)
+                return;
+            const QStringList runs = QDir(uncompress).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (runs.size() != 1)
+                return;
+            const QString folder = uncompress + QLatin1Char('/') + runs.first();
+            swapped = QFile::rename(folder, uncompress + QStringLiteral("/moved")) && QFile::link(v, folder);
+        });
+        testing::internal::CaptureStderr();
+        run({"-install", "-OzipPath", package});
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        OpenFolder::setStepHook(nullptr);
+        ASSERT_TRUE(swapped);
+
+        EXPECT_EQ(contentsUnder(v), before);
+        QVector<InstallReceipt> receipts;
+        InstallHistory::read(receipts);
+        EXPECT_TRUE(receipts.isEmpty());
+        const QRegularExpression skipped(QStringLiteral("package skipped: %1: .*%2\n")
+                                             .arg(QRegularExpression::escape(package), QRegularExpression::escape(c.why)));
+        EXPECT_TRUE(err.contains(skipped)) << err.toStdString();
+        // What the run unpacked went with its failure, wherever its folder was moved.
+        EXPECT_FALSE(QFileInfo::exists(uncompress + QStringLiteral("/moved/1")));
+        QDir(uncompress).removeRecursively();
+    }
+}
+
+// Under umask 000 every folder and file the run makes for its unpacking and
+// locks is its user's alone; an installer another file was renamed over before
+// the hand-over, another user's or this one's with the same bytes, is not
+// handed over.
+TEST_F(RoadsWithHook, EverythingTheRunMakesIsPrivateAndASwappedInstallerIsNotHandedOver)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    const Umask open(0);
+    const QString updater = sandbox.dataRoot() + QStringLiteral("updater");
+    const QString package = sandbox.base() + QStringLiteral("/pkgs/package.ozip");
+    OzipWriter nested;
+    nested.file("Setup.xml", "<setup><file name=\"sub/Good.pkg\" parameter=\"\"/></setup>")
+        .directory("sub/")
+        .file("sub/Good.pkg", "installer")
+        .file("readme.txt", "r");
+    ASSERT_TRUE(sandbox.writeFile(package, nested.bytes()));
+
+    // The run's folders stay held while the road runs: the modes are looked at from the Installer's start.
+    QStringList wrong;
+    int looked = 0;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        if (name != "Good.pkg" || !QFileInfo::exists(QDir(updater).filePath(QStringLiteral("uncompress"))))
+            return;
+        QDirIterator it(updater, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            struct stat st = {};
+            ::lstat(QFile::encodeName(entry.filePath()).constData(), &st);
+            const mode_t expected = S_ISDIR(st.st_mode) ? 0700 : 0600;
+            ++looked;
+            if ((st.st_mode & 07777) != expected)
+                wrong << QStringLiteral("%1 %2").arg(entry.filePath()).arg(st.st_mode & 07777, 0, 8);
+        }
+    });
+    run({"-install", "-OzipPath", package});
+    OpenFolder::setStepHook(nullptr);
+    EXPECT_GE(looked, 6); // updater/, uncompress/, the run's folder and lock, 1/, sub/, the files
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    QVector<InstallReceipt> receipts;
+    ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read);
+    ASSERT_EQ(receipts.size(), 1);
+
+    for (const bool anotherUser : {true, false}) {
+        SCOPED_TRACE(anotherUser ? "another user's file" : "this user's file with the same bytes");
+        if (anotherUser && ::geteuid() != 0)
+            continue; // only root can give a file away
+        QFile::remove(InstallHistory::path());
+        bool renamed = false;
+        OpenFolder::setStepHook([&](const QByteArray &name) {
+            const QStringList runs = QDir(updater + QStringLiteral("/uncompress")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (renamed || name != "Good.pkg" || runs.isEmpty())
+                return;
+            const QString installer = updater + QStringLiteral("/uncompress/%1/1/sub/Good.pkg").arg(runs.last());
+            if (!QFileInfo::exists(installer))
+                return; // not unpacked yet
+            const QString other = sandbox.base() + QStringLiteral("/other.pkg");
+            sandbox.writeFile(other, "installer");
+            if (anotherUser && ::chown(QFile::encodeName(other).constData(), 1, 1) != 0)
+                return;
+            renamed = QFile::rename(other, installer + QStringLiteral(".new"))
+                      && ::rename(QFile::encodeName(installer + QStringLiteral(".new")).constData(),
+                                  QFile::encodeName(installer).constData())
+                             == 0;
+        });
+        CUP_Log::CreateLog();
+        testing::internal::CaptureStderr();
+        run({"-install", "-OzipPath", package});
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        OpenFolder::setStepHook(nullptr);
+        ASSERT_TRUE(renamed);
+        receipts.clear();
+        InstallHistory::read(receipts);
+        EXPECT_TRUE(receipts.isEmpty());
+        EXPECT_TRUE(err.contains(QStringLiteral("/1/sub/Good.pkg is not the file the package unpacked: something else "
+                                                "was put in its place")))
+            << err.toStdString();
+    }
 }
 
 } // namespace

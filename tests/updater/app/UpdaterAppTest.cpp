@@ -4,6 +4,7 @@
 #include "FileLock.h"
 #include "HangGuard.h"
 #include "LockHolder.h"
+#include "OpenFolder.h"
 #include "PlistTool.h"
 #include "RunningProgram.h"
 #include "Sandbox.h"
@@ -540,6 +541,91 @@ TEST_F(UnpackFolders, AFolderSwappedForALinkWhileItIsClearedLeadsNowhere)
             EXPECT_TRUE(log().contains(QStringLiteral("Could not remove %1: Not a directory").arg(c.swapped)))
                 << log().toStdString();
         }
+    }
+}
+
+// A link swapped in between a look and the act it guards: the root for a link
+// to V as the run's folder is made in it, and a folder emptied around a named
+// package for a link to V as the clearing opens it. Each is reached through
+// the folder opened before, never by its path again: V is untouched.
+TEST_F(UnpackFolders, ALinkSwappedInBetweenALookAndTheActLeadsNowhere)
+{
+    struct HookReset
+    {
+        ~HookReset() { OpenFolder::setStepHook(nullptr); }
+    } hookReset;
+    const QString v = sandbox.base() + QStringLiteral("/V");
+    ASSERT_TRUE(sandbox.writeFile(v + QStringLiteral("/theirs.txt"), "theirs"));
+    ASSERT_TRUE(QDir().mkpath(root()));
+
+    bool swapped = false;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        bool number = false;
+        name.toLongLong(&number);
+        if (!swapped && number)
+            swapped = QDir().rename(root(), root() + QStringLiteral(".moved")) && QFile::link(v, root());
+    });
+    const QString folder = UpdaterApp::NewUnpackFolder();
+    OpenFolder::setStepHook(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QDir(v).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("theirs.txt")});
+    EXPECT_TRUE(QFileInfo(root() + QStringLiteral(".moved/") + QFileInfo(folder).fileName()).isDir());
+    EXPECT_FALSE(UpdaterApp::HeldUnpackFolder(folder).atItsPath());
+    UpdaterApp::ClearUnpackFolders({});
+    QFile::remove(root());
+    QDir(root() + QStringLiteral(".moved")).removeRecursively();
+
+    const QString kept = root() + QStringLiteral("/100/keep/Kept.ozip");
+    ASSERT_TRUE(sandbox.writeFile(kept, "kept"));
+    ASSERT_TRUE(sandbox.writeFile(root() + QStringLiteral("/100/old.txt"), "old"));
+    ASSERT_TRUE(sandbox.writeFile(v + QStringLiteral("/keep/Kept.ozip"), "theirs"));
+    swapped = false;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        if (!swapped && name == "100")
+            swapped = QDir().rename(root() + QStringLiteral("/100"), root() + QStringLiteral("/100.moved"))
+                      && QFile::link(v, root() + QStringLiteral("/100"));
+    });
+    UpdaterApp::ClearUnpackFolders({kept});
+    OpenFolder::setStepHook(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/theirs.txt")), QByteArray("theirs"));
+    EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/keep/Kept.ozip")), QByteArray("theirs"));
+}
+
+// The updater's own folder replaced by a link to a folder of this user, or
+// given to another user: the clearing empties nothing behind it, no unpack
+// folder is made there, and the log says why.
+TEST_F(UnpackFolders, AnUpdaterFolderThatIsALinkOrAnotherUsersIsNotUsed)
+{
+    const QString updater = sandbox.dataRoot() + QStringLiteral("updater");
+    const QString w = sandbox.base() + QStringLiteral("/W");
+    const bool asRoot = ::geteuid() == 0;
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "another user's folder");
+        if (!link && !asRoot)
+            continue; // only the superuser can give a folder away
+        QFile::remove(updater);
+        QDir(updater).removeRecursively();
+        QDir(w).removeRecursively();
+        const QString folder = link ? w : updater;
+        ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/uncompress/100/1/Setup.xml"), "<setup/>"));
+        if (link) {
+            ASSERT_TRUE(QFile::link(w, updater));
+        } else {
+            ASSERT_EQ(::chown(QFile::encodeName(updater).constData(), 1, 1), 0);
+        }
+
+        UpdaterApp::ClearUnpackFolders({});
+        EXPECT_TRUE(UpdaterApp::NewUnpackFolder().isEmpty());
+        UpdaterApp::ClearUnpackFolders({});
+        EXPECT_EQ(sandbox.readFile(folder + QStringLiteral("/uncompress/100/1/Setup.xml")), QByteArray("<setup/>"));
+        EXPECT_EQ(QDir(folder + QStringLiteral("/uncompress")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("100")});
+        EXPECT_TRUE(log().contains(link ? updater + QStringLiteral(" is a link, not the updater's own folder: it is not used")
+                                        : updater + QStringLiteral(" belongs to another user (uid 1): it is not used")))
+            << log().toStdString();
     }
 }
 
