@@ -20,8 +20,8 @@
 #include "UpdaterApp.h"
 
 #include "CUP_Log.h"
-#include "Comm.h"
 #include "FileLock.h"
+#include "FolderRemoval.h"
 #include "KeptPaths.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
@@ -136,7 +136,7 @@ bool clearLockPlace(const FileLock &lock, const OpenFolder &folder)
         return false;
     }
     if (lock.failure() == FileLock::NotAFile) {
-        const bool removed = Comm::removeEntryAt(folder, name, path);
+        const bool removed = FolderRemoval::removeEntryAt(folder, name, path);
         logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: %3")
                     .arg(path, what, removed ? QStringLiteral("it was removed") : QStringLiteral("it cannot be removed")));
         return removed;
@@ -228,7 +228,7 @@ void clearLinkedRoot(const OpenFolder &holder, const QString &root, bool leadsTo
         }
     }
     // The link alone: a folder put in its place meanwhile is not this one.
-    Comm::removeNonFolderAt(holder, nameOf(root), root);
+    FolderRemoval::removeNonFolderAt(holder, nameOf(root), root);
 }
 
 // One entry of a root that is a real folder: a folder goes once its lock is
@@ -253,7 +253,7 @@ void clearRootEntry(const OpenFolder &folder, const QString &root, const QByteAr
         return;
     }
     if (!realFolder) {
-        Comm::removeEntryAt(folder, name, path);
+        FolderRemoval::removeEntryAt(folder, name, path);
         return;
     }
     const std::unique_ptr<FileLock> claim = claimFolder(folder, path);
@@ -261,9 +261,9 @@ void clearRootEntry(const OpenFolder &folder, const QString &root, const QByteAr
         return;
     // A folder on a named package's way stays, emptied of all else.
     if (kept.passes(st))
-        Comm::emptyDirKeeping(folder.child(name), path, kept);
+        FolderRemoval::emptyFolderKeeping(folder.child(name), path, kept);
     else
-        Comm::removeEntryAt(folder, name, path);
+        FolderRemoval::removeEntryAt(folder, name, path);
 }
 
 // A root that is a real folder, reached in the folder holding it: everything
@@ -283,10 +283,10 @@ void clearRoot(const OpenFolder &holder, const QString &root, const KeptPaths &k
     std::sort(names.begin(), names.end());
     for (const QByteArray &name : qAsConst(names)) {
         clearRootEntry(folder, root, name, kept);
-        Comm::entryDone(root);
+        FolderRemoval::entryDone(root);
     }
     if (!keepRoot)
-        Comm::removeEmptyFolderAt(holder, rootName, root);
+        FolderRemoval::removeEmptyFolderAt(holder, rootName, root);
 }
 
 // What the log says of a named package the clearing kept: where it lies, and
@@ -334,7 +334,7 @@ void UpdaterApp::releaseUnpackFolders()
 {
     for (HeldFolder &held : heldUnpackFolders()) {
         // An empty folder goes while still held, so that no other run picks it meanwhile.
-        Comm::removeEmptyFolderAt(held.root, nameOf(held.folder), held.folder);
+        FolderRemoval::removeEmptyFolderAt(held.root, nameOf(held.folder), held.folder);
         held.lock->unlock();
     }
     heldUnpackFolders().clear();
@@ -402,7 +402,7 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
     } else if (S_ISDIR(rootStat.st_mode)) {
         clearRoot(holder, root, kept, rootPassed);
     } else if (!rootPassed) {
-        Comm::removeEntryAt(holder, rootName, root);
+        FolderRemoval::removeEntryAt(holder, rootName, root);
     }
     for (const QString &package : qAsConst(reached))
         logLine(keptPackageText(package, root, rootIsLink));

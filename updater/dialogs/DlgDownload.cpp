@@ -10,6 +10,7 @@
 #include "CReaderModuleManager.h"
 #include "Comm.h"
 #include "DlgMessage.h"
+#include "FolderRemoval.h"
 #include "InstallHistory.h"
 #include "MacInstaller.h"
 #include "OpenFolder.h"
@@ -479,7 +480,8 @@ OpenFolder DlgDownload::openUnpackFolder() const
 void DlgDownload::removeUnpackFolder()
 {
     // What cannot go (the log says why) is the next clearing's.
-    if (!(m_unpackFolder.isOpen() ? Comm::deleteMadeDir(m_unpackFolder) : Comm::deleteDir(m_strUnpackFolder)))
+    if (!(m_unpackFolder.isOpen() ? FolderRemoval::removeMadeFolder(m_unpackFolder)
+                                  : Comm::deleteDir(m_strUnpackFolder)))
         CUP_Log::PrintLog(QStringLiteral("The unpack folder %1 of a refused package stays for the next clearing")
                               .arg(CUP_Log::Quote(m_strUnpackFolder)));
 }

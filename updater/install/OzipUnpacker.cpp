@@ -2,6 +2,7 @@
 
 #include "COB_Ozip.h"
 #include "Comm.h"
+#include "FolderRemoval.h"
 #include "MadeFolder.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ struct OzipUnpacker::Job
     // the next clearing, said once more here with why the folder was made.
     void removeFolder(const char *what) const
     {
-        if (!(made.isOpen() ? Comm::deleteMadeDir(made) : Comm::deleteDir(folder)))
+        if (!(made.isOpen() ? FolderRemoval::removeMadeFolder(made) : Comm::deleteDir(folder)))
             qDebug().noquote() << "the unpack folder" << folder << "of" << what << "stays for the next clearing";
     }
 };

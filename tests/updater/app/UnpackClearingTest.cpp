@@ -2,9 +2,10 @@
 // meets what is deep, held or named: a tree deeper than any walk goes, a live
 // run's lock given a second name, and the paths a command line names.
 
-#include "CUP_Log.h"
 #include "Comm.h"
+#include "CUP_Log.h"
 #include "FileLock.h"
+#include "FolderRemoval.h"
 #include "FreshProcess.h"
 #include "LockHolder.h"
 #include "PlistTool.h"
@@ -133,12 +134,12 @@ TEST_F(UnpackClearing, ATreeDeeperThanTheWalkStaysAndTheLogSaysSo)
         const size_t heldBefore = ::mallinfo2().uordblks;
         size_t mostHeld = heldBefore;
         int mostOpen = before;
-        Comm::setEntryHook([&](const QString &) {
+        FolderRemoval::setEntryHook([&](const QString &) {
             mostHeld = std::max(mostHeld, ::mallinfo2().uordblks);
             mostOpen = std::max(mostOpen, openDescriptors());
         });
         UpdaterApp::ClearUnpackFolders({});
-        Comm::setEntryHook(nullptr);
+        FolderRemoval::setEntryHook(nullptr);
         setDescriptorLimit(was.rlim_cur);
         EXPECT_TRUE(QFileInfo(top).isDir());
         EXPECT_EQ(log().count(QStringLiteral("levels deep")), 1) << log().toStdString();

@@ -1,7 +1,7 @@
 #include "CSetup_CommandLine.h"
 #include "CUP_Log.h"
-#include "Comm.h"
 #include "FileLock.h"
+#include "FolderRemoval.h"
 #include "HangGuard.h"
 #include "LockHolder.h"
 #include "OpenFolder.h"
@@ -400,8 +400,8 @@ TEST_F(UnpackFolders, WhatStandsInALocksPlaceIsNamedRemovedAndTheFolderCleared)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         socket.close();
-        Comm::removeEntry(root());
-        Comm::removeEntry(turnFile());
+        FolderRemoval::removeEntry(root());
+        FolderRemoval::removeEntry(turnFile());
         QFile::remove(sandbox.logFile());
         ASSERT_TRUE(sandbox.writeFile(target, "theirs"));
         ASSERT_TRUE(sandbox.writeFile(folder + QStringLiteral("/1/Setup.xml"), "<setup/>"));
@@ -457,8 +457,8 @@ TEST_F(UnpackFolders, AnotherFilesNameIsRemovedAndTheFileLeftAsItIs)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Comm::removeEntry(root());
-        Comm::removeEntry(turnFile());
+        FolderRemoval::removeEntry(root());
+        FolderRemoval::removeEntry(turnFile());
         QFile::remove(sandbox.logFile());
         const unsigned mode = modeOf(c.file);
         const QByteArray bytes = sandbox.readFile(c.file);
@@ -506,13 +506,13 @@ TEST_F(UnpackFolders, AFolderSwappedForALinkWhileItIsClearedLeadsNowhere)
     };
     struct HookReset
     {
-        ~HookReset() { Comm::setEntryHook(nullptr); }
+        ~HookReset() { FolderRemoval::setEntryHook(nullptr); }
     } hookReset;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Comm::setEntryHook(nullptr);
+        FolderRemoval::setEntryHook(nullptr);
         for (const QString &gone : {root(), root() + QStringLiteral(".moved"), victim})
-            Comm::removeEntry(gone);
+            FolderRemoval::removeEntry(gone);
         QFile::remove(sandbox.logFile());
         for (const char *file : {"/100/a.txt", "/100/b.txt", "/100/c.txt", "/100/sub/d.txt", "/100/sub/e.txt",
                                  "/100/sub/f.txt", "/100/keep/Kept.ozip", "/200/g.txt", "/200/h.txt"})
@@ -525,14 +525,14 @@ TEST_F(UnpackFolders, AFolderSwappedForALinkWhileItIsClearedLeadsNowhere)
             ASSERT_TRUE(sandbox.writeFile(theirs.last(), "theirs"));
         }
         bool swapped = false;
-        Comm::setEntryHook([&](const QString &walked) {
+        FolderRemoval::setEntryHook([&](const QString &walked) {
             if (swapped || walked != c.swapped)
                 return;
             swapped = QDir().rename(c.swapped, c.swapped + QStringLiteral(".moved")) && QFile::link(victim, c.swapped);
         });
 
         UpdaterApp::ClearUnpackFolders(c.named);
-        Comm::setEntryHook(nullptr);
+        FolderRemoval::setEntryHook(nullptr);
         ASSERT_TRUE(swapped);
         for (const QString &file : theirs)
             EXPECT_EQ(sandbox.readFile(file), QByteArray("theirs")) << file.toStdString();
@@ -699,7 +699,7 @@ TEST_F(UnpackFolders, WhatANamedPathPassesStaysTheRootIncluded)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString &gone : {root(), outside, c.lies})
-            Comm::removeEntry(gone);
+            FolderRemoval::removeEntry(gone);
         const QString behind = c.linkedRoot ? outside : root();
         ASSERT_TRUE(QDir().mkpath(updater));
         if (c.linkedRoot) {
@@ -754,9 +754,9 @@ TEST_F(UnpackFolders, NamedPackagesStayReachableThroughTheFoldersAndLinksTheirNa
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Comm::removeEntry(root());
-        Comm::removeEntry(outside);
-        Comm::removeEntry(far);
+        FolderRemoval::removeEntry(root());
+        FolderRemoval::removeEntry(outside);
+        FolderRemoval::removeEntry(far);
         QFile::remove(sandbox.logFile());
         ASSERT_TRUE(QDir().mkpath(QFileInfo(root()).path()));
         const QString behind = c.linkedRoot ? outside : root();
