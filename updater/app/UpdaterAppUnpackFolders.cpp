@@ -347,9 +347,20 @@ void UpdaterApp::removeUnusedUnpackFolder(const QString &unpackFolder)
     // that download unpack each package into a folder of their own (DlgDownload),
     // and the others unpack nothing. Whatever the road, a folder left empty goes:
     // a run that installed nothing leaves no trace of it. Folders that hold
-    // anything stay.
-    QDir().rmdir(unpackFolder);
-    QDir().rmdir(QFileInfo(unpackFolder).path());
+    // anything stay. Both are reached through the updater's own folder, as the
+    // making reaches them: by their paths, a link put in place of either, or of
+    // the folder holding them, would lead the removal elsewhere.
+    const OpenFolder download = OpenFolder::atPath(GetAppDateRootPath()).child(nameOf(DownloadFolder()));
+    struct stat downloadStat = {};
+    if (!download.isOpen() || ::fstat(download.fd(), &downloadStat) != 0 || downloadStat.st_uid != ::geteuid())
+        return;
+    const QString root = UnpackRoot();
+    if (!unpackFolder.isEmpty() && QFileInfo(QDir::cleanPath(unpackFolder)).path() == QDir::cleanPath(root)) {
+        const OpenFolder rootFolder = download.child(nameOf(root));
+        if (rootFolder.isOpen())
+            FolderRemoval::removeEmptyFolderAt(rootFolder, nameOf(unpackFolder), unpackFolder);
+    }
+    FolderRemoval::removeEmptyFolderAt(download, nameOf(root), root);
 }
 
 void UpdaterApp::ClearUnpackFolders(const QStringList &named)

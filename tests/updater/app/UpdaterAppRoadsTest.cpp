@@ -698,4 +698,30 @@ TEST_F(RoadsWithHook, EverythingTheRunMakesIsPrivateAndASwappedInstallerIsNotHan
     }
 }
 
+// Another process puts a link in place of the updater's own folder while a
+// run works, leading to a folder V that holds an empty uncompress/: as the run
+// ends and removes what it left empty, nothing in V goes.
+TEST_F(RoadsWithHook, TheEndOfARunRemovesNothingThroughALinkPutInPlaceOfItsFolder)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    const QString updater = sandbox.dataRoot() + QStringLiteral("updater");
+    const QString v = sandbox.base() + QStringLiteral("/V");
+    ASSERT_TRUE(QDir().mkpath(v + QStringLiteral("/uncompress")));
+    const QString package = sandbox.base() + QStringLiteral("/pkgs/package.ozip");
+    ASSERT_TRUE(sandbox.writeFile(package, installablePackage("Good.pkg")));
+    bool swapped = false;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        if (swapped || name != "Good.pkg")
+            return;
+        swapped = QFile::rename(updater, updater + QStringLiteral(".moved")) && QFile::link(v, updater);
+    });
+    run({"-install", "-OzipPath", package});
+    OpenFolder::setStepHook(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(QFileInfo(v + QStringLiteral("/uncompress")).isDir());
+    QVector<InstallReceipt> receipts;
+    InstallHistory::read(receipts);
+    EXPECT_TRUE(receipts.isEmpty());
+}
+
 } // namespace
