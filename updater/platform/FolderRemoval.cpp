@@ -143,9 +143,9 @@ public:
     void folderUnread(int error)
     {
         const QString path = folderPath();
-        qDebug().noquote() << "remove dir" << path << " faild!";
+        qDebug().noquote() << "remove dir" << CUP_Log::Quote(path) << " faild!";
         if (roomForLine())
-            addLine(QStringLiteral("Could not remove %1: %2").arg(path, reasonOf(error)));
+            addLine(QStringLiteral("Could not remove %1: %2").arg(CUP_Log::Quote(path), reasonOf(error)));
     }
 
     // Calls the test hook with the folder the walk stands in, if one is set.
@@ -192,7 +192,7 @@ struct Unremoved
 
     void note(const Walk &walk, const QByteArray &name, int why, bool folder)
     {
-        qDebug().noquote() << (folder ? "remove dir" : "remove file") << walk.pathOf(name) << " faild!";
+        qDebug().noquote() << (folder ? "remove dir" : "remove file") << CUP_Log::Quote(walk.pathOf(name)) << " faild!";
         if (count++ == 0) {
             first = name;
             error = why;
@@ -205,10 +205,12 @@ struct Unremoved
         if (count == 0 || !walk.roomForLine())
             return;
         const QString reason = reasonOf(error);
-        walk.addLine(count == 1 ? QStringLiteral("Could not remove %1: %2").arg(walk.pathOf(first), reason)
+        // Quoted cut: the names come from a package, the depth from the walk's bound.
+        const QString firstPath = CUP_Log::Quote(walk.pathOf(first));
+        walk.addLine(count == 1 ? QStringLiteral("Could not remove %1: %2").arg(firstPath, reason)
                                 : QStringLiteral("Could not remove %1 entries of %2, %3 among them: %4")
                                       .arg(count)
-                                      .arg(walk.folderPath(), walk.pathOf(first), reason));
+                                      .arg(CUP_Log::Quote(walk.folderPath()), firstPath, reason));
     }
 };
 
@@ -296,7 +298,8 @@ bool removeAt(const OpenFolder &folder, const QByteArray &name, Walk &walk, Unre
         }
         // Left, it would keep its folder for good: no other step removes it.
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && walk.roomForLine())
-            walk.addLine(QStringLiteral("Removed %1, %2").arg(walk.pathOf(name), specialKind(st.st_mode)));
+            walk.addLine(
+                QStringLiteral("Removed %1, %2").arg(CUP_Log::Quote(walk.pathOf(name)), specialKind(st.st_mode)));
         return true;
     }
     unremoved.note(walk, name, EBUSY, false);

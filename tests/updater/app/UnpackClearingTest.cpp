@@ -126,6 +126,10 @@ TEST_F(UnpackClearing, ATreeDeeperThanTheWalkStaysAndTheLogSaysSo)
         setDescriptorLimit(was.rlim_cur);
         EXPECT_TRUE(QFileInfo(top).isDir());
         EXPECT_TRUE(log().contains(QString::fromLocal8Bit(std::strerror(EMFILE)))) << log().toStdString();
+        // The folder it could not read lies about 40 levels of 200 characters deep:
+        // its line quotes the path cut, not its 8,000 characters.
+        for (const QString &line : log().split(QLatin1Char('\n')))
+            EXPECT_LT(line.size(), 2 * CUP_Log::kQuotedLength) << line.left(200).toStdString();
 
         // Enough for the bound, not for the whole tree.
         QFile::remove(sandbox.logFile());
