@@ -852,3 +852,44 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
         EXPECT_EQ(EventGate::Waiting(), 0);
     }
 }
+
+// A note knows its row by the address of the row's persistent index block, so
+// it keeps an index of the row for as long as it lives: a block freed under it
+// is among the first the allocator hands out again, to the next rows indexed,
+// whose reports would then read as outdated by a newer one of a gone row.
+// Eight rows go, more than the allocator's cache of blocks of a size holds,
+// so that one of theirs comes back whatever that cache held before.
+TEST(EventGate, ANoteOfARemovedRowOutdatesNoOtherRow)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    QStandardItemModel *model = rows(&widget, 64);
+    static const int topic = 0;
+    const auto aboutRow = [&](int row) {
+        EventGate::About about;
+        about.row = QPersistentModelIndex(model->index(row, 0));
+        return about;
+    };
+    std::vector<int> outdated;
+    // Notes live while a delivery to several subscribers runs.
+    probe.OnRow.Subscribe([&](int) {
+        ASSERT_TRUE(EventGate::Delivering());
+        std::vector<EventGate::About> removed;
+        for (int row = 0; row < 8; ++row) {
+            removed.push_back(aboutRow(row));
+            EventGate::Told(&topic, removed.back(), 1000);
+        }
+        model->removeRows(0, 8);
+        removed.clear();
+        // Each kept, so that each takes a block of its own.
+        std::vector<EventGate::About> others;
+        for (int row = 0; row < 32; ++row) {
+            others.push_back(aboutRow(row));
+            if (EventGate::Outdated(&topic, others.back(), 1))
+                outdated.push_back(row);
+        }
+    });
+    probe.OnRow.Subscribe([](int) {});
+    probe.Impl().Fire(&Probe::OnRow, 0);
+    EXPECT_EQ(outdated, std::vector<int>{});
+}
