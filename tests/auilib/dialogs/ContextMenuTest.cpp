@@ -1,9 +1,11 @@
+#include "AUILibLogger.h"
 #include "ContextMenu.h"
 #include "ContextMenuQt.h"
 #include "Edit.h"
 #include "EventGate.h"
 #include "AUILibConfig.h"
 #include "HangGuard.h"
+#include "ListBox.h"
 #include "PopupDriver.h"
 #include "Sandbox.h"
 #include "PictureBytes.h"
@@ -24,6 +26,8 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -476,4 +480,128 @@ TEST_F(ContextMenuTest, AMenuClosedWhileItPopsUpEndsItsRun)
     const auto *shown = field.GetPlatformHandle()->findChild<ContextMenuQt *>();
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->isVisible());
+}
+
+// An entry chosen while something holds waits with the events, and is asked
+// again when it goes out, as a waiting event is: its menu and the window
+// holding it must still be there. Both kinds of handler go the same way.
+TEST(ContextMenuChosenWhileHeld, TheEntryIsAskedAgainWhenItGoesOut)
+{
+    enum class Before { Nothing, MenuReleased, WindowDeleted };
+    const struct
+    {
+        const char *name;
+        Before before;
+        bool withId;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"plain, nothing happened meanwhile", Before::Nothing, false, {"field", "entry, held: no"}},
+        {"with id, nothing happened meanwhile", Before::Nothing, true, {"field", "entry, held: no"}},
+        {"plain, the menu released meanwhile", Before::MenuReleased, false, {"field"}},
+        {"with id, the menu released meanwhile", Before::MenuReleased, true, {"field"}},
+        {"plain, its window deleted meanwhile", Before::WindowDeleted, false, {"field"}},
+        {"with id, its window deleted meanwhile", Before::WindowDeleted, true, {"field"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        AUILib::Edit field;
+        ASSERT_TRUE(field.Create(window));
+        auto menu = std::make_unique<ContextMenu>();
+        ASSERT_TRUE(menu->Create(window));
+        std::vector<std::string> heard;
+        const auto entry = [&] {
+            heard.push_back(std::string("entry, held: ") + (AUILib::EventGate::Holding() ? "yes" : "no"));
+        };
+        const int id = c.withId ? menu->AddItem(L"Entry", [&](int) { entry(); }) : menu->AddItem(L"Entry", entry);
+        QPointer<QAction> action;
+        for (QAction *candidate : window->findChild<ContextMenuQt *>()->actions()) {
+            if (candidate->data().toInt() == id)
+                action = candidate;
+        }
+        ASSERT_TRUE(action);
+        field.OnTextChanged.Subscribe([&](const std::wstring &) {
+            heard.push_back("field");
+            if (c.before == Before::MenuReleased)
+                menu.reset();
+            else if (c.before == Before::WindowDeleted)
+                delete window.data();
+        });
+        {
+            AUILib::EventGate::Hold hold;
+            field.SetText(L"changed");
+            action->trigger();
+        }
+        EXPECT_EQ(heard, c.expected);
+        delete window.data();
+    }
+}
+
+// A handler that throws is logged as any handler's throw, also when it goes
+// out as a hold ends (which may not pass it on), and what waits behind it
+// still goes out.
+TEST(ContextMenuChosenWhileHeld, AHandlerThatThrowsIsLoggedAndTheRestGoesOut)
+{
+    QWidget window;
+    AUILib::Edit field;
+    ASSERT_TRUE(field.Create(&window));
+    ContextMenu menu;
+    ASSERT_TRUE(menu.Create(&window));
+    menu.AddItem(L"Fails", [] { throw std::runtime_error("entry failed"); });
+    menu.AddItem(L"Fails oddly", [](int) { throw 42; });
+    std::vector<std::string> heard;
+    field.OnTextChanged.Subscribe([&](const std::wstring &) { heard.push_back("field"); });
+    AUILibLogger::GetInstance().Clear();
+    {
+        AUILib::EventGate::Hold hold;
+        for (QAction *action : window.findChild<ContextMenuQt *>()->actions())
+            action->trigger();
+        field.SetText(L"after them");
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"field"});
+    EXPECT_EQ(AUILibLogger::GetInstance().GetLogCount(), 2u);
+    std::wostringstream log;
+    AUILibLogger::GetInstance().WriteLog(log);
+    EXPECT_NE(log.str().find(L"entry failed"), std::wstring::npos) << log.str();
+    AUILibLogger::GetInstance().Clear();
+}
+
+// A menu shown from a list box's sort function runs in the middle of Qt's
+// sort, which holds the events: Show returns before the chosen entry's
+// handler ran, and the handler runs once the sort is over, asked again then.
+TEST(ContextMenuChosenWhileHeld, AMenuShownFromASortFunctionRunsItsEntryOnceTheSortIsOver)
+{
+    for (const bool releasedInTheSort : {false, true}) {
+        SCOPED_TRACE(releasedInTheSort ? "the menu released in the sort" : "the menu kept");
+        QWidget window;
+        AUILib::ListBox list;
+        ASSERT_TRUE(list.Create(&window));
+        for (const wchar_t *text : {L"c", L"a", L"b"})
+            list.AddItem(text);
+        auto menu = std::make_unique<ContextMenu>();
+        ASSERT_TRUE(menu->Create(&window));
+        std::vector<std::wstring> heard;
+        menu->AddItem(L"Entry", [&] {
+            std::wstring rows;
+            for (int row = 0; row < list.Count(); ++row)
+                rows += list.GetItem(row, 0);
+            heard.push_back(rows);
+        });
+        PopupDriver driver([](QMenu *shown) { PopupDriver::choose(shown, "Entry"); });
+        int shown = 0;
+        int heardWhenShowReturned = -1;
+        list.SetColumnSortFunc(0, [&](std::wstring left, AUILib::any, std::wstring right, AUILib::any) {
+            if (shown++ == 0) {
+                menu->Show(true);
+                heardWhenShowReturned = static_cast<int>(heard.size());
+                if (releasedInTheSort)
+                    menu.reset();
+            }
+            return left < right;
+        });
+        EXPECT_TRUE(list.SortColumn(0));
+        EXPECT_EQ(driver.shown, 1);
+        EXPECT_EQ(heardWhenShowReturned, 0) << "the sort was still under way";
+        EXPECT_EQ(heard, releasedInTheSort ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"abc"});
+    }
 }
