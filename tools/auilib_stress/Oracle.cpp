@@ -147,6 +147,15 @@ void Oracle::orderBroken(OrderChecks::Check check, const std::string &what)
         fail(broken, what);
 }
 
+void Oracle::menuEntryRuns(unsigned serial, int control, bool menuThere, const std::string &entry)
+{
+    World *world = World::current();
+    if (menuThere || !world || world->serial() != serial || world->tearingDown() || !on(AfterRelease))
+        return;
+    const World::Control &owner = world->controls()[static_cast<std::size_t>(control)];
+    fail(AfterRelease, owner.name + ": " + entry + " ran its handler after its menu was released");
+}
+
 void Oracle::delivered(unsigned serial, int control, const Delivery &delivery, int level)
 {
     World *world = World::current();
