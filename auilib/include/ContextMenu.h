@@ -37,11 +37,12 @@ public:
     // (the earlier widget stays with its parent).
     virtual bool Create(QWidget *parent);
     // True pops the menu up at the mouse pointer and returns when it closes,
-    // after the chosen entry's handler ran; false closes it. The handler goes
-    // out as the controls' events do (EventGate.h): shown while Qt's change
-    // is under way (from a sort function, say), Show returns before it ran,
-    // and it runs once the change is over, only if the menu and the window
-    // holding it are still there then.
+    // after the chosen entry's handler ran (once the menu had closed, so a
+    // handler may pop it up again or release its window); false closes it.
+    // The handler goes out as the controls' events do (EventGate.h): shown
+    // while Qt's change is under way (from a sort function, say), Show
+    // returns before it ran, and it runs once the change is over, only if
+    // the menu and the window holding it are still there then.
     virtual void Show(bool show);
     // Pops the menu up at a global screen point and returns when it closes,
     // as Show(true) does.

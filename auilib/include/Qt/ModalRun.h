@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 class QAction;
 class QDialog;
 class QMenu;
+class QObject;
 class QPoint;
 
 namespace AUILib {
@@ -26,6 +29,13 @@ public:
     // in one of its submenus once it is hidden; null when none was, or when
     // the menu is gone.
     static QAction *Popup(QMenu *menu, const QPoint &at);
+    // Runs `work` once the innermost popup run of `menu`, or of a menu
+    // holding it (`menu` a submenu), is over, before that Popup returns; at
+    // once when no such run is under way. A chosen entry's handler is
+    // caller code: run from Qt's handling of the press or key that chose the
+    // entry, it could start a loop of its own inside it, where the menu may
+    // go, and Qt then goes on with the press in the freed menu.
+    static void AfterMenuRun(const QObject *menu, std::function<void()> work);
 };
 
 } // namespace AUILib

@@ -69,17 +69,22 @@ void ContextMenu::impl::deliverChosen(const std::weak_ptr<char> &alive, const QP
     // before it, and once a change Qt has under way is whole. What ran
     // meanwhile may have released the menu or the window holding it, so it
     // is asked again then, as a waiting event is; and a throw is logged as
-    // any handler's, also when it runs as a hold ends.
-    EventGate::Deliver([alive, menu, handler] {
-        if (alive.expired() || !menu || BaseImplQt::BeingDestroyed(menu))
-            return;
-        try {
-            handler();
-        } catch (const std::exception &error) {
-            detail::ReportHandlerFailure(&error);
-        } catch (...) {
-            detail::ReportHandlerFailure(nullptr);
-        }
+    // any handler's, also when it runs as a hold ends. Chosen in a popup, it
+    // goes once the popup's run is over: from inside Qt's handling of the
+    // choice, a handler that starts a loop (pops the menu up again, runs a
+    // dialog) would let the menu go under Qt's feet.
+    ModalRun::AfterMenuRun(menu.data(), [alive, menu, handler] {
+        EventGate::Deliver([alive, menu, handler] {
+            if (alive.expired() || !menu || BaseImplQt::BeingDestroyed(menu))
+                return;
+            try {
+                handler();
+            } catch (const std::exception &error) {
+                detail::ReportHandlerFailure(&error);
+            } catch (...) {
+                detail::ReportHandlerFailure(nullptr);
+            }
+        });
     });
 }
 

@@ -10,40 +10,80 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace AUILib {
 
 namespace {
 
-// The menus whose popup runs are under way, the innermost last.
-std::vector<QPointer<QMenu>> &runningMenus()
+// A menu's popup run under way, and what waits for its end.
+struct MenuRun
 {
-    static std::vector<QPointer<QMenu>> menus;
-    return menus;
+    QPointer<QMenu> menu;
+    std::vector<std::function<void()>> after;
+};
+
+// The menus whose popup runs are under way, the innermost last.
+std::vector<MenuRun *> &runningMenus()
+{
+    static std::vector<MenuRun *> runs;
+    return runs;
+}
+
+bool holds(const QObject *outer, const QObject *inner)
+{
+    for (const QObject *owner = inner; owner; owner = owner->parent()) {
+        if (owner == outer)
+            return true;
+    }
+    return false;
 }
 
 // Whether `window` holds a menu whose popup run is under way: the press that
 // chose one of its entries may still be running the dialog.
 bool holdsRunningMenu(const QObject *window)
 {
-    for (const QPointer<QMenu> &menu : runningMenus()) {
-        for (const QObject *owner = menu.data(); owner; owner = owner->parent()) {
-            if (owner == window)
-                return true;
-        }
+    for (const MenuRun *run : runningMenus()) {
+        if (holds(window, run->menu.data()))
+            return true;
     }
     return false;
 }
 
-// A menu's place among the running menus, for as long as its run lasts.
+// A menu's place among the running menus, for as long as its run lasts. What
+// waits for the run's end runs once it has left that place: a handler that
+// pops the menu up again starts a run of its own.
 class MenuRunning
 {
 public:
-    explicit MenuRunning(QMenu *menu) { runningMenus().emplace_back(menu); }
-    ~MenuRunning() { runningMenus().pop_back(); }
+    explicit MenuRunning(QMenu *menu)
+    {
+        m_run.menu = menu;
+        runningMenus().push_back(&m_run);
+    }
+    ~MenuRunning()
+    {
+        if (!m_left)
+            runningMenus().pop_back();
+    }
     MenuRunning(const MenuRunning &) = delete;
     MenuRunning &operator=(const MenuRunning &) = delete;
+
+    // Leaves the running menus and runs what waited, in the order it came.
+    void End()
+    {
+        runningMenus().pop_back();
+        m_left = true;
+        const std::vector<std::function<void()>> after = std::move(m_run.after);
+        for (const std::function<void()> &work : after)
+            work();
+    }
+
+private:
+    MenuRun m_run;
+    bool m_left = false;
 };
 
 // Ends the run at the window's own hiding, its end, or once it is no longer a
@@ -132,7 +172,7 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
     if (BaseImplQt::DestructionNoticeUnderway())
         return nullptr;
     QPointer<QMenu> guard = menu;
-    const MenuRunning running(menu);
+    MenuRunning running(menu);
     QPointer<QAction> chosen;
     // Emitted for an entry of a submenu too, before the menu hides.
     const QMetaObject::Connection choice =
@@ -150,7 +190,22 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
             loop.exec();
     }
     QObject::disconnect(choice);
+    // Qt's handling of the press that chose an entry is over by now, and
+    // the entry's handler runs.
+    running.End();
     return guard ? chosen.data() : nullptr;
+}
+
+void ModalRun::AfterMenuRun(const QObject *menu, std::function<void()> work)
+{
+    std::vector<MenuRun *> &runs = runningMenus();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if ((*run)->menu && holds((*run)->menu.data(), menu)) {
+            (*run)->after.push_back(std::move(work));
+            return;
+        }
+    }
+    work();
 }
 
 } // namespace AUILib

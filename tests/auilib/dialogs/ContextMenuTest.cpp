@@ -605,3 +605,52 @@ TEST(ContextMenuChosenWhileHeld, AMenuShownFromASortFunctionRunsItsEntryOnceTheS
         EXPECT_EQ(heard, releasedInTheSort ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"abc"});
     }
 }
+
+// A chosen entry's handler runs once Qt's handling of the key that chose it
+// is over (the menu has told its own choice by then): from inside it, a
+// handler that deletes the window holding the menu, or that starts a loop in
+// which the window goes, left Qt going on with the key in the freed menu.
+TEST(ContextMenuChosenInItsPopup, TheHandlerRunsOnceQtsHandlingOfTheChoiceIsOver)
+{
+    enum class Handler { Returns, DeletesTheWindow, PopsUpAgainAndTheWindowGoes };
+    const struct
+    {
+        const char *name;
+        Handler handler;
+        int popups;
+    } cases[] = {
+        {"the handler returns", Handler::Returns, 1},
+        {"the handler deletes the window holding the menu", Handler::DeletesTheWindow, 1},
+        {"the handler pops the menu up again, and the window goes while it is up",
+         Handler::PopsUpAgainAndTheWindowGoes, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        auto menu = std::make_shared<ContextMenu>();
+        ASSERT_TRUE(menu->Create(window));
+        int told = 0;
+        QObject::connect(window->findChild<ContextMenuQt *>(), &QMenu::triggered, [&] { ++told; });
+        std::vector<int> toldWhenRun;
+        menu->AddItem(L"Entry", [&] {
+            toldWhenRun.push_back(told);
+            if (c.handler == Handler::DeletesTheWindow)
+                delete window.data();
+            else if (c.handler == Handler::PopsUpAgainAndTheWindowGoes)
+                menu->Show(true);
+        });
+        int shown = 0;
+        PopupDriver driver([&](QMenu *m) {
+            if (shown++ == 0)
+                PopupDriver::choose(m, "Entry");
+            else
+                delete window.data();
+        });
+
+        menu->Show(true);
+        EXPECT_EQ(driver.shown, c.popups);
+        EXPECT_EQ(toldWhenRun, std::vector<int>{1}) << "run once, after the menu told its choice";
+        EXPECT_EQ(window.isNull(), c.handler != Handler::Returns);
+        delete window.data();
+    }
+}
