@@ -16,7 +16,9 @@ namespace AUILib {
 // still showing it. Qt's own runs end their loop only on a hiding that comes
 // once the loop runs, and one hidden before would wait for ever on a window
 // nobody can see. No run starts while a destruction notice is told (see
-// BaseImplQt::NoticeDestruction).
+// BaseImplQt::NoticeDestruction). What is deleted later while runs are under
+// way goes once the outermost is over (a run whose window it holds ends):
+// Qt may still be handling, under the run, an event of what it holds.
 class ModalRun
 {
 public:

@@ -4,6 +4,7 @@
 #include "EventGate.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,18 +20,19 @@ namespace AUILib {
 
 namespace {
 
-// A menu's popup run under way, and what waits for its end.
-struct MenuRun
+// A modal run under way: its window and, for a menu's, what waits for its end.
+struct Run
 {
-    QPointer<QMenu> menu;
+    QPointer<QWidget> window;
+    bool menu = false;
     std::vector<std::function<void()>> after;
 };
 
-// The menus whose popup runs are under way, the innermost last.
-std::vector<MenuRun *> &runningMenus()
+// The runs under way, the innermost last.
+std::vector<Run *> &runs()
 {
-    static std::vector<MenuRun *> runs;
-    return runs;
+    static std::vector<Run *> underWay;
+    return underWay;
 }
 
 bool holds(const QObject *outer, const QObject *inner)
@@ -45,44 +48,91 @@ bool holds(const QObject *outer, const QObject *inner)
 // chose one of its entries may still be running the dialog.
 bool holdsRunningMenu(const QObject *window)
 {
-    for (const MenuRun *run : runningMenus()) {
-        if (holds(window, run->menu.data()))
+    for (const Run *run : runs()) {
+        if (run->menu && holds(window, run->window.data()))
             return true;
     }
     return false;
 }
 
-// A menu's place among the running menus, for as long as its run lasts. What
-// waits for the run's end runs once it has left that place: a handler that
-// pops the menu up again starts a run of its own.
-class MenuRunning
+// Holds back the deferred deletions that come while runs are under way, and
+// asks for them again once the outermost is over. A run is started by caller
+// code, often a handler of an event Qt is still handling (a key typed into a
+// field), and Qt deletes later what was asked for inside a loop in that
+// loop: a window a handler of the run deleted later went under Qt's feet,
+// which went on with the key in the freed field once the run returned. A
+// run whose window such a window holds ends, since that window cannot go
+// while it lasts.
+class HeldDeletions : public QObject
 {
 public:
-    explicit MenuRunning(QMenu *menu)
+    HeldDeletions() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldDeletions() override
     {
-        m_run.menu = menu;
-        runningMenus().push_back(&m_run);
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+        for (const QPointer<QObject> &object : m_held) {
+            if (object)
+                object->deleteLater();
+        }
     }
-    ~MenuRunning()
+    HeldDeletions(const HeldDeletions &) = delete;
+    HeldDeletions &operator=(const HeldDeletions &) = delete;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::DeferredDelete || watched == this)
+            return false;
+        m_held.emplace_back(watched);
+        for (const Run *run : runs()) {
+            if (run->window && holds(watched, run->window.data()))
+                run->window->hide();
+        }
+        return true;
+    }
+
+private:
+    std::vector<QPointer<QObject>> m_held;
+};
+
+// A run's place among the runs under way, for as long as it lasts; the
+// outermost holds the deferred deletions. What waits for a menu's run runs
+// once it has left that place: a handler that pops the menu up again starts
+// a run of its own.
+class Running
+{
+public:
+    Running(QWidget *window, bool menu)
+    {
+        if (runs().empty())
+            m_held = std::make_unique<HeldDeletions>();
+        m_run.window = window;
+        m_run.menu = menu;
+        runs().push_back(&m_run);
+    }
+    ~Running()
     {
         if (!m_left)
-            runningMenus().pop_back();
+            End();
     }
-    MenuRunning(const MenuRunning &) = delete;
-    MenuRunning &operator=(const MenuRunning &) = delete;
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
 
-    // Leaves the running menus and runs what waited, in the order it came.
+    // Leaves the runs under way (the outermost asks again for the deletions
+    // held back) and runs what waited, in the order it came.
     void End()
     {
-        runningMenus().pop_back();
+        runs().pop_back();
         m_left = true;
+        m_held.reset();
         const std::vector<std::function<void()>> after = std::move(m_run.after);
         for (const std::function<void()> &work : after)
             work();
     }
 
 private:
-    MenuRun m_run;
+    Run m_run;
+    std::unique_ptr<HeldDeletions> m_held;
     bool m_left = false;
 };
 
@@ -137,6 +187,7 @@ int ModalRun::Exec(QDialog *window)
     window->setAttribute(Qt::WA_ShowModal, true);
     window->setResult(0);
 
+    Running running(window, false);
     QEventLoop loop;
     {
         EndOfRun end(window, &loop);
@@ -151,6 +202,7 @@ int ModalRun::Exec(QDialog *window)
         if (guard && guard->isVisible() && !end.Ended())
             loop.exec(QEventLoop::DialogExec);
     }
+    running.End();
     if (!guard)
         return QDialog::Rejected;
     const int result = guard->result();
@@ -172,7 +224,7 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
     if (BaseImplQt::DestructionNoticeUnderway())
         return nullptr;
     QPointer<QMenu> guard = menu;
-    MenuRunning running(menu);
+    Running running(menu, true);
     QPointer<QAction> chosen;
     // Emitted for an entry of a submenu too, before the menu hides.
     const QMetaObject::Connection choice =
@@ -198,9 +250,8 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
 
 void ModalRun::AfterMenuRun(const QObject *menu, std::function<void()> work)
 {
-    std::vector<MenuRun *> &runs = runningMenus();
-    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-        if ((*run)->menu && holds((*run)->menu.data(), menu)) {
+    for (auto run = runs().rbegin(); run != runs().rend(); ++run) {
+        if ((*run)->menu && (*run)->window && holds((*run)->window.data(), menu)) {
             (*run)->after.push_back(std::move(work));
             return;
         }

@@ -654,3 +654,42 @@ TEST(ContextMenuChosenInItsPopup, TheHandlerRunsOnceQtsHandlingOfTheChoiceIsOver
         delete window.data();
     }
 }
+
+// A menu shown by a handler of a key Qt is still handling (typed into a
+// field): a window deleted later from inside the menu's run goes once the
+// run is over, and the key's handling with it, not inside the run, where Qt
+// went on with the key in the freed field. A menu the window holds closes.
+TEST(ContextMenuShownByAHandler, AWindowDeletedLaterInsideItsRunGoesOnceTheRunIsOver)
+{
+    for (const bool menuInTheWindow : {true, false}) {
+        SCOPED_TRACE(menuInTheWindow ? "the menu in the window" : "the menu in another window");
+        QPointer<QWidget> window = new QWidget;
+        QWidget other;
+        AUILib::Edit field;
+        ASSERT_TRUE(field.Create(window));
+        ContextMenu menu;
+        ASSERT_TRUE(menu.Create(menuInTheWindow ? window.data() : &other));
+        menu.AddItem(L"Entry", [] {});
+        int changes = 0;
+        field.OnTextChanged.Subscribe([&](const std::wstring &) {
+            if (changes++ == 0)
+                menu.Show(true);
+        });
+        bool goneInTheRun = false;
+        PopupDriver driver([&](QMenu *shown) {
+            if (driver.shown == 1) {
+                window->deleteLater();
+            } else {
+                goneInTheRun = window.isNull();
+                shown->close();
+            }
+        });
+
+        QTest::keyClick(field.GetPlatformHandle(), Qt::Key_A);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(driver.shown, menuInTheWindow ? 1 : 2);
+        EXPECT_FALSE(goneInTheRun);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kHangGuardMs));
+        delete window.data();
+    }
+}
