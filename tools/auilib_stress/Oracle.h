@@ -140,6 +140,7 @@ public:
 private:
     Oracle() = default;
     bool on(Check check) const { return !m_skipped[check]; }
+    static bool insideADelivery();
     [[noreturn]] void fail(Check check, const std::string &what);
     void checkNamed(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery);
     void checkColumn(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery);
