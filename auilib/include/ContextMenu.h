@@ -45,7 +45,9 @@ public:
     // the menu and the window holding it are still there then.
     virtual void Show(bool show);
     // Pops the menu up at a global screen point and returns when it closes,
-    // as Show(true) does.
+    // as Show(true) does. Either returns at once, showing nothing, while the
+    // menu is already popped up (asked by a handler of what its popping up
+    // or its closing raised).
     virtual void Show(int x, int y);
 
     // -1 when the handler is empty or an entry of this level has the same text.

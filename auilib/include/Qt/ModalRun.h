@@ -29,7 +29,8 @@ public:
     static int Exec(QDialog *window);
     // Pops `menu` up at `at` (global) and returns the entry chosen in it or
     // in one of its submenus once it is hidden; null when none was, or when
-    // the menu is gone.
+    // the menu is gone. A menu whose run is under way is not popped up again
+    // inside it: null at once.
     static QAction *Popup(QMenu *menu, const QPoint &at);
     // Runs `work` once the innermost popup run of `menu`, or of a menu
     // holding it (`menu` a submenu), is over, before that Popup returns; at

@@ -223,6 +223,15 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
 {
     if (BaseImplQt::DestructionNoticeUnderway())
         return nullptr;
+    // Popped up again by a handler of what its own run raised (Qt showing it,
+    // or hiding it: the focus going back where it was), the menu would be
+    // shown in the middle of Qt's showing or hiding of the same widget, which
+    // left Qt naming as its open popup a menu nobody could see or close, and
+    // the run waited for ever.
+    for (const Run *run : runs()) {
+        if (run->menu && run->window == menu)
+            return nullptr;
+    }
     QPointer<QMenu> guard = menu;
     Running running(menu, true);
     QPointer<QAction> chosen;

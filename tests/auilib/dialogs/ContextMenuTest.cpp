@@ -693,3 +693,53 @@ TEST(ContextMenuShownByAHandler, AWindowDeletedLaterInsideItsRunGoesOnceTheRunIs
         delete window.data();
     }
 }
+
+// A menu shown again by a handler of what its closing raised (the focus back
+// in the list, which selects a row on it) is not popped up again inside Qt's
+// closing of it: Show returns at once. Popped up there, Qt went on naming as
+// its open popup a menu nobody could see or close, and the run never ended.
+TEST(ContextMenuShownByAHandler, AMenuShownAgainWhileQtClosesItReturnsAtOnce)
+{
+    QWidget window;
+    window.resize(200, 200);
+    AUILib::ListBox list;
+    ASSERT_TRUE(list.Create(&window));
+    for (const wchar_t *text : {L"a", L"b"})
+        list.AddItem(text);
+    list.SelectItemOnSetFocus(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    list.GetPlatformHandle()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetPlatformHandle()->hasFocus(); }, kHangGuardMs));
+    list.ClearSel();
+    ContextMenu menu;
+    ASSERT_TRUE(menu.Create(list.GetPlatformHandle()));
+    menu.AddItem(L"Entry", [] {});
+    int again = 0;
+    bool returned = false;
+    list.OnSelectionChanged.Subscribe([&] {
+        if (again++ == 0) {
+            menu.Show(true);
+            returned = true;
+        }
+    });
+    PopupDriver driver([](QMenu *shown) { shown->close(); });
+    // Should the run wait after all, closing cannot end it: the menu's
+    // widget goes, which ends every run of it, instead of the test waiting
+    // for ever.
+    bool rescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        rescued = true;
+        delete list.GetPlatformHandle()->findChild<ContextMenuQt *>();
+    });
+    rescue.start(kHangGuardMs);
+
+    menu.Show(true);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_EQ(again, 1) << "the focus came back and selected a row";
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
