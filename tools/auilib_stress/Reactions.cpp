@@ -262,7 +262,9 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
                       BaseGUIObject *editor, const Delivery *delivery)
 {
     World *world = World::current();
-    if (!world || world->serial() != serial || world->tearingDown())
+    // A menu made for a control the world no longer counted live names none (-1).
+    if (!world || world->serial() != serial || world->tearingDown() || control < 0 ||
+        static_cast<std::size_t>(control) >= world->controls().size())
         return;
     World::Control &entry = world->controls()[static_cast<std::size_t>(control)];
     Trace &trace = Trace::instance();
@@ -308,7 +310,9 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
 void Reactions::sortFunctionCalled(unsigned serial, int control)
 {
     World *world = World::current();
-    if (!world || world->serial() != serial || world->tearingDown())
+    // A menu made for a control the world no longer counted live names none (-1).
+    if (!world || world->serial() != serial || world->tearingDown() || control < 0 ||
+        static_cast<std::size_t>(control) >= world->controls().size())
         return;
     World::Control &entry = world->controls()[static_cast<std::size_t>(control)];
     if (!world->live(entry) || g_depth >= kMaxDepth || g_actions >= kMaxActionsPerStep)
