@@ -37,9 +37,17 @@ public:
     // (the earlier widget stays with its parent).
     virtual bool Create(QWidget *parent);
     // True pops the menu up at the mouse pointer and returns when it closes,
-    // after the chosen entry's handler ran; false closes it.
+    // after the chosen entry's handler ran (once the menu had closed, so a
+    // handler may pop it up again or release its window); false closes it.
+    // The handler goes out as the controls' events do (EventGate.h): shown
+    // while Qt's change is under way (from a sort function, say), Show
+    // returns before it ran, and it runs once the change is over, only if
+    // the menu and the window holding it are still there then.
     virtual void Show(bool show);
-    // Pops the menu up at a global screen point and returns when it closes.
+    // Pops the menu up at a global screen point and returns when it closes,
+    // as Show(true) does. Either returns at once, showing nothing, while the
+    // menu is already popped up (asked by a handler of what its popping up
+    // or its closing raised).
     virtual void Show(int x, int y);
 
     // -1 when the handler is empty or an entry of this level has the same text.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,4 +98,7 @@ class ContextMenu;
 std::shared_ptr<AUILib::ContextMenu> makeMenu(Draw &draw, AUILib::BaseGUIObject &owner);
 // Runs a random operation of the menu (adding, removing, checking entries, and
 // popping it up, which the run's popup closer ends).
-void operateMenu(Draw &draw, AUILib::ContextMenu &menu, AUILib::BaseGUIObject &owner);
+void operateMenu(Draw &draw, const std::shared_ptr<AUILib::ContextMenu> &menu, AUILib::BaseGUIObject &owner);
+// Pops up the control's own context menu, made first when it has none (a
+// handler's "menu" action, and a step's).
+void popUpMenu(Draw &draw, AUILib::BaseGUIObject &owner);

@@ -273,8 +273,9 @@ void addPopups(OperationTable &t)
         std::shared_ptr<ContextMenu> menu = c.GetContextMenu();
         if (!menu)
             return;
-        operateMenu(d, *menu, c);
+        operateMenu(d, menu, c);
     });
+    t.addCommon("PopUpContextMenu", Role::Change, [](BaseGUIObject &c, Draw &d) { popUpMenu(d, c); });
 }
 
 } // namespace

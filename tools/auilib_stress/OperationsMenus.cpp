@@ -4,12 +4,15 @@
 #include "ContextMenu.h"
 #include "Draw.h"
 #include "OperationTable.h"
+#include "Oracle.h"
 #include "Reactions.h"
 #include "World.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 using namespace AUILib;
 
@@ -139,6 +142,7 @@ std::shared_ptr<ContextMenu> makeMenu(Draw &d, BaseGUIObject &owner)
     menu->Create(parent);
     const unsigned serial = d.world().serial();
     const int control = indexOf(d, owner);
+    const std::weak_ptr<ContextMenu> weak = menu;
     const int entries = d.random().below(5);
     for (int i = 0; i < entries; ++i) {
         if (d.random().percent(20)) {
@@ -147,19 +151,42 @@ std::shared_ptr<ContextMenu> makeMenu(Draw &d, BaseGUIObject &owner)
         }
         menu->AddItem(
             L"Entry " + std::to_wstring(i),
-            [serial, control](int id) { Reactions::react(serial, control, "menu entry " + std::to_string(id), Hint()); },
+            [serial, control, weak](int id) {
+                const std::string entry = "menu entry " + std::to_string(id);
+                Oracle::instance().menuEntryRuns(serial, control, !weak.expired(), entry);
+                Reactions::react(serial, control, entry, Hint());
+            },
             d.random().below(16));
     }
     return menu;
 }
 
-void operateMenu(Draw &d, ContextMenu &menu, BaseGUIObject &owner)
+void operateMenu(Draw &d, const std::shared_ptr<ContextMenu> &menu, BaseGUIObject &owner)
 {
     const unsigned serial = d.world().serial();
     const int control = indexOf(d, owner);
-    const std::function<void()> handler = [serial, control] {
+    // A submenu's entry goes with its menu: once the menu is released, so is it.
+    const std::function<void()> handler = [serial, control, weak = std::weak_ptr<ContextMenu>(menu)] {
+        Oracle::instance().menuEntryRuns(serial, control, !weak.expired(), "menu entry");
         Reactions::react(serial, control, "menu entry", Hint());
     };
     const int count = static_cast<int>(sizeof(kMenuOperations) / sizeof(kMenuOperations[0]));
-    kMenuOperations[d.random().below(count)](d, menu, handler);
+    kMenuOperations[d.random().below(count)](d, *menu, handler);
+}
+
+void popUpMenu(Draw &d, BaseGUIObject &owner)
+{
+    std::shared_ptr<ContextMenu> menu = owner.GetContextMenu();
+    if (!menu) {
+        menu = makeMenu(d, owner);
+        owner.InsertContextMenu(menu);
+    }
+    const bool atPointer = d.flag();
+    const int x = d.number();
+    const int y = d.number();
+    d.call();
+    if (atPointer)
+        menu->Show(true);
+    else
+        menu->Show(x, y);
 }

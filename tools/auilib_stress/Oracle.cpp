@@ -147,6 +147,15 @@ void Oracle::orderBroken(OrderChecks::Check check, const std::string &what)
         fail(broken, what);
 }
 
+void Oracle::menuEntryRuns(unsigned serial, int control, bool menuThere, const std::string &entry)
+{
+    World *world = World::current();
+    if (menuThere || !world || world->serial() != serial || world->tearingDown() || !on(AfterRelease))
+        return;
+    const World::Control &owner = world->controls()[static_cast<std::size_t>(control)];
+    fail(AfterRelease, owner.name + ": " + entry + " ran its handler after its menu was released");
+}
+
 void Oracle::delivered(unsigned serial, int control, const Delivery &delivery, int level)
 {
     World *world = World::current();
@@ -452,13 +461,23 @@ void Oracle::stepStarts(World &world)
     checkWaitingStep(world);
 }
 
+// A step run inside the loop of a menu or a modal window that a handler
+// started (the handler's "menu" action) runs in the middle of that handler's
+// delivery: the later subscribers have not heard it yet, and the operation
+// that raised it has not finished. Nothing of the step can be judged until
+// that is over.
+bool Oracle::insideADelivery()
+{
+    return Reactions::level() > 0 || EventGate::Delivering();
+}
+
 void Oracle::stepEnds(World &world)
 {
     firingsOver();
     // Events still held are delivered from the event loop, where their
     // handlers may act yet, and a change whose release can no longer come
     // is closed from there too: the step is judged when they are out.
-    if (EventGate::Waiting() > 0 || m_order.anyOpen()) {
+    if (EventGate::Waiting() > 0 || m_order.anyOpen() || insideADelivery()) {
         m_stepCheckWaits = true;
         m_waitedStep = Progress::instance().step();
         return;
@@ -479,7 +498,7 @@ void Oracle::sequenceEnds(World &world)
 
 void Oracle::checkWaitingStep(World &world)
 {
-    if (!m_callCheckWaits && !m_stepCheckWaits)
+    if ((!m_callCheckWaits && !m_stepCheckWaits) || insideADelivery())
         return;
     // A control closes a change whose release can no longer come from a call
     // it posted, and a bound subscriber hears its close from there; the timer

@@ -56,7 +56,8 @@ class VirtTreeItem;
 //                 not at all once the row is gone (a subscriber before it
 //                 may have moved or removed it)
 //   after-release no event but OnDestroyed reaches a handler of a control
-//                 that was released
+//                 that was released, and no context menu's entry runs its
+//                 handler once its menu was released
 //   handler-set   what the last handler of a call left is still there when
 //                 the call returns (HandlerEffects)
 //   promise       a call whose answer or next read depends on its own
@@ -85,6 +86,10 @@ public:
     // A handler is about to act, and has acted (on its own control, told
     // about `event`).
     void handlerActs();
+    // A context menu's chosen entry runs its handler; `menuThere` whether
+    // the menu it belongs to still is (one that waited in the gate is asked
+    // again when it goes out).
+    void menuEntryRuns(unsigned serial, int control, bool menuThere, const std::string &entry);
     void handlerDone(World &world, const World::Control &entry, const std::string &event);
 
     // An operation of a control, run by a step or a handler. What
@@ -135,6 +140,7 @@ public:
 private:
     Oracle() = default;
     bool on(Check check) const { return !m_skipped[check]; }
+    static bool insideADelivery();
     [[noreturn]] void fail(Check check, const std::string &what);
     void checkNamed(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery);
     void checkColumn(const World::Control &entry, AUILib::BaseGUIObject &control, const Delivery &delivery);

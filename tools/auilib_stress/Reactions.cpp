@@ -37,24 +37,25 @@ enum Action {
     ReleaseWindow,
     Add,
     OtherControl,
-    SelectThenRemove
+    SelectThenRemove,
+    Menu
 };
 
 // Weights per thousand, by Action.
-using Weights = std::array<int, SelectThenRemove + 1>;
+using Weights = std::array<int, Menu + 1>;
 
 // Most handlers do nothing; those that act mostly work on their own control.
-constexpr Weights kUsual = {580, 40, 40, 40, 40, 90, 40, 25, 15, 40, 35, 15};
+constexpr Weights kUsual = {565, 40, 40, 40, 40, 90, 40, 25, 15, 40, 35, 15, 15};
 // The first of an event's several direct subscribers acts more often, and
 // more often in ways the later ones must then be told of by identity: on
 // another control (whose events a hold of its own delivers), or moving the
 // selection and the rows under the report still on its way.
-constexpr Weights kFirstOfSeveral = {350, 30, 60, 80, 30, 100, 30, 20, 10, 40, 150, 100};
+constexpr Weights kFirstOfSeveral = {335, 30, 60, 80, 30, 100, 30, 20, 10, 40, 150, 100, 15};
 
 Action choose(StressRandom &random, const Weights &weights)
 {
     int roll = random.below(1000);
-    for (int action = Nothing; action <= SelectThenRemove; ++action) {
+    for (int action = Nothing; action <= Menu; ++action) {
         if (roll < weights[static_cast<std::size_t>(action)])
             return static_cast<Action>(action);
         roll -= weights[static_cast<std::size_t>(action)];
@@ -147,8 +148,8 @@ void releaseWindow(World &world, World::Control &entry, StressRandom &random)
 
 const char *const Reactions::kActionNames[] = {
     "clear", "remove", "select", "mode", "operation", "editor", "release-control", "release-window", "add",
-    "other-control", "select-remove"};
-const int Reactions::kActionCount = 11;
+    "other-control", "select-remove", "menu"};
+const int Reactions::kActionCount = 12;
 
 int Reactions::level()
 {
@@ -226,6 +227,11 @@ void act(World &world, World::Control &entry, Action action, StressRandom &rando
     case ReleaseWindow:
         releaseWindow(world, entry, random);
         break;
+    case Menu:
+        // Its chosen entry's handler acts as the others do: at once, or,
+        // chosen while a change holds (from a sort function), once it is whole.
+        runSome(world, *entry.control, entry.name, table.named(entry.kind, "PopUpContextMenu"), random, hint);
+        break;
     default:
         break;
     }
@@ -256,7 +262,9 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
                       BaseGUIObject *editor, const Delivery *delivery)
 {
     World *world = World::current();
-    if (!world || world->serial() != serial || world->tearingDown())
+    // A menu made for a control the world no longer counted live names none (-1).
+    if (!world || world->serial() != serial || world->tearingDown() || control < 0 ||
+        static_cast<std::size_t>(control) >= world->controls().size())
         return;
     World::Control &entry = world->controls()[static_cast<std::size_t>(control)];
     Trace &trace = Trace::instance();
@@ -302,7 +310,9 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
 void Reactions::sortFunctionCalled(unsigned serial, int control)
 {
     World *world = World::current();
-    if (!world || world->serial() != serial || world->tearingDown())
+    // A menu made for a control the world no longer counted live names none (-1).
+    if (!world || world->serial() != serial || world->tearingDown() || control < 0 ||
+        static_cast<std::size_t>(control) >= world->controls().size())
         return;
     World::Control &entry = world->controls()[static_cast<std::size_t>(control)];
     if (!world->live(entry) || g_depth >= kMaxDepth || g_actions >= kMaxActionsPerStep)

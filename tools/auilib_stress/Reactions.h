@@ -16,7 +16,8 @@ class BaseGUIObject;
 // nothing; otherwise what a handler may do: clear, remove the row or item it
 // was told about, add one, change the selection, switch a mode, start another
 // operation of the same control (or of the editor it was handed), release the
-// control, release the window that holds it. The sort functions the run gives
+// control, release the window that holds it, pop up the control's context
+// menu (whose entries' handlers act in turn). The sort functions the run gives
 // its controls may do the same (an editor aside) while the control sorts. The
 // choice comes from the numbers of the step and of the handler call (or of
 // the comparison) within it. A handler that starts an operation may be

@@ -184,6 +184,11 @@ void SequenceRunner::deleteWidget(World &world, StressRandom &random)
     if (withWidget.empty())
         return;
     World::Control *control = withWidget[static_cast<std::size_t>(random.below(static_cast<int>(withWidget.size())))];
+    if (World::insideModalRun()) {
+        Trace::instance().line("deleteLater the widget of " + control->name + " (inside a modal run)");
+        control->widget->deleteLater();
+        return;
+    }
     Trace::instance().line("delete the widget of " + control->name);
     delete control->widget.data();
 }

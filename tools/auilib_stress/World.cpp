@@ -340,11 +340,21 @@ bool World::releaseWindow(Window &window, Release how)
     case Release::Delete:
         if (!window.widget)
             return false;
+        if (insideModalRun()) {
+            Trace::instance().line("deleteLater " + window.name + " (inside a modal run)");
+            window.widget->deleteLater();
+            return true;
+        }
         Trace::instance().line("delete " + window.name);
         delete window.widget.data();
         return true;
     }
     return false;
+}
+
+bool World::insideModalRun()
+{
+    return QApplication::activePopupWidget() || QApplication::activeModalWidget();
 }
 
 void World::rememberItem(QStandardItem *item)

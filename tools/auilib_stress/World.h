@@ -105,7 +105,13 @@ public:
     void refreshWindows();
 
     bool releaseControl(Control &control);
+    // Delete is taken as DeleteLater while a modal run is under way.
     bool releaseWindow(Window &window, Release how);
+    // Whether a menu's or a modal window's run is under way: a step then runs
+    // inside its loop, and Qt may be handling, below it, an event of any
+    // widget (the handler that started the run was told of it), so a step
+    // deletes nothing at once there, as a handler never does.
+    static bool insideModalRun();
 
     // Items seen in the trees of this world, for operations given an item that
     // another tree holds or that is gone; virtual items that belong to no tree.

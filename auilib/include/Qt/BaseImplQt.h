@@ -285,18 +285,20 @@ public:
             , m_event(event)
         {
         }
-        // Whether the next firing may be Emit's.
+        // Whether the gate lets the next firing through at once
+        // (FireThroughGate).
         bool Fits()
         {
             if (Q_LIKELY(detail::EventChanges.load(std::memory_order_relaxed) == m_fitsAt))
                 return true;
             return refit();
         }
-        // Calls the handlers now; only right after Fits said yes. The answer
-        // is Fire's: whether the caller may go on (it may have released the
+        // A firing as Fire's, through the gate, which Fits asked: calls the
+        // handlers now, so only right after Fits said yes. The answer is
+        // Fire's: whether the caller may go on (it may have released the
         // control). Inline, with the walk (tell, Taken::Each): a firing of
         // thousands then costs about as much as the call to its handler.
-        Q_ALWAYS_INLINE bool Emit(Args... args) const
+        Q_ALWAYS_INLINE bool FireThroughGate(Args... args) const
         {
             typename EventSignal<void(Args...)>::Taken::Cursor cursor;
             auto values = std::forward_as_tuple(args...);
@@ -345,7 +347,7 @@ public:
         // firings (its row is a persistent index, made and dropped in Qt).
         const EventGate::About m_about;
         // The count of changes at which the subscribers were last asked for,
-        // and at which Emit may fire (kNever: not at all).
+        // and at which FireThroughGate may fire (kNever: not at all).
         std::uint64_t m_askedAt = kNever;
         std::uint64_t m_fitsAt = kNever;
     };

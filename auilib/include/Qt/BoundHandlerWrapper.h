@@ -21,7 +21,9 @@ public:
     ~BoundHandlerWrapper() override;
 
     // Runs the handler once; later calls, and a receiver destroyed since the
-    // post, do nothing. A throwing handler is logged, not passed on.
+    // post, do nothing. While EventGate holds or events wait, the handler
+    // waits behind them and is asked again when it goes out. A throwing
+    // handler is logged, not passed on.
     void Run();
 
 private:

@@ -65,6 +65,11 @@ private:
     static int actionId(const QAction *action);
     static impl *implOf(const std::shared_ptr<ContextMenu> &menu) { return menu ? menu->m_impl.get() : nullptr; }
     QAction *actionAt(int index) const;
+    // Hands a chosen entry's handler to the gate; it runs only while the
+    // menu (`alive`) and its widget are there, and no window holding them
+    // is being destroyed.
+    static void deliverChosen(const std::weak_ptr<char> &alive, const QPointer<ContextMenuQt> &menu,
+                              const std::function<void()> &handler);
     void detach(const std::shared_ptr<ContextMenu> &submenu);
     // The first answer a submenu gives (true or non-null), in record order.
     template <class Ask>

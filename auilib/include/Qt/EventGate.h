@@ -41,11 +41,13 @@ namespace AUILib {
 // How. What goes through the gate: every event a control raises
 // (BaseImplQt::Fire and its kin), a control's put-off calls
 // (BaseImplQt::WhenWhole), the event bridge's procedures while something
-// holds, and the handler of a context menu's chosen entry. What waits goes
-// out oldest first, each asked again at delivery whether its control can
-// deliver and whether what it names is there, read as it is then; an item is
-// told apart by identity (the tree's pointer, the list's persistent row),
-// never by its row number. An event on its way to several direct subscribers
+// holds, a bound subscriber's call as it runs (BoundHandlerWrapper), and the
+// handler of a context menu's chosen entry. What waits goes out oldest
+// first, each asked again at delivery whether its control can deliver and
+// whether what it names is there, read as it is then (a menu entry: whether
+// its menu and the window holding it are there and not being destroyed); an
+// item is told apart by identity (the tree's pointer, the list's persistent
+// row), never by its row number. An event on its way to several direct subscribers
 // reaches all of them before anything that waited since before it, and is
 // asked again before each of them but the first (the first too once the rest
 // of another event went out ahead of it): a handler before it may have moved
@@ -57,7 +59,10 @@ namespace AUILib {
 // one replaced (Delivery), and an event of a change, or a report of the same
 // state by another event, first lets the event in hand reach them (Finish).
 // A bound subscriber is posted to as the event goes out, hears each event in
-// that order, and is asked again when its handler runs. Events raised while
+// that order, and is asked again when its handler runs. Whatever event loop
+// takes the posted call runs it, Qt's own inside a change too (the drag a
+// list holds the gate around): there it waits with the rest, and goes out
+// once the change is whole. Events raised while
 // a window that holds the control is being destroyed are not held but
 // dropped (BaseImplQt::CanDeliver).
 //
@@ -95,10 +100,23 @@ namespace AUILib {
 // 5. EventSignal::Emit, a caller firing an event itself, is a plain
 //    multicast on the calling thread, which may be any thread: its direct
 //    subscribers are called at once, ahead of whatever waits or is held, and
-//    handed the caller's values as given, not asked again. The promises are
-//    of what the controls raise; the gate is the GUI thread's, and only
-//    what a control raises can be asked again. The controls raise nothing
-//    through Emit but the destruction notices (4).
+//    handed the caller's values as given, not asked again (its bound ones
+//    are handed copies of them, and wait in the gate as every bound call
+//    does). The promises are of what the controls raise; the gate is the GUI
+//    thread's, and only what a control raises can be asked again. The
+//    controls raise nothing through Emit but the destruction notices (4).
+// 6. The caller's functions whose answer Qt needs in the middle of its own
+//    operation run at once, inside the change, ahead of whatever waits or is
+//    held: (e) gives way, since an answer held would come after Qt needed
+//    it. A sort function (a list box's SortFunction, a tree's SortFunc and
+//    VirtSortFunc) is called by Qt's sort while it holds every row it
+//    compares, and until it returns the control sorted refuses every call
+//    that would change it (SortFunctionCall.h): (b) gives way for that
+//    control. A tree's CanMoveFunc is asked in the middle of Qt's handling
+//    of a drag over the tree, and before a drop moves the rows, which then
+//    take what it names by identity. What either raises waits as any event
+//    does: a context menu it shows returns before the chosen entry's
+//    handler ran, which runs once the change is whole (ContextMenu::Show).
 class EventGate
 {
 public:

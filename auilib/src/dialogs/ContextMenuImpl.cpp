@@ -3,14 +3,19 @@
 #include "AUILibUtils.h"
 #include "BaseImplQt.h"
 #include "EventGate.h"
+#include "EventSignal.h"
 #include "ModalRun.h"
 #include "WideText.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QPixmap>
 #include <QVariant>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <memory>
 
 namespace AUILib {
 
@@ -56,6 +61,33 @@ int ContextMenu::impl::GetNextID()
     return top->m_nextId++;
 }
 
+void ContextMenu::impl::deliverChosen(const std::weak_ptr<char> &alive, const QPointer<ContextMenuQt> &menu,
+                                      const std::function<void()> &handler)
+{
+    // A chosen entry's handler is caller code like an event's handler, and
+    // goes out as the toolkit's events do (EventGate): after those waiting
+    // before it, and once a change Qt has under way is whole. What ran
+    // meanwhile may have released the menu or the window holding it, so it
+    // is asked again then, as a waiting event is; and a throw is logged as
+    // any handler's, also when it runs as a hold ends. Chosen in a popup, it
+    // goes once the popup's run is over: from inside Qt's handling of the
+    // choice, a handler that starts a loop (pops the menu up again, runs a
+    // dialog) would let the menu go under Qt's feet.
+    ModalRun::AfterMenuRun(menu.data(), [alive, menu, handler] {
+        EventGate::Deliver([alive, menu, handler] {
+            if (alive.expired() || !menu || BaseImplQt::BeingDestroyed(menu))
+                return;
+            try {
+                handler();
+            } catch (const std::exception &error) {
+                detail::ReportHandlerFailure(&error);
+            } catch (...) {
+                detail::ReportHandlerFailure(nullptr);
+            }
+        });
+    });
+}
+
 int ContextMenu::impl::InsertItem(int index, ItemData record)
 {
     if (!m_menu || index < 0)
@@ -74,18 +106,14 @@ int ContextMenu::impl::InsertItem(int index, ItemData record)
         action->setChecked(record.flags & ContextMenu::ItemChecked);
     }
     m_menu->insertAction(before, action);
-    // A chosen entry's handler is caller code like an event's handler, and
-    // goes out as the toolkit's events do (EventGate): after those waiting
-    // before it, and once a change Qt has under way is whole.
-    if (record.handler) {
+    std::function<void()> handler = record.handler;
+    if (!handler && record.handlerWithId)
+        handler = [withId = record.handlerWithId, id = record.id] { withId(id); };
+    if (handler) {
         QObject::connect(
             action, &QAction::triggered, action,
-            [handler = record.handler](bool) { EventGate::Deliver(handler); }, Qt::DirectConnection);
-    } else if (record.handlerWithId) {
-        QObject::connect(
-            action, &QAction::triggered, action,
-            [handler = record.handlerWithId, id = record.id](bool) {
-                EventGate::Deliver([handler, id] { handler(id); });
+            [alive = std::weak_ptr<char>(m_alive), menu = m_menu, handler = std::move(handler)](bool) {
+                deliverChosen(alive, menu, handler);
             },
             Qt::DirectConnection);
     }

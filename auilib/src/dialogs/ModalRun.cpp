@@ -4,6 +4,7 @@
 #include "EventGate.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -11,40 +12,129 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace AUILib {
 
 namespace {
 
-// The menus whose popup runs are under way, the innermost last.
-std::vector<QPointer<QMenu>> &runningMenus()
+// A modal run under way: its window and, for a menu's, what waits for its end.
+struct Run
 {
-    static std::vector<QPointer<QMenu>> menus;
-    return menus;
+    QPointer<QWidget> window;
+    bool menu = false;
+    std::vector<std::function<void()>> after;
+};
+
+// The runs under way, the innermost last.
+std::vector<Run *> &runs()
+{
+    static std::vector<Run *> underWay;
+    return underWay;
+}
+
+bool holds(const QObject *outer, const QObject *inner)
+{
+    for (const QObject *owner = inner; owner; owner = owner->parent()) {
+        if (owner == outer)
+            return true;
+    }
+    return false;
 }
 
 // Whether `window` holds a menu whose popup run is under way: the press that
 // chose one of its entries may still be running the dialog.
 bool holdsRunningMenu(const QObject *window)
 {
-    for (const QPointer<QMenu> &menu : runningMenus()) {
-        for (const QObject *owner = menu.data(); owner; owner = owner->parent()) {
-            if (owner == window)
-                return true;
-        }
+    for (const Run *run : runs()) {
+        if (run->menu && holds(window, run->window.data()))
+            return true;
     }
     return false;
 }
 
-// A menu's place among the running menus, for as long as its run lasts.
-class MenuRunning
+// Holds back the deferred deletions that come while runs are under way, and
+// asks for them again once the outermost is over. A run is started by caller
+// code, often a handler of an event Qt is still handling (a key typed into a
+// field), and Qt deletes later what was asked for inside a loop in that
+// loop: a window a handler of the run deleted later went under Qt's feet,
+// which went on with the key in the freed field once the run returned. A
+// run whose window such a window holds ends, since that window cannot go
+// while it lasts.
+class HeldDeletions : public QObject
 {
 public:
-    explicit MenuRunning(QMenu *menu) { runningMenus().emplace_back(menu); }
-    ~MenuRunning() { runningMenus().pop_back(); }
-    MenuRunning(const MenuRunning &) = delete;
-    MenuRunning &operator=(const MenuRunning &) = delete;
+    HeldDeletions() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldDeletions() override
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+        for (const QPointer<QObject> &object : m_held) {
+            if (object)
+                object->deleteLater();
+        }
+    }
+    HeldDeletions(const HeldDeletions &) = delete;
+    HeldDeletions &operator=(const HeldDeletions &) = delete;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::DeferredDelete || watched == this)
+            return false;
+        m_held.emplace_back(watched);
+        for (const Run *run : runs()) {
+            if (run->window && holds(watched, run->window.data()))
+                run->window->hide();
+        }
+        return true;
+    }
+
+private:
+    std::vector<QPointer<QObject>> m_held;
+};
+
+// A run's place among the runs under way, for as long as it lasts; the
+// outermost holds the deferred deletions. What waits for a menu's run runs
+// once it has left that place: a handler that pops the menu up again starts
+// a run of its own.
+class Running
+{
+public:
+    Running(QWidget *window, bool menu)
+    {
+        if (runs().empty())
+            m_held = std::make_unique<HeldDeletions>();
+        m_run.window = window;
+        m_run.menu = menu;
+        runs().push_back(&m_run);
+    }
+    ~Running()
+    {
+        if (!m_left)
+            End();
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+    // Leaves the runs under way (the outermost asks again for the deletions
+    // held back) and runs what waited, in the order it came.
+    void End()
+    {
+        runs().pop_back();
+        m_left = true;
+        m_held.reset();
+        const std::vector<std::function<void()>> after = std::move(m_run.after);
+        for (const std::function<void()> &work : after)
+            work();
+    }
+
+private:
+    Run m_run;
+    std::unique_ptr<HeldDeletions> m_held;
+    bool m_left = false;
 };
 
 // Ends the run at the window's own hiding, its end, or once it is no longer a
@@ -98,6 +188,7 @@ int ModalRun::Exec(QDialog *window)
     window->setAttribute(Qt::WA_ShowModal, true);
     window->setResult(0);
 
+    Running running(window, false);
     QEventLoop loop;
     {
         EndOfRun end(window, &loop);
@@ -112,6 +203,7 @@ int ModalRun::Exec(QDialog *window)
         if (guard && guard->isVisible() && !end.Ended())
             loop.exec(QEventLoop::DialogExec);
     }
+    running.End();
     if (!guard)
         return QDialog::Rejected;
     const int result = guard->result();
@@ -132,8 +224,17 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
 {
     if (BaseImplQt::DestructionNoticeUnderway())
         return nullptr;
+    // Popped up again by a handler of what its own run raised (Qt showing it,
+    // or hiding it: the focus going back where it was), the menu would be
+    // shown in the middle of Qt's showing or hiding of the same widget, which
+    // left Qt naming as its open popup a menu nobody could see or close, and
+    // the run waited for ever.
+    for (const Run *run : runs()) {
+        if (run->menu && run->window == menu)
+            return nullptr;
+    }
     QPointer<QMenu> guard = menu;
-    const MenuRunning running(menu);
+    Running running(menu, true);
     QPointer<QAction> chosen;
     // Emitted for an entry of a submenu too, before the menu hides.
     const QMetaObject::Connection choice =
@@ -151,6 +252,9 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
             loop.exec();
     }
     QObject::disconnect(choice);
+    // Qt's handling of the press that chose an entry is over by now, and
+    // the entry's handler runs.
+    running.End();
     return guard ? chosen.data() : nullptr;
 }
 
@@ -172,6 +276,17 @@ void ModalRun::OnceQtIsDone(QObject *context, const std::function<void()> &start
             start();
         }
     });
+}
+
+void ModalRun::AfterMenuRun(const QObject *menu, std::function<void()> work)
+{
+    for (auto run = runs().rbegin(); run != runs().rend(); ++run) {
+        if ((*run)->menu && (*run)->window && holds((*run)->window.data(), menu)) {
+            (*run)->after.push_back(std::move(work));
+            return;
+        }
+    }
+    work();
 }
 
 } // namespace AUILib

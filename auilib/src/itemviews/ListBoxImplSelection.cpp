@@ -183,13 +183,13 @@ Q_ALWAYS_INLINE bool ListBox::impl::reportChangedRow(int row, FireRun<ListBox, i
 {
     // Walked by number, the row is where Qt named it until the walk is held.
     if (Q_LIKELY(itemRun.Fits())) {
-        if (Q_UNLIKELY(!itemRun.Emit(row)))
+        if (Q_UNLIKELY(!itemRun.FireThroughGate(row)))
             return false;
     } else if (!fireItemSelectionChanged(row)) {
         return false;
     }
     if (Q_LIKELY(selectionRun.Fits()))
-        return selectionRun.Emit();
+        return selectionRun.FireThroughGate();
     return fireSelectionChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "AUILibLogger.h"
 #include "BaseGUIObject.h"
 #include "BaseImpl.h"
+#include "EventGate.h"
 #include "EventSignal.h"
 
 #include <QCoreApplication>
@@ -48,13 +49,13 @@ BoundHandlerWrapper::BoundHandlerWrapper(std::weak_ptr<BaseImpl> receiver, std::
 
 BoundHandlerWrapper::~BoundHandlerWrapper() = default;
 
-void BoundHandlerWrapper::Run()
+namespace {
+
+// The receiver may have been destroyed while the call waited; its handler
+// would then reach into a dead control.
+void runFor(const std::weak_ptr<BaseImpl> &receiver, const std::function<void()> &handler)
 {
-    std::function<void()> handler;
-    handler.swap(m_handler);
-    // The receiver may have been destroyed while the event waited; its handler
-    // would then reach into a dead control.
-    if (!handler || m_receiver.expired())
+    if (receiver.expired())
         return;
     try {
         handler();
@@ -63,6 +64,25 @@ void BoundHandlerWrapper::Run()
     } catch (...) {
         detail::ReportHandlerFailure(nullptr);
     }
+}
+
+} // namespace
+
+void BoundHandlerWrapper::Run()
+{
+    std::function<void()> handler;
+    handler.swap(m_handler);
+    if (!handler || m_receiver.expired())
+        return;
+    // Whatever event loop takes the event runs it, one that Qt runs inside a
+    // change of its own too (a drag, which the list holds the gate around):
+    // there it waits in the gate with the events held, and is asked again
+    // when it goes out.
+    if (EventGate::AtOnce()) {
+        runFor(m_receiver, handler);
+        return;
+    }
+    EventGate::Deliver([receiver = m_receiver, handler = std::move(handler)] { runFor(receiver, handler); });
 }
 
 void EnsureDeferredDispatch()

@@ -1,9 +1,11 @@
+#include "AUILibLogger.h"
 #include "ContextMenu.h"
 #include "ContextMenuQt.h"
 #include "Edit.h"
 #include "EventGate.h"
 #include "AUILibConfig.h"
 #include "HangGuard.h"
+#include "ListBox.h"
 #include "PopupDriver.h"
 #include "Sandbox.h"
 #include "PictureBytes.h"
@@ -24,6 +26,8 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -476,4 +480,266 @@ TEST_F(ContextMenuTest, AMenuClosedWhileItPopsUpEndsItsRun)
     const auto *shown = field.GetPlatformHandle()->findChild<ContextMenuQt *>();
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->isVisible());
+}
+
+// An entry chosen while something holds waits with the events, and is asked
+// again when it goes out, as a waiting event is: its menu and the window
+// holding it must still be there. Both kinds of handler go the same way.
+TEST(ContextMenuChosenWhileHeld, TheEntryIsAskedAgainWhenItGoesOut)
+{
+    enum class Before { Nothing, MenuReleased, WindowDeleted };
+    const struct
+    {
+        const char *name;
+        Before before;
+        bool withId;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"plain, nothing happened meanwhile", Before::Nothing, false, {"field", "entry, held: no"}},
+        {"with id, nothing happened meanwhile", Before::Nothing, true, {"field", "entry, held: no"}},
+        {"plain, the menu released meanwhile", Before::MenuReleased, false, {"field"}},
+        {"with id, the menu released meanwhile", Before::MenuReleased, true, {"field"}},
+        {"plain, its window deleted meanwhile", Before::WindowDeleted, false, {"field"}},
+        {"with id, its window deleted meanwhile", Before::WindowDeleted, true, {"field"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        AUILib::Edit field;
+        ASSERT_TRUE(field.Create(window));
+        auto menu = std::make_unique<ContextMenu>();
+        ASSERT_TRUE(menu->Create(window));
+        std::vector<std::string> heard;
+        const auto entry = [&] {
+            heard.push_back(std::string("entry, held: ") + (AUILib::EventGate::Holding() ? "yes" : "no"));
+        };
+        const int id = c.withId ? menu->AddItem(L"Entry", [&](int) { entry(); }) : menu->AddItem(L"Entry", entry);
+        QPointer<QAction> action;
+        for (QAction *candidate : window->findChild<ContextMenuQt *>()->actions()) {
+            if (candidate->data().toInt() == id)
+                action = candidate;
+        }
+        ASSERT_TRUE(action);
+        field.OnTextChanged.Subscribe([&](const std::wstring &) {
+            heard.push_back("field");
+            if (c.before == Before::MenuReleased)
+                menu.reset();
+            else if (c.before == Before::WindowDeleted)
+                delete window.data();
+        });
+        {
+            AUILib::EventGate::Hold hold;
+            field.SetText(L"changed");
+            action->trigger();
+        }
+        EXPECT_EQ(heard, c.expected);
+        delete window.data();
+    }
+}
+
+// A handler that throws is logged as any handler's throw, also when it goes
+// out as a hold ends (which may not pass it on), and what waits behind it
+// still goes out.
+TEST(ContextMenuChosenWhileHeld, AHandlerThatThrowsIsLoggedAndTheRestGoesOut)
+{
+    QWidget window;
+    AUILib::Edit field;
+    ASSERT_TRUE(field.Create(&window));
+    ContextMenu menu;
+    ASSERT_TRUE(menu.Create(&window));
+    menu.AddItem(L"Fails", [] { throw std::runtime_error("entry failed"); });
+    menu.AddItem(L"Fails oddly", [](int) { throw 42; });
+    std::vector<std::string> heard;
+    field.OnTextChanged.Subscribe([&](const std::wstring &) { heard.push_back("field"); });
+    AUILibLogger::GetInstance().Clear();
+    {
+        AUILib::EventGate::Hold hold;
+        for (QAction *action : window.findChild<ContextMenuQt *>()->actions())
+            action->trigger();
+        field.SetText(L"after them");
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"field"});
+    EXPECT_EQ(AUILibLogger::GetInstance().GetLogCount(), 2u);
+    std::wostringstream log;
+    AUILibLogger::GetInstance().WriteLog(log);
+    EXPECT_NE(log.str().find(L"entry failed"), std::wstring::npos) << log.str();
+    AUILibLogger::GetInstance().Clear();
+}
+
+// A menu shown from a list box's sort function runs in the middle of Qt's
+// sort, which holds the events: Show returns before the chosen entry's
+// handler ran, and the handler runs once the sort is over, asked again then.
+TEST(ContextMenuChosenWhileHeld, AMenuShownFromASortFunctionRunsItsEntryOnceTheSortIsOver)
+{
+    for (const bool releasedInTheSort : {false, true}) {
+        SCOPED_TRACE(releasedInTheSort ? "the menu released in the sort" : "the menu kept");
+        QWidget window;
+        AUILib::ListBox list;
+        ASSERT_TRUE(list.Create(&window));
+        for (const wchar_t *text : {L"c", L"a", L"b"})
+            list.AddItem(text);
+        auto menu = std::make_unique<ContextMenu>();
+        ASSERT_TRUE(menu->Create(&window));
+        std::vector<std::wstring> heard;
+        menu->AddItem(L"Entry", [&] {
+            std::wstring rows;
+            for (int row = 0; row < list.Count(); ++row)
+                rows += list.GetItem(row, 0);
+            heard.push_back(rows);
+        });
+        PopupDriver driver([](QMenu *shown) { PopupDriver::choose(shown, "Entry"); });
+        int shown = 0;
+        int heardWhenShowReturned = -1;
+        list.SetColumnSortFunc(0, [&](std::wstring left, AUILib::any, std::wstring right, AUILib::any) {
+            if (shown++ == 0) {
+                menu->Show(true);
+                heardWhenShowReturned = static_cast<int>(heard.size());
+                if (releasedInTheSort)
+                    menu.reset();
+            }
+            return left < right;
+        });
+        EXPECT_TRUE(list.SortColumn(0));
+        EXPECT_EQ(driver.shown, 1);
+        EXPECT_EQ(heardWhenShowReturned, 0) << "the sort was still under way";
+        EXPECT_EQ(heard, releasedInTheSort ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"abc"});
+    }
+}
+
+// A chosen entry's handler runs once Qt's handling of the key that chose it
+// is over (the menu has told its own choice by then): from inside it, a
+// handler that deletes the window holding the menu, or that starts a loop in
+// which the window goes, left Qt going on with the key in the freed menu.
+TEST(ContextMenuChosenInItsPopup, TheHandlerRunsOnceQtsHandlingOfTheChoiceIsOver)
+{
+    enum class Handler { Returns, DeletesTheWindow, PopsUpAgainAndTheWindowGoes };
+    const struct
+    {
+        const char *name;
+        Handler handler;
+        int popups;
+    } cases[] = {
+        {"the handler returns", Handler::Returns, 1},
+        {"the handler deletes the window holding the menu", Handler::DeletesTheWindow, 1},
+        {"the handler pops the menu up again, and the window goes while it is up",
+         Handler::PopsUpAgainAndTheWindowGoes, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        auto menu = std::make_shared<ContextMenu>();
+        ASSERT_TRUE(menu->Create(window));
+        int told = 0;
+        QObject::connect(window->findChild<ContextMenuQt *>(), &QMenu::triggered, [&] { ++told; });
+        std::vector<int> toldWhenRun;
+        menu->AddItem(L"Entry", [&] {
+            toldWhenRun.push_back(told);
+            if (c.handler == Handler::DeletesTheWindow)
+                delete window.data();
+            else if (c.handler == Handler::PopsUpAgainAndTheWindowGoes)
+                menu->Show(true);
+        });
+        int shown = 0;
+        PopupDriver driver([&](QMenu *m) {
+            if (shown++ == 0)
+                PopupDriver::choose(m, "Entry");
+            else
+                delete window.data();
+        });
+
+        menu->Show(true);
+        EXPECT_EQ(driver.shown, c.popups);
+        EXPECT_EQ(toldWhenRun, std::vector<int>{1}) << "run once, after the menu told its choice";
+        EXPECT_EQ(window.isNull(), c.handler != Handler::Returns);
+        delete window.data();
+    }
+}
+
+// A menu shown by a handler of a key Qt is still handling (typed into a
+// field): a window deleted later from inside the menu's run goes once the
+// run is over, and the key's handling with it, not inside the run, where Qt
+// went on with the key in the freed field. A menu the window holds closes.
+TEST(ContextMenuShownByAHandler, AWindowDeletedLaterInsideItsRunGoesOnceTheRunIsOver)
+{
+    for (const bool menuInTheWindow : {true, false}) {
+        SCOPED_TRACE(menuInTheWindow ? "the menu in the window" : "the menu in another window");
+        QPointer<QWidget> window = new QWidget;
+        QWidget other;
+        AUILib::Edit field;
+        ASSERT_TRUE(field.Create(window));
+        ContextMenu menu;
+        ASSERT_TRUE(menu.Create(menuInTheWindow ? window.data() : &other));
+        menu.AddItem(L"Entry", [] {});
+        int changes = 0;
+        field.OnTextChanged.Subscribe([&](const std::wstring &) {
+            if (changes++ == 0)
+                menu.Show(true);
+        });
+        bool goneInTheRun = false;
+        PopupDriver driver([&](QMenu *shown) {
+            if (driver.shown == 1) {
+                window->deleteLater();
+            } else {
+                goneInTheRun = window.isNull();
+                shown->close();
+            }
+        });
+
+        QTest::keyClick(field.GetPlatformHandle(), Qt::Key_A);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(driver.shown, menuInTheWindow ? 1 : 2);
+        EXPECT_FALSE(goneInTheRun);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kHangGuardMs));
+        delete window.data();
+    }
+}
+
+// A menu shown again by a handler of what its closing raised (the focus back
+// in the list, which selects a row on it) is not popped up again inside Qt's
+// closing of it: Show returns at once. Popped up there, Qt went on naming as
+// its open popup a menu nobody could see or close, and the run never ended.
+TEST(ContextMenuShownByAHandler, AMenuShownAgainWhileQtClosesItReturnsAtOnce)
+{
+    QWidget window;
+    window.resize(200, 200);
+    AUILib::ListBox list;
+    ASSERT_TRUE(list.Create(&window));
+    for (const wchar_t *text : {L"a", L"b"})
+        list.AddItem(text);
+    list.SelectItemOnSetFocus(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    list.GetPlatformHandle()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetPlatformHandle()->hasFocus(); }, kHangGuardMs));
+    list.ClearSel();
+    ContextMenu menu;
+    ASSERT_TRUE(menu.Create(list.GetPlatformHandle()));
+    menu.AddItem(L"Entry", [] {});
+    int again = 0;
+    bool returned = false;
+    list.OnSelectionChanged.Subscribe([&] {
+        if (again++ == 0) {
+            menu.Show(true);
+            returned = true;
+        }
+    });
+    PopupDriver driver([](QMenu *shown) { shown->close(); });
+    // Should the run wait after all, closing cannot end it: the menu's
+    // widget goes, which ends every run of it, instead of the test waiting
+    // for ever.
+    bool rescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        rescued = true;
+        delete list.GetPlatformHandle()->findChild<ContextMenuQt *>();
+    });
+    rescue.start(kHangGuardMs);
+
+    menu.Show(true);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_EQ(again, 1) << "the focus came back and selected a row";
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
