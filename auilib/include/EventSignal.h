@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <list>
 #include <memory>
@@ -30,6 +31,19 @@ std::weak_ptr<BaseImpl> ReceiverImpl(BaseGUIObject *receiver);
 
 // A handler that threw: logged through the toolkit log, never passed on.
 void ReportHandlerFailure(const std::exception *error);
+// Calls a caller's handler; a throw is logged (ReportHandlerFailure), and
+// whatever called it goes on.
+template <class Call>
+void CallGuarded(Call &&call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        ReportHandlerFailure(&error);
+    } catch (...) {
+        ReportHandlerFailure(nullptr);
+    }
+}
 // Moves on at every change that may end what a run of firings took for
 // granted (BaseImplQt::FireRun): a subscriber added or removed, a list
 // blocked or gone, a control released, a widget or window going, events
@@ -166,7 +180,7 @@ public:
             for (const EntryPtr &entry : m_bound) {
                 if (entry->removed.load() || !entry->handler)
                     continue;
-                guarded([&] {
+                detail::CallGuarded([&] {
                     detail::PostBoundHandler(entry->receiverImpl, [entry, call = later(entry->handler)] {
                         if (!entry->removed.load())
                             call();
@@ -224,7 +238,7 @@ public:
                 return true;
             const bool first = !std::exchange(at.called, true);
             bool goOn = true;
-            guarded([&] { goOn = call(entry.handler, first); });
+            detail::CallGuarded([&] { goOn = call(entry.handler, first); });
             return goOn;
         }
         // Apart, so that a run of firings walks only whom it calls: direct
@@ -254,19 +268,6 @@ public:
     }
 
 private:
-    // A handler that throws is logged, and the firing goes on.
-    template <class Call>
-    static void guarded(Call &&call)
-    {
-        try {
-            call();
-        } catch (const std::exception &error) {
-            detail::ReportHandlerFailure(&error);
-        } catch (...) {
-            detail::ReportHandlerFailure(nullptr);
-        }
-    }
-
     // Shared with the firings walking a copy of the list, which skip it once
     // it is removed.
     struct Entry

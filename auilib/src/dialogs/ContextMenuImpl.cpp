@@ -13,7 +13,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <exception>
 #include <functional>
 #include <memory>
 
@@ -75,15 +74,8 @@ void ContextMenu::impl::deliverChosen(const std::weak_ptr<char> &alive, const QP
     // dialog) would let the menu go under Qt's feet.
     ModalRun::AfterMenuRun(menu.data(), [alive, menu, handler] {
         EventGate::Deliver([alive, menu, handler] {
-            if (alive.expired() || !menu || BaseImplQt::BeingDestroyed(menu))
-                return;
-            try {
-                handler();
-            } catch (const std::exception &error) {
-                detail::ReportHandlerFailure(&error);
-            } catch (...) {
-                detail::ReportHandlerFailure(nullptr);
-            }
+            if (!alive.expired() && menu && !BaseImplQt::BeingDestroyed(menu))
+                detail::CallGuarded(handler);
         });
     });
 }

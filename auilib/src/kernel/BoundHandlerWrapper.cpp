@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <exception>
 #include <mutex>
 
 namespace AUILib {
@@ -55,15 +56,8 @@ namespace {
 // would then reach into a dead control.
 void runFor(const std::weak_ptr<BaseImpl> &receiver, const std::function<void()> &handler)
 {
-    if (receiver.expired())
-        return;
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        detail::ReportHandlerFailure(&error);
-    } catch (...) {
-        detail::ReportHandlerFailure(nullptr);
-    }
+    if (!receiver.expired())
+        detail::CallGuarded(handler);
 }
 
 } // namespace

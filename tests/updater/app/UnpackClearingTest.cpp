@@ -10,6 +10,7 @@
 #include "LockHolder.h"
 #include "PlistTool.h"
 #include "Sandbox.h"
+#include "UnpackFoldersFixture.h"
 #include "UpdaterApp.h"
 
 #include <QDir>
@@ -32,17 +33,8 @@
 
 namespace {
 
-class UnpackClearing : public SandboxTest
+class UnpackClearing : public UnpackFoldersFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
-        CUP_Log::CreateLog();
-    }
-    QString root() const { return sandbox.dataRoot() + QStringLiteral("updater/uncompress"); }
-    QString turnFile() const { return sandbox.dataRoot() + QStringLiteral("updater/.uncompress.lock"); }
-    QString log() const { return QString::fromUtf8(sandbox.readFile(sandbox.logFile())); }
 };
 
 // A chain of folders of that name, depth levels deep in folder, made one level

@@ -8,6 +8,7 @@
 #include "PlistTool.h"
 #include "RunningProgram.h"
 #include "Sandbox.h"
+#include "UnpackFoldersFixture.h"
 #include "UpdaterApp.h"
 #include "UpdaterProcess.h"
 
@@ -179,17 +180,8 @@ TEST_F(UpdaterAppTest, PackageTypeFromEitherResourcesFolder)
 // reachable as named, and the log says where it lies. Nothing another run or a
 // link puts in a lock's place keeps a folder, and no wait on another run
 // holds the window for long.
-class UnpackFolders : public SandboxTest
+class UnpackFolders : public UnpackFoldersFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
-        CUP_Log::CreateLog();
-    }
-    QString root() const { return sandbox.dataRoot() + QStringLiteral("updater/uncompress"); }
-    QString turnFile() const { return sandbox.dataRoot() + QStringLiteral("updater/.uncompress.lock"); }
-    QString log() const { return QString::fromUtf8(sandbox.readFile(sandbox.logFile())); }
 };
 
 TEST_F(UnpackFolders, OnlyFoldersNoLiveRunHoldsAreCleared)
