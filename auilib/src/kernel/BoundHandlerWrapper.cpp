@@ -71,8 +71,12 @@ void BoundHandlerWrapper::Run()
     // Whatever event loop takes the event runs it, one that Qt runs inside a
     // change of its own too (a drag, which the list holds the gate around):
     // there it waits in the gate with the events held, and is asked again
-    // when it goes out.
-    if (EventGate::AtOnce()) {
+    // when it goes out. With something waiting it is handed straight to the
+    // gate, which gives it its place before anything that waited runs:
+    // asking first whether it runs at once may end a pass's hold and run what
+    // waited, and a nested loop there would take a call posted after this one
+    // ahead of it. With nothing waiting, ending a hold runs nothing.
+    if (EventGate::Waiting() == 0 && !EventGate::Holding()) {
         runFor(m_receiver, handler);
         return;
     }

@@ -302,13 +302,20 @@ bool EventGate::AtOnce()
 
 void EventGate::Deliver(std::function<void()> delivery)
 {
-    if (AtOnce()) {
+    GateState &gate = state();
+    // Nothing held (so no hold of a pass of Qt's left to settle) and nothing
+    // waiting: at once.
+    if (gate.depth == 0 && gate.queue.empty()) {
         delivery();
         return;
     }
-    GateState &gate = state();
+    // Its place in the order first, then the pass's hold settled: ending it
+    // delivers what waits, whose handlers may run a nested event loop that
+    // takes a later posted call (a bound subscriber's), which must find this
+    // one ahead of it.
     gate.queue.push_back({gate.raised++, std::move(delivery)});
     detail::NoteEventChange();
+    settleLoopHold(0);
     // Raised outside any hold while older deliveries wait: delivered after
     // them, still before the call that raised it returns.
     if (gate.depth == 0)

@@ -3,6 +3,7 @@
 #include "ContextMenu.h"
 #include "Event.h"
 #include "EventGate.h"
+#include "EventSignal.h"
 #include "FocusWatcher.h"
 #include "HangGuard.h"
 #include "PopupDriver.h"
@@ -29,8 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using AUILib::Event;
@@ -533,6 +536,57 @@ TEST_F(EventHelperTest, DeferredHandlerRunsOnceWhicheverFilterSeesIt)
 
     QEvent custom(static_cast<QEvent::Type>(QEvent::User + 5));
     EXPECT_FALSE(filter(label, &custom));
+}
+
+namespace {
+
+// Runs its call from inside an event Qt delivers, where a pass of Qt's runs.
+class InsideAnEvent : public QObject
+{
+public:
+    explicit InsideAnEvent(std::function<void()> call)
+        : m_call(std::move(call))
+    {
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_call();
+        return true;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
+} // namespace
+
+TEST_F(EventHelperTest, DeferredHandlersGoOutInTheOrderTheyAreTaken)
+{
+    // A pass of Qt's holds the events until control is back in an event
+    // loop, and a delivery waits there whose handler runs a loop of its own.
+    std::vector<std::string> heard;
+    InsideAnEvent pass([&] {
+        AUILib::EventGate::HoldWhileQtDelivers();
+        AUILib::EventGate::Deliver([&] {
+            heard.push_back("waited");
+            QCoreApplication::processEvents();
+        });
+    });
+    QEvent inside(QEvent::User);
+    QCoreApplication::sendEvent(&pass, &inside);
+    ASSERT_EQ(AUILib::EventGate::Waiting(), 1);
+
+    // Back in the event loop the first deferred handler is taken, while a
+    // second still waits in Qt's queue; ending the pass's hold runs the
+    // waiting delivery's loop, which takes the second.
+    AUILib::BoundHandlerWrapper first(label->GetBaseImpl(), [&] { heard.push_back("first"); });
+    AUILib::detail::PostBoundHandler(label->GetBaseImpl(), [&] { heard.push_back("second"); });
+    first.Run();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{"waited", "first", "second"}));
+    EXPECT_EQ(AUILib::EventGate::Waiting(), 0);
 }
 
 TEST(FocusWatcher, ReportsFocusWithoutConsumingIt)
