@@ -204,7 +204,8 @@ public:
     // until the last hold ends, or, with no hold left (a delivery raised
     // from a handler while older ones wait), delivered after them before
     // this returns. It takes its place before a pass's hold is settled, so
-    // nothing a nested loop of what waited takes comes ahead of it. Each queued delivery costs O(1). A control asks through
+    // nothing a nested loop of what waited takes comes ahead of it. Each
+    // queued delivery costs O(1). A control asks through
     // BaseImplQt::WhenWhole, which also asks whether it is still there.
     static void Deliver(std::function<void()> delivery);
     // Holds events from each about-to signal of the model (rows or columns
