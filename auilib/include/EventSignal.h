@@ -32,9 +32,11 @@ std::weak_ptr<BaseImpl> ReceiverImpl(BaseGUIObject *receiver);
 // A handler that threw: logged through the toolkit log, never passed on.
 void ReportHandlerFailure(const std::exception *error);
 // Calls a caller's handler; a throw is logged (ReportHandlerFailure), and
-// whatever called it goes on.
+// whatever called it goes on. Inline by name too: the event walk calls it
+// at every firing, and as a plain template GCC left it out of line, which
+// doubled the cost of a list box's range selection per row.
 template <class Call>
-void CallGuarded(Call &&call)
+inline void CallGuarded(Call &&call)
 {
     try {
         call();
