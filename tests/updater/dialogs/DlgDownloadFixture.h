@@ -13,7 +13,7 @@
 #include "UpdaterApp.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QList>
 #include <QMap>
 #include <QMessageBox>
@@ -122,9 +122,7 @@ protected:
     {
         dialog->setSelectUpdates(selection);
         dialog->startShowDownload();
-        QElapsedTimer timer;
-        timer.start();
-        auto done = [&] {
+        const auto done = [&] {
             for (MODULEINFO *m : selection) {
                 const QList<int> values = progress.value(QString::fromStdString(m->title));
                 if (values.isEmpty() || (values.last() != 100 && values.last() != -1))
@@ -132,10 +130,11 @@ protected:
             }
             return true;
         };
-        while (!done() && timer.elapsed() < timeoutMs)
-            QTest::qWait(10);
-        // Anything more that would still arrive (a second step on, a late end).
-        QTest::qWait(100);
+        QTest::qWaitFor(done, timeoutMs);
+        // What the last report already set going (a second step on, a late
+        // end) is posted by now: it arrives before the test looks.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     QString downloads() const { return UpdaterApp::GetAppDateRootPath() + QStringLiteral("updater/"); }
