@@ -4,6 +4,7 @@
 #include "AUITypes.h"
 #include "EventSignal.h"
 #include "FontData.h"
+#include "ImplHolder.h"
 #include "SkinManager.h"
 
 #include <cstdint>
@@ -138,7 +139,9 @@ protected:
     void SetControlKind(ControlKind kind) { m_kind = kind; }
 
 private:
-    std::shared_ptr<BaseImpl> implOrThrow() const;
+    // A call on the implementation, or AgnosticUIException("Control is not
+    // valid.") once it is gone.
+    ImplHolder<BaseImpl>::Call implOrThrow() const;
 
     std::wstring m_name;
     ControlKind m_kind = ControlKindOther;

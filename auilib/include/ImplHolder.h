@@ -5,11 +5,20 @@
 
 namespace AUILib {
 
+namespace detail {
+// A call on a control through its hold begins and ends (EventGate.h, "a
+// call on a control").
+void CallBegins();
+void CallEnds();
+} // namespace detail
+
 // A public control's hold on its implementation. A call made through `->`
 // keeps the implementation alive until that call returns: a handler the call
 // fires may release the control itself, and the call must then end in a live
 // object (which sees its control gone and stops) rather than run on in freed
-// memory. Otherwise it reads as the shared pointer it wraps.
+// memory. What Qt sends a dialog's widgets from inside the call waits in the
+// event gate until the call is over, so no handler runs inside Qt's code
+// under it. Otherwise it reads as the shared pointer it wraps.
 template <class T>
 class ImplHolder
 {
@@ -21,7 +30,11 @@ public:
         explicit Call(std::shared_ptr<T> impl)
             : m_impl(std::move(impl))
         {
+            detail::CallBegins();
         }
+        ~Call() { detail::CallEnds(); }
+        Call(const Call &) = delete;
+        Call &operator=(const Call &) = delete;
         T *operator->() const { return m_impl.get(); }
 
     private:

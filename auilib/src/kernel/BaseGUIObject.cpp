@@ -6,6 +6,9 @@
 #include "PromptsPopup.h"
 #include "SizeBound.h"
 
+#include <memory>
+#include <utility>
+
 namespace AUILib {
 
 BaseGUIObject::BaseGUIObject()
@@ -21,12 +24,12 @@ BaseGUIObject::~BaseGUIObject()
     detail::NoteEventChange();
 }
 
-std::shared_ptr<BaseImpl> BaseGUIObject::implOrThrow() const
+ImplHolder<BaseImpl>::Call BaseGUIObject::implOrThrow() const
 {
     std::shared_ptr<BaseImpl> impl = GetBaseImpl();
     if (!impl)
         ThrowControlNotValid();
-    return impl;
+    return ImplHolder<BaseImpl>::Call(std::move(impl));
 }
 
 Size BaseGUIObject::LargestSize()

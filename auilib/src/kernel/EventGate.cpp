@@ -115,6 +115,18 @@ struct GateState
     Notes told;
 };
 
+// The calls on controls under way on this thread, one inside another, and
+// the one whose end ends the hold the first event Qt sent from inside them
+// began (0: none). Per thread: a call on another thread never reaches the
+// GUI thread's gate.
+struct CallState
+{
+    int calls = 0;
+    int holdEndsWith = 0;
+};
+
+thread_local CallState t_calls;
+
 GateState &state()
 {
     static GateState gate;
@@ -143,6 +155,14 @@ EventGate::Hold::Hold()
 
 EventGate::Hold::~Hold()
 {
+    // An operation's own hold ends where its change is whole, a point it
+    // chose to let the handlers run (and then see what they left): the hold
+    // a call's first event began ends with it.
+    CallState &calls = t_calls;
+    if (calls.holdEndsWith != 0 && calls.holdEndsWith == calls.calls && state().depth == 2) {
+        calls.holdEndsWith = 0;
+        EventGate::end();
+    }
     EventGate::end();
 }
 
@@ -300,6 +320,57 @@ bool EventGate::AtOnce()
     return gate.depth == 0 && gate.queue.empty();
 }
 
+void EventGate::holdForCall()
+{
+    CallState &calls = t_calls;
+    if (calls.calls == 0 || calls.holdEndsWith != 0)
+        return;
+    calls.holdEndsWith = calls.calls;
+    begin();
+}
+
+void EventGate::callEnds()
+{
+    CallState &calls = t_calls;
+    const bool endsHold = calls.holdEndsWith == calls.calls;
+    --calls.calls;
+    if (endsHold) {
+        calls.holdEndsWith = 0;
+        end();
+    }
+}
+
+EventGate::OwnLoop::OwnLoop()
+    : m_calls(t_calls.calls)
+{
+    // What the calls under it held goes out before the loop runs; inside it
+    // every event comes from the loop, none from their code.
+    if (t_calls.holdEndsWith != 0) {
+        t_calls.holdEndsWith = 0;
+        end();
+    }
+    t_calls.calls = 0;
+}
+
+EventGate::OwnLoop::~OwnLoop()
+{
+    if (t_calls.holdEndsWith != 0) {
+        t_calls.holdEndsWith = 0;
+        end();
+    }
+    t_calls.calls = m_calls;
+}
+
+void detail::CallBegins()
+{
+    ++t_calls.calls;
+}
+
+void detail::CallEnds()
+{
+    EventGate::callEnds();
+}
+
 void EventGate::Deliver(std::function<void()> delivery)
 {
     GateState &gate = state();
@@ -324,6 +395,8 @@ void EventGate::Deliver(std::function<void()> delivery)
 
 void EventGate::Arrives(bool fromAPass)
 {
+    // First: settling a pass's hold below must not deliver inside the call.
+    holdForCall();
     const int deliveries = deliveriesUnderWay();
     if (fromAPass && deliveries > 1)
         holdUntilEventLoop();

@@ -2,9 +2,12 @@
 // they reach may release the dialog or start another of its calls, and the
 // call that reached it ends quietly in what is left.
 
+#include "Button.h"
 #include "DialogForms.h"
 #include "Event.h"
+#include "EventGate.h"
 #include "HangGuard.h"
+#include "Label.h"
 #include "ModalRun.h"
 
 #include <QAction>
@@ -283,4 +286,88 @@ TEST_F(DialogCallsTest, ADialogRunByAnEntryOfItsOwnMenuGoesOnceTheMenuIsDone)
     settle();
     EXPECT_TRUE(dialog.isNull());
     EXPECT_TRUE(menu.isNull());
+}
+
+namespace {
+
+// Leaves a pass's hold open with `delivery` waiting behind it, as a pass of
+// Qt's that ran inside another event leaves them for the event loop.
+class PassLeavingADelivery : public QObject
+{
+public:
+    std::function<void()> delivery;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        EventGate::HoldWhileQtDelivers();
+        EventGate::Deliver(delivery);
+        return true;
+    }
+};
+
+} // namespace
+
+// A call on an element whose Qt code sends the element events and goes on
+// with it (a frame's new width sends a resize, then the contents' change):
+// what waited goes out once that code is done, still before the call
+// returns. Delivered at the first of those events, a handler that deleted
+// the window left Qt working on the freed element.
+TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheCallsQtCodeIsDone)
+{
+    auto dialog = std::make_unique<CountingDialog>(
+        form(dialogForm(R"(<item><widget class="QLabel" name="label"><property name="text"><string>Text</string>
+</property></widget></item>)")),
+        nullptr, 0, 1.0, L"");
+    dialog->DoModeless(false);
+    QPointer<QWidget> window = dialog->GetWndPtr();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+    auto *label = dialog->GetControlPtr<Label *>(L"label");
+    ASSERT_NE(label, nullptr);
+    const QPointer<QWidget> labelWidget = label->GetPlatformHandle();
+
+    int deliveries = 0;
+    bool labelWasThere = false;
+    PassLeavingADelivery pass;
+    pass.delivery = [&] {
+        ++deliveries;
+        labelWasThere = !labelWidget.isNull();
+        delete window.data();
+    };
+    QEvent start(QEvent::User);
+    QCoreApplication::sendEvent(&pass, &start);
+    ASSERT_EQ(deliveries, 0);
+
+    label->SetBorder();
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_TRUE(labelWasThere);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(labelWidget.isNull());
+    dialog.reset();
+    settle();
+}
+
+// A modal run's events come from its own loop, not from inside the call that
+// started it: a button's handler there ends the run, as it would anywhere.
+TEST_F(DialogCallsTest, AHandlerInsideAModalRunRunsThere)
+{
+    auto dialog = make();
+    QPointer<QWidget> window = dialog->GetWndPtr();
+    auto *button = dialog->GetControlPtr<Button *>(L"button");
+    ASSERT_NE(button, nullptr);
+    int clicks = 0;
+    button->OnClicked.Subscribe([&] {
+        ++clicks;
+        dialog->Done(Dialog::Accepted);
+    });
+    const Rescue rescue(window);
+    whenShown(window, [button] {
+        if (QWidget *widget = button->GetPlatformHandle())
+            QTest::mouseClick(widget, Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog->DoModal(), Dialog::Accepted);
+    EXPECT_FALSE(rescue.rescued);
+    EXPECT_EQ(clicks, 1);
 }
