@@ -317,9 +317,10 @@ public:
             m_askedAt = changes;
             m_fitsAt = kNever;
             m_taken = {};
-            // AtOnce first: it may deliver what waited, and so release the
-            // control. Inside a delivery to several subscribers a report may
-            // be one a subscriber must not hear after a newer one (FireState).
+            // While anything waits, AtOnce says no: the firing goes through
+            // Fire, behind it. Inside a delivery to several subscribers a
+            // report may be one a subscriber must not hear after a newer one
+            // (FireState).
             if (!EventGate::AtOnce() || EventGate::Delivering())
                 return false;
             T *owner = m_impl.CanDeliver() ? m_impl.OwnerAs<T>() : nullptr;
@@ -330,7 +331,7 @@ public:
             // now; a second would need it asked again after the first.
             if (!m_taken.AllDirect() || m_taken.DirectCount() > 1)
                 return false;
-            // Counted from before AtOnce: whatever it delivered is asked
+            // Counted from before AtOnce: whatever changed since is asked
             // about again at the next firing.
             m_fitsAt = changes;
             return true;

@@ -208,7 +208,9 @@ public:
     // them. Whether any was found (its subscribers may have run).
     static bool Finish(const void *topic, const About &about, const void *event, bool change);
     // Whether a delivery asked for now runs at once: nothing is held and
-    // nothing waits. The event bridge's procedures ask only Holding.
+    // nothing waits. It delivers nothing itself: while something waits the
+    // answer is no, and the caller's Deliver delivers it. The event bridge's
+    // procedures ask only Holding.
     static bool AtOnce();
     // Runs `delivery` now when AtOnce, else queues it behind what waits:
     // until the last hold ends, or, with no hold left (a delivery raised

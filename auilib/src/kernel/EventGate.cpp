@@ -315,9 +315,15 @@ bool EventGate::Holding()
 
 bool EventGate::AtOnce()
 {
-    settleLoopHold(0);
+    // Something waits: not settled here, where ending a pass's hold would
+    // deliver it, and its handlers change what the caller named before the
+    // caller's event is kept by identity. Deliver takes the event's place
+    // first, then settles.
     const GateState &gate = state();
-    return gate.depth == 0 && gate.queue.empty();
+    if (!gate.queue.empty())
+        return false;
+    settleLoopHold(0);
+    return gate.depth == 0;
 }
 
 void EventGate::holdForCall()

@@ -1,6 +1,7 @@
 #include "TreeView.h"
 
 #include "Edit.h"
+#include "EventGate.h"
 #include "HangGuard.h"
 #include "PictureBytes.h"
 #include "TreeTestSupport.h"
@@ -9,8 +10,11 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QObject>
 #include <QPointer>
 #include <QStandardItem>
 #include <QTest>
@@ -184,6 +188,29 @@ struct LazyTree
     bool loaded = false;
 };
 
+// Runs `raise` while Qt delivers it an event, as a pass of Qt's would: what
+// that raises waits in the gate until the next event loop, or the next call
+// made outside every event, ends the pass's hold.
+class TreeRaisedInQtsDelivery : public QObject
+{
+public:
+    explicit TreeRaisedInQtsDelivery(std::function<void()> raise)
+        : m_raise(std::move(raise))
+    {
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        EventGate::HoldWhileQtDelivers();
+        m_raise();
+        return true;
+    }
+
+private:
+    std::function<void()> m_raise;
+};
+
 struct Case
 {
     const char *name;
@@ -338,6 +365,22 @@ const Case kCases[] = {
          });
          EXPECT_TRUE(t.tree->RemoveItem(t.a1));
          EXPECT_EQ(t.tree->Count(), 3);
+     }},
+    {"ItemRemovingWaitsBehindAHandlerThatClearsTheTree",
+     [](HandlerTree &t) {
+         // A text change waits in the gate; the removal's call ends the
+         // pass's hold, and the change's handler clears the tree before the
+         // removal's event goes out: that event names a gone item.
+         t.tree->OnItemTextChanged.Subscribe([&t](QStandardItem *, std::wstring) { t.tree->RemoveAllItems(true); });
+         std::vector<QStandardItem *> told;
+         t.tree->OnItemRemoving.Subscribe([&told](QStandardItem *item) { told.push_back(item); });
+         TreeRaisedInQtsDelivery pass([&t] { t.tree->SetItemText(t.a12, L"renamed"); });
+         QEvent inside(QEvent::User);
+         QCoreApplication::sendEvent(&pass, &inside);
+         ASSERT_EQ(EventGate::Waiting(), 1);
+         EXPECT_FALSE(t.tree->RemoveItem(t.b));
+         EXPECT_TRUE(told.empty());
+         t.expectEmptyAndUsable();
      }},
     {"ItemRemovingSwitchesToVirtualMode",
      [](HandlerTree &t) {
