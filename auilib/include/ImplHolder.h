@@ -56,6 +56,9 @@ public:
     ~ImplHolder() { reset(); }
 
     Call operator->() const { return Call(m_impl); }
+    // A call kept for the rest of a method that asks for the widget and then
+    // goes on with it: Qt's code there runs inside the call too.
+    Call Begin() const { return Call(m_impl); }
     T *get() const { return m_impl.get(); }
     explicit operator bool() const { return m_impl != nullptr; }
     void reset()

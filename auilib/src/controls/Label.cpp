@@ -49,6 +49,7 @@ std::wstring Label::GetToolTip() { return m_impl->label()->toolTip().toStdWStrin
 
 void Label::SetFont(FontData font)
 {
+    const auto call = m_impl.Begin();
     LabelQt *widget = m_impl->label();
     widget->setFont(ApplyFontData(widget->font(), font));
 }
@@ -67,6 +68,7 @@ TextAlign Label::GetTextAlign()
 // Neither flag clears the other: a label once centred stays centred.
 void Label::SetVCenter(bool center)
 {
+    const auto call = m_impl.Begin();
     LabelQt *widget = m_impl->label();
     widget->setAlignment(widget->alignment() | (center ? Qt::AlignVCenter : Qt::AlignTop));
 }

@@ -1,6 +1,7 @@
 #include "EventGate.h"
 
 #include "EventSignal.h"
+#include "ImplHolder.h"
 #include "WindowShowPass.h"
 
 #include <QAbstractItemModel>

@@ -4,6 +4,7 @@
 
 #include "Button.h"
 #include "DialogForms.h"
+#include "Edit.h"
 #include "Event.h"
 #include "EventGate.h"
 #include "HangGuard.h"
@@ -314,42 +315,57 @@ protected:
 } // namespace
 
 // A call on an element whose Qt code sends the element events and goes on
-// with it (a frame's new width sends a resize, then the contents' change):
-// what waited goes out once that code is done, still before the call
-// returns. Delivered at the first of those events, a handler that deleted
-// the window left Qt working on the freed element.
+// with it (a frame's new width sends a resize, then the contents' change; a
+// text field made read-only sends its cursor's change, then its own): what
+// waited goes out once that code is done, still before the call returns.
+// Delivered at the first of those events, a handler that deleted the window
+// left Qt working on the freed element.
 TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheCallsQtCodeIsDone)
 {
-    auto dialog = std::make_unique<CountingDialog>(
-        form(dialogForm(R"(<item><widget class="QLabel" name="label"><property name="text"><string>Text</string>
-</property></widget></item>)")),
-        nullptr, 0, 1.0, L"");
-    dialog->DoModeless(false);
-    QPointer<QWidget> window = dialog->GetWndPtr();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
-    auto *label = dialog->GetControlPtr<Label *>(L"label");
-    ASSERT_NE(label, nullptr);
-    const QPointer<QWidget> labelWidget = label->GetPlatformHandle();
-
-    int deliveries = 0;
-    bool labelWasThere = false;
-    PassLeavingADelivery pass;
-    pass.delivery = [&] {
-        ++deliveries;
-        labelWasThere = !labelWidget.isNull();
-        delete window.data();
+    struct Case
+    {
+        const char *name;
+        const wchar_t *element;
+        std::function<void(BaseGUIObject &element)> call;
     };
-    QEvent start(QEvent::User);
-    QCoreApplication::sendEvent(&pass, &start);
-    ASSERT_EQ(deliveries, 0);
+    const Case cases[] = {
+        {"a label's border", L"label", [](BaseGUIObject &element) { static_cast<Label &>(element).SetBorder(); }},
+        {"a text field made read-only", L"edit",
+         [](BaseGUIObject &element) { static_cast<Edit &>(element).SetReadOnly(true); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = std::make_unique<CountingDialog>(
+            form(dialogForm(R"(<item><widget class="QLabel" name="label"><property name="text"><string>Text</string>
+</property></widget></item><item><widget class="QLineEdit" name="edit"/></item>)")),
+            nullptr, 0, 1.0, L"");
+        dialog->DoModeless(false);
+        QPointer<QWidget> window = dialog->GetWndPtr();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+        BaseGUIObject *element = dialog->GetControlPtr<BaseGUIObject *>(c.element);
+        ASSERT_NE(element, nullptr);
+        const QPointer<QWidget> elementWidget = element->GetPlatformHandle();
 
-    label->SetBorder();
-    EXPECT_EQ(deliveries, 1);
-    EXPECT_TRUE(labelWasThere);
-    EXPECT_TRUE(window.isNull());
-    EXPECT_TRUE(labelWidget.isNull());
-    dialog.reset();
-    settle();
+        int deliveries = 0;
+        bool elementWasThere = false;
+        PassLeavingADelivery pass;
+        pass.delivery = [&] {
+            ++deliveries;
+            elementWasThere = !elementWidget.isNull();
+            delete window.data();
+        };
+        QEvent start(QEvent::User);
+        QCoreApplication::sendEvent(&pass, &start);
+        ASSERT_EQ(deliveries, 0);
+
+        c.call(*element);
+        EXPECT_EQ(deliveries, 1);
+        EXPECT_TRUE(elementWasThere);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(elementWidget.isNull());
+        dialog.reset();
+        settle();
+    }
 }
 
 // A modal run's events come from its own loop, not from inside the call that

@@ -130,7 +130,9 @@ protected:
             }
             return true;
         };
-        QTest::qWaitFor(done, timeoutMs);
+        // A module that never reports leaves the test's own checks to say so.
+        const bool reported = QTest::qWaitFor(done, timeoutMs);
+        static_cast<void>(reported);
         // What the last report already set going (a second step on, a late
         // end) is posted by now: it arrives before the test looks.
         QCoreApplication::sendPostedEvents();
