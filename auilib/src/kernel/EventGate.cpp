@@ -350,21 +350,19 @@ void EventGate::callEnds()
 EventGate::OwnLoop::OwnLoop()
     : m_calls(t_calls.calls)
 {
-    // What the calls under it held goes out before the loop runs; inside it
-    // every event comes from the loop, none from their code.
-    if (t_calls.holdEndsWith != 0) {
-        t_calls.holdEndsWith = 0;
-        end();
-    }
+    // Inside the loop every event comes from the loop, none from the code of
+    // the calls under it; what they held goes out before it runs. Counted
+    // out first: what that delivers runs as the loop's, or an event its
+    // handlers sent would begin a hold for those calls that held the loop.
+    const bool held = t_calls.holdEndsWith != 0;
+    t_calls.holdEndsWith = 0;
     t_calls.calls = 0;
+    if (held)
+        end();
 }
 
 EventGate::OwnLoop::~OwnLoop()
 {
-    if (t_calls.holdEndsWith != 0) {
-        t_calls.holdEndsWith = 0;
-        end();
-    }
     t_calls.calls = m_calls;
 }
 
