@@ -4,7 +4,6 @@
 #include "AUITypes.h"
 #include "EventSignal.h"
 #include "FontData.h"
-#include "ImplHolder.h"
 #include "SkinManager.h"
 
 #include <cstdint>
@@ -139,9 +138,7 @@ protected:
     void SetControlKind(ControlKind kind) { m_kind = kind; }
 
 private:
-    // A call on the implementation, or AgnosticUIException("Control is not
-    // valid.") once it is gone.
-    ImplHolder<BaseImpl>::Call implOrThrow() const;
+    std::shared_ptr<BaseImpl> implOrThrow() const;
 
     std::wstring m_name;
     ControlKind m_kind = ControlKindOther;

@@ -5,20 +5,11 @@
 
 namespace AUILib {
 
-namespace detail {
-// A call on a control through its hold begins and ends (EventGate.h, "a
-// call on a control").
-void CallBegins();
-void CallEnds();
-} // namespace detail
-
 // A public control's hold on its implementation. A call made through `->`
 // keeps the implementation alive until that call returns: a handler the call
 // fires may release the control itself, and the call must then end in a live
 // object (which sees its control gone and stops) rather than run on in freed
-// memory. What Qt sends a dialog's widgets from inside the call waits in the
-// event gate until the call is over, so no handler runs inside Qt's code
-// under it. Otherwise it reads as the shared pointer it wraps.
+// memory. Otherwise it reads as the shared pointer it wraps.
 template <class T>
 class ImplHolder
 {
@@ -30,11 +21,7 @@ public:
         explicit Call(std::shared_ptr<T> impl)
             : m_impl(std::move(impl))
         {
-            detail::CallBegins();
         }
-        ~Call() { detail::CallEnds(); }
-        Call(const Call &) = delete;
-        Call &operator=(const Call &) = delete;
         T *operator->() const { return m_impl.get(); }
 
     private:
@@ -56,9 +43,6 @@ public:
     ~ImplHolder() { reset(); }
 
     Call operator->() const { return Call(m_impl); }
-    // A call kept for the rest of a method that asks for the widget and then
-    // goes on with it: Qt's code there runs inside the call too.
-    Call Begin() const { return Call(m_impl); }
     T *get() const { return m_impl.get(); }
     explicit operator bool() const { return m_impl != nullptr; }
     void reset()

@@ -10,10 +10,6 @@ class QObject;
 
 namespace AUILib {
 
-namespace detail {
-void CallEnds();
-} // namespace detail
-
 // The toolkit's one rule for the events its controls raise. It is written
 // here and nowhere else: the other comments and the README point to it.
 //
@@ -71,13 +67,7 @@ void CallEnds();
 // dropped (BaseImplQt::CanDeliver).
 //
 // What counts as a change: an operation of a control that changes its model
-// or its widget tree holds an EventGate::Hold for its duration; a call on a
-// control (through its ImplHolder) holds from the first event Qt sends a
-// dialog's widget inside it until it returns, since Qt's code under the call
-// may go on with the widget after what it sent (a frame's new width sends a
-// resize, then the contents' change), unless the operation's own hold ends
-// first with only that one left, at the point the operation chose to let the
-// handlers run, or a modal run's loop begins (OwnLoop); a model
+// or its widget tree holds an EventGate::Hold for its duration; a model
 // handed to Watch holds from each of its about-to signals to the matching
 // done signal; a pass Qt starts by itself holds until it is whole (Arrives),
 // and so does Qt's handling of what the window system reports
@@ -268,28 +258,9 @@ public:
     // still run before the current call returns.
     static int Waiting();
 
-    // A modal run's event loop, from construction to destruction: what the
-    // calls under it held goes out first, and the events the loop delivers
-    // come from the loop, not from inside those calls.
-    class OwnLoop
-    {
-    public:
-        OwnLoop();
-        ~OwnLoop();
-        OwnLoop(const OwnLoop &) = delete;
-        OwnLoop &operator=(const OwnLoop &) = delete;
-
-    private:
-        int m_calls;
-    };
-
 private:
     friend class ModelWatch;
     friend class WindowShowPass;
-    friend void detail::CallEnds();
-    // Inside a call on a control, holds until the call returns.
-    static void holdForCall();
-    static void callEnds();
     static void begin();
     static void end();
     // Delivers from the front of the queue while nothing holds, each after

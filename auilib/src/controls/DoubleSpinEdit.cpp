@@ -49,7 +49,6 @@ void DoubleSpinEdit::SetRange(double minimum, double maximum)
     // Qt goes on with the widget after it reports the value brought into
     // range: the report waits until it is done (a handler may delete it).
     EventGate::Hold hold;
-    const auto call = m_impl.Begin();
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->setRange(minimum, maximum);
 }
@@ -58,7 +57,6 @@ void DoubleSpinEdit::SetRange(double minimum, double maximum)
 // that the two compare.
 void DoubleSpinEdit::SetRange(PicaPoint minimum, PicaPoint maximum)
 {
-    const auto call = m_impl.Begin();
     DoubleSpinEditQt *spin = m_impl->Spin();
     if (!spin || !spin->PicaMode())
         return;
@@ -68,14 +66,12 @@ void DoubleSpinEdit::SetRange(PicaPoint minimum, PicaPoint maximum)
 
 double DoubleSpinEdit::GetValue()
 {
-    const auto call = m_impl.Begin();
     DoubleSpinEditQt *spin = m_impl->Spin();
     return spin ? spin->value() : 0.0;
 }
 
 PicaPoint DoubleSpinEdit::GetPicaPointValue()
 {
-    const auto call = m_impl.Begin();
     DoubleSpinEditQt *spin = m_impl->Spin();
     if (!spin || !spin->PicaMode())
         return PicaPoint{};
@@ -87,7 +83,6 @@ void DoubleSpinEdit::SetValue(double value)
     if (!bounded(value))
         return;
     EventGate::Hold hold;
-    const auto call = m_impl.Begin();
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->setValue(value);
 }
@@ -95,7 +90,6 @@ void DoubleSpinEdit::SetValue(double value)
 void DoubleSpinEdit::SetValue(PicaPoint value)
 {
     EventGate::Hold hold;
-    const auto call = m_impl.Begin();
     DoubleSpinEditQt *spin = m_impl->Spin();
     if (spin && spin->PicaMode())
         spin->SetPicaPointValue(value);
@@ -105,7 +99,6 @@ void DoubleSpinEdit::SetStep(double step)
 {
     if (!bounded(step))
         return;
-    const auto call = m_impl.Begin();
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->SetStep(step);
 }
@@ -113,7 +106,6 @@ void DoubleSpinEdit::SetStep(double step)
 // Stepping in the pica mode counts in picas.
 void DoubleSpinEdit::SetStep(PicaPoint step)
 {
-    const auto call = m_impl.Begin();
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->SetStep(PicaPointToPicas(NormalizePicaPoint(step)));
 }
@@ -121,42 +113,36 @@ void DoubleSpinEdit::SetStep(PicaPoint step)
 void DoubleSpinEdit::SetPrecision(int decimals)
 {
     EventGate::Hold hold;
-    const auto call = m_impl.Begin();
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->setDecimals(decimals);
 }
 
 void DoubleSpinEdit::SetSuffix(std::wstring suffix)
 {
-    const auto call = m_impl.Begin();
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->setSuffix(WideText::toQString(suffix));
 }
 
 std::wstring DoubleSpinEdit::GetSuffix()
 {
-    const auto call = m_impl.Begin();
     DoubleSpinEditQt *spin = m_impl->Spin();
     return spin ? spin->suffix().toStdWString() : std::wstring();
 }
 
 void DoubleSpinEdit::SetBalloonNaNtext(const std::wstring &first, const std::wstring &second)
 {
-    const auto call = m_impl.Begin();
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->SetBalloonNaNtext(WideText::toQString(first), WideText::toQString(second));
 }
 
 void DoubleSpinEdit::LastValidValueCorrection(bool correct)
 {
-    const auto call = m_impl.Begin();
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->SetLastValidValueCorrection(correct);
 }
 
 void DoubleSpinEdit::SetDecimalChar(char decimal)
 {
-    const auto call = m_impl.Begin();
     if (DoubleSpinEditQt *spin = m_impl->Spin())
         spin->SetDecimalChar(decimal);
 }

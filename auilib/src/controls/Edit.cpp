@@ -32,7 +32,6 @@ void Edit::SetText(const std::wstring &text) { m_impl->SetText(text); }
 
 std::wstring Edit::GetText() const
 {
-    const auto call = m_impl.Begin();
     EditQt *field = m_impl->Widget();
     return field ? field->text().toStdWString() : std::wstring();
 }
@@ -41,7 +40,6 @@ std::wstring Edit::GetTextRaw() const { return GetText(); }
 
 void Edit::SetTextAlign(TextAlign align)
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget()) {
         field->setAlignment(align == TextAlignLeft     ? Qt::AlignLeft
                             : align == TextAlignCenter ? Qt::AlignHCenter
@@ -51,7 +49,6 @@ void Edit::SetTextAlign(TextAlign align)
 
 void Edit::SetSelectAll()
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget()) {
         // What Qt's focus change sends waits until it is done: a handler of the
         // focus leaving may delete the widget Qt is still moving the focus to.
@@ -63,7 +60,6 @@ void Edit::SetSelectAll()
 
 void Edit::SetFocus()
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget()) {
         EventGate::Hold hold;
         field->setFocus(Qt::OtherFocusReason);
@@ -72,21 +68,21 @@ void Edit::SetFocus()
 
 void Edit::SetLimitText(int length)
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget())
         field->setMaxLength(length);
 }
 
 void Edit::SetReadOnly(bool readOnly)
 {
-    const auto call = m_impl.Begin();
+    // Qt sends the cursor's change, then the field's own, and goes on with
+    // the field in between: handlers wait until it is done.
+    EventGate::Hold hold;
     if (EditQt *field = m_impl->Widget())
         field->setReadOnly(readOnly);
 }
 
 bool Edit::IsReadOnly()
 {
-    const auto call = m_impl.Begin();
     EditQt *field = m_impl->Widget();
     return field && field->isReadOnly();
 }
@@ -128,7 +124,6 @@ int Edit::IsSetOnlyNumbers() const
 void Edit::SetBackgroundColor(int rgb)
 {
     m_impl->backgroundColor = rgb;
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget())
         m_impl->SetColor(field->backgroundRole(), rgb);
 }
@@ -138,7 +133,6 @@ int Edit::GetBackgroundColor() { return m_impl->backgroundColor; }
 void Edit::SetTextColor(int rgb)
 {
     m_impl->textColor = rgb;
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget())
         m_impl->SetColor(field->foregroundRole(), rgb);
 }
@@ -152,42 +146,36 @@ int Edit::GetTextColor() { return m_impl->textColor; }
 
 void Edit::SetPasswordMode(PasswordMode mode)
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget())
         field->setEchoMode(mode == PasswordModePassword ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 Edit::PasswordMode Edit::GetPasswordMode() const
 {
-    const auto call = m_impl.Begin();
     EditQt *field = m_impl->Widget();
     return field && field->echoMode() == QLineEdit::Password ? PasswordModePassword : PasswordModeNormal;
 }
 
 void Edit::SetFrameMode(bool frame)
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget())
         field->setFrame(frame);
 }
 
 bool Edit::GetFrameMode() const
 {
-    const auto call = m_impl.Begin();
     EditQt *field = m_impl->Widget();
     return field && field->hasFrame();
 }
 
 void Edit::SetPlaceHolderText(const std::wstring &text)
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget())
         field->setPlaceholderText(WideText::toQString(text));
 }
 
 void Edit::SetBorderColor(unsigned int rgb)
 {
-    const auto call = m_impl.Begin();
     EditQt *field = m_impl->Widget();
     const QColor colour(static_cast<QRgb>(rgb)); // opaque whatever the alpha
     if (!field || !colour.isValid())
@@ -204,7 +192,6 @@ void Edit::SetCursorPosition(int position) { m_impl->SetCursorPosition(position)
 
 int Edit::GetCursorPosition() const
 {
-    const auto call = m_impl.Begin();
     EditQt *field = m_impl->Widget();
     return field ? field->cursorPosition() : 0;
 }
@@ -213,14 +200,12 @@ void Edit::SetSelection(int start, int length) { m_impl->SetSelection(start, len
 
 int Edit::SelectionStart() const
 {
-    const auto call = m_impl.Begin();
     EditQt *field = m_impl->Widget();
     return field ? field->selectionStart() : -1;
 }
 
 int Edit::SelectionLength() const
 {
-    const auto call = m_impl.Begin();
     EditQt *field = m_impl->Widget();
     return field ? field->selectionLength() : 0;
 }
@@ -244,21 +229,18 @@ bool Edit::HideBalloonTip()
 
 void Edit::EnableExtendedButton(const std::wstring &normalIconPath, const std::wstring &hoverIconPath)
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget())
         field->EnableExtendedButton(WideText::toQString(normalIconPath), WideText::toQString(hoverIconPath));
 }
 
 void Edit::ExtendedButtonSetImage(const std::wstring &normalIconPath, const std::wstring &hoverIconPath)
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget())
         field->ExtendedButtonSetImage(WideText::toQString(normalIconPath), WideText::toQString(hoverIconPath));
 }
 
 void Edit::ExtendedButtonSetImage(const unsigned char *data, int length, ImageTypes type, bool hover)
 {
-    const auto call = m_impl.Begin();
     if (EditQt *field = m_impl->Widget())
         field->ExtendedButtonSetImage(data, length, type, hover);
 }

@@ -1,6 +1,7 @@
 #include "Label.h"
 
 #include "AUILibConfig.h"
+#include "EventGate.h"
 #include "LabelImpl.h"
 #include "WideText.h"
 #include "WidgetFonts.h"
@@ -49,7 +50,6 @@ std::wstring Label::GetToolTip() { return m_impl->label()->toolTip().toStdWStrin
 
 void Label::SetFont(FontData font)
 {
-    const auto call = m_impl.Begin();
     LabelQt *widget = m_impl->label();
     widget->setFont(ApplyFontData(widget->font(), font));
 }
@@ -68,7 +68,6 @@ TextAlign Label::GetTextAlign()
 // Neither flag clears the other: a label once centred stays centred.
 void Label::SetVCenter(bool center)
 {
-    const auto call = m_impl.Begin();
     LabelQt *widget = m_impl->label();
     widget->setAlignment(widget->alignment() | (center ? Qt::AlignVCenter : Qt::AlignTop));
 }
@@ -92,7 +91,13 @@ void Label::LoadPicture(const unsigned char *bytes, int length, ImageTypes type,
 bool Label::PlayGif() { return m_impl->PlayGif(); }
 bool Label::StopGif() { return m_impl->StopGif(); }
 void Label::DrawTxt(const std::wstring &text) { m_impl->DrawTxt(WideText::toQString(text)); }
-void Label::SetBorder() { m_impl->label()->setFrameShape(QFrame::Box); }
+// The frame's new width sends a resize, then the contents' change, and Qt
+// goes on with the label in between: handlers wait until it is done.
+void Label::SetBorder()
+{
+    EventGate::Hold hold;
+    m_impl->label()->setFrameShape(QFrame::Box);
+}
 void Label::SetWordWrap(bool wrap) { m_impl->SetWordWrap(wrap); }
 void Label::SetLineSpacing(int percent) { m_impl->SetLineSpacing(percent); }
 void Label::TruncateTextToEllipses(bool truncate) { m_impl->TruncateTextToEllipses(truncate); }

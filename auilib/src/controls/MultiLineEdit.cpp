@@ -26,21 +26,18 @@ void MultiLineEdit::SetText(const std::wstring &text) { m_impl->SetText(text); }
 
 std::wstring MultiLineEdit::GetText() const
 {
-    const auto call = m_impl.Begin();
     MultiLineEditQt *edit = m_impl->Edit();
     return edit ? edit->toPlainText().toStdWString() : std::wstring();
 }
 
 void MultiLineEdit::SetStyle(int remove, int add)
 {
-    const auto call = m_impl.Begin();
     if (MultiLineEditQt *edit = m_impl->Edit())
         ApplyTextEditStyle(edit, remove, add);
 }
 
 void MultiLineEdit::SetScrollBarPolicy(ScrollBarPolicy policy)
 {
-    const auto call = m_impl.Begin();
     MultiLineEditQt *edit = m_impl->Edit();
     if (!edit)
         return;

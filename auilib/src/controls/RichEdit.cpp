@@ -25,14 +25,12 @@ void RichEdit::SetText(const std::wstring &text) { m_impl->SetText(text); }
 
 std::wstring RichEdit::GetText() const
 {
-    const auto call = m_impl.Begin();
     RichEditQt *edit = m_impl->Edit();
     return edit ? edit->toPlainText().toStdWString() : std::wstring();
 }
 
 void RichEdit::SetStyle(int remove, int add)
 {
-    const auto call = m_impl.Begin();
     if (RichEditQt *edit = m_impl->Edit())
         ApplyTextEditStyle(edit, remove, add);
 }
@@ -47,14 +45,12 @@ void RichEdit::SetSelectionCharFormat(CharFormat_ format) { m_impl->SetSelection
 
 bool RichEdit::acceptRichText() const
 {
-    const auto call = m_impl.Begin();
     RichEditQt *edit = m_impl->Edit();
     return edit && edit->acceptRichText();
 }
 
 void RichEdit::setAcceptRichText(bool accept)
 {
-    const auto call = m_impl.Begin();
     if (RichEditQt *edit = m_impl->Edit())
         edit->setAcceptRichText(accept);
 }

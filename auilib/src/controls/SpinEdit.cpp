@@ -25,56 +25,48 @@ std::shared_ptr<BaseImpl> SpinEdit::GetBaseImpl() const { return m_impl; }
 
 void SpinEdit::SetRange(long long first, long long second)
 {
-    const auto call = m_impl.Begin();
     if (SpinEditQt *spin = m_impl->Spin())
         spin->SetRange(first, second);
 }
 
 long long SpinEdit::GetValue()
 {
-    const auto call = m_impl.Begin();
     SpinEditQt *spin = m_impl->Spin();
     return spin ? spin->GetValue() : 0;
 }
 
 void SpinEdit::SetValue(long long value)
 {
-    const auto call = m_impl.Begin();
     if (SpinEditQt *spin = m_impl->Spin())
         spin->SetValue(value);
 }
 
 void SpinEdit::SetStep(long long step)
 {
-    const auto call = m_impl.Begin();
     if (SpinEditQt *spin = m_impl->Spin())
         spin->setSingleStep(step);
 }
 
 void SpinEdit::SetSuffix(std::wstring suffix)
 {
-    const auto call = m_impl.Begin();
     if (SpinEditQt *spin = m_impl->Spin())
         spin->setSuffix(WideText::toQString(suffix));
 }
 
 std::wstring SpinEdit::GetSuffix()
 {
-    const auto call = m_impl.Begin();
     SpinEditQt *spin = m_impl->Spin();
     return spin ? spin->suffix().toStdWString() : std::wstring();
 }
 
 void SpinEdit::SetBalloonNaNtext(const std::wstring &first, const std::wstring &second)
 {
-    const auto call = m_impl.Begin();
     if (SpinEditQt *spin = m_impl->Spin())
         spin->SetBalloonNaNtext(WideText::toQString(first), WideText::toQString(second));
 }
 
 void SpinEdit::LastValidValueCorrection(bool correct)
 {
-    const auto call = m_impl.Begin();
     if (SpinEditQt *spin = m_impl->Spin())
         spin->SetLastValidValueCorrection(correct);
 }

@@ -199,7 +199,6 @@ int ModalRun::Exec(QDialog *window)
             EventGate::Hold hold;
             window->show();
         }
-        const EventGate::OwnLoop own;
         // A handler of the showing may have ended the dialog already.
         if (guard && guard->isVisible() && !end.Ended())
             loop.exec(QEventLoop::DialogExec);
@@ -249,7 +248,6 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
             EventGate::Hold hold;
             menu->popup(at);
         }
-        const EventGate::OwnLoop own;
         if (guard && guard->isVisible() && !end.Ended())
             loop.exec();
     }

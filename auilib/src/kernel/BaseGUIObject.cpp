@@ -6,9 +6,6 @@
 #include "PromptsPopup.h"
 #include "SizeBound.h"
 
-#include <memory>
-#include <utility>
-
 namespace AUILib {
 
 BaseGUIObject::BaseGUIObject()
@@ -24,12 +21,12 @@ BaseGUIObject::~BaseGUIObject()
     detail::NoteEventChange();
 }
 
-ImplHolder<BaseImpl>::Call BaseGUIObject::implOrThrow() const
+std::shared_ptr<BaseImpl> BaseGUIObject::implOrThrow() const
 {
     std::shared_ptr<BaseImpl> impl = GetBaseImpl();
     if (!impl)
         ThrowControlNotValid();
-    return ImplHolder<BaseImpl>::Call(std::move(impl));
+    return impl;
 }
 
 Size BaseGUIObject::LargestSize()

@@ -1,7 +1,6 @@
 #include "EventGate.h"
 
 #include "EventSignal.h"
-#include "ImplHolder.h"
 #include "WindowShowPass.h"
 
 #include <QAbstractItemModel>
@@ -116,18 +115,6 @@ struct GateState
     Notes told;
 };
 
-// The calls on controls under way on this thread, one inside another, and
-// the one whose end ends the hold the first event Qt sent from inside them
-// began (0: none). Per thread: a call on another thread never reaches the
-// GUI thread's gate.
-struct CallState
-{
-    int calls = 0;
-    int holdEndsWith = 0;
-};
-
-thread_local CallState t_calls;
-
 GateState &state()
 {
     static GateState gate;
@@ -156,14 +143,6 @@ EventGate::Hold::Hold()
 
 EventGate::Hold::~Hold()
 {
-    // An operation's own hold ends where its change is whole, a point it
-    // chose to let the handlers run (and then see what they left): the hold
-    // a call's first event began ends with it.
-    CallState &calls = t_calls;
-    if (calls.holdEndsWith != 0 && calls.holdEndsWith == calls.calls && state().depth == 2) {
-        calls.holdEndsWith = 0;
-        EventGate::end();
-    }
     EventGate::end();
 }
 
@@ -327,55 +306,6 @@ bool EventGate::AtOnce()
     return gate.depth == 0;
 }
 
-void EventGate::holdForCall()
-{
-    CallState &calls = t_calls;
-    if (calls.calls == 0 || calls.holdEndsWith != 0)
-        return;
-    calls.holdEndsWith = calls.calls;
-    begin();
-}
-
-void EventGate::callEnds()
-{
-    CallState &calls = t_calls;
-    const bool endsHold = calls.holdEndsWith == calls.calls;
-    --calls.calls;
-    if (endsHold) {
-        calls.holdEndsWith = 0;
-        end();
-    }
-}
-
-EventGate::OwnLoop::OwnLoop()
-    : m_calls(t_calls.calls)
-{
-    // Inside the loop every event comes from the loop, none from the code of
-    // the calls under it; what they held goes out before it runs. Counted
-    // out first: what that delivers runs as the loop's, or an event its
-    // handlers sent would begin a hold for those calls that held the loop.
-    const bool held = t_calls.holdEndsWith != 0;
-    t_calls.holdEndsWith = 0;
-    t_calls.calls = 0;
-    if (held)
-        end();
-}
-
-EventGate::OwnLoop::~OwnLoop()
-{
-    t_calls.calls = m_calls;
-}
-
-void detail::CallBegins()
-{
-    ++t_calls.calls;
-}
-
-void detail::CallEnds()
-{
-    EventGate::callEnds();
-}
-
 void EventGate::Deliver(std::function<void()> delivery)
 {
     GateState &gate = state();
@@ -400,8 +330,6 @@ void EventGate::Deliver(std::function<void()> delivery)
 
 void EventGate::Arrives(bool fromAPass)
 {
-    // First: settling a pass's hold below must not deliver inside the call.
-    holdForCall();
     const int deliveries = deliveriesUnderWay();
     if (fromAPass && deliveries > 1)
         holdUntilEventLoop();

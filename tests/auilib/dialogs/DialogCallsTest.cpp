@@ -2,7 +2,6 @@
 // they reach may release the dialog or start another of its calls, and the
 // call that reached it ends quietly in what is left.
 
-#include "Button.h"
 #include "DialogForms.h"
 #include "Edit.h"
 #include "Event.h"
@@ -366,27 +365,4 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheCallsQtCodeIsDone)
         dialog.reset();
         settle();
     }
-}
-
-// A modal run's events come from its own loop, not from inside the call that
-// started it: a button's handler there ends the run, as it would anywhere.
-TEST_F(DialogCallsTest, AHandlerInsideAModalRunRunsThere)
-{
-    auto dialog = make();
-    QPointer<QWidget> window = dialog->GetWndPtr();
-    auto *button = dialog->GetControlPtr<Button *>(L"button");
-    ASSERT_NE(button, nullptr);
-    int clicks = 0;
-    button->OnClicked.Subscribe([&] {
-        ++clicks;
-        dialog->Done(Dialog::Accepted);
-    });
-    const Rescue rescue(window);
-    whenShown(window, [button] {
-        if (QWidget *widget = button->GetPlatformHandle())
-            QTest::mouseClick(widget, Qt::LeftButton);
-    });
-    EXPECT_EQ(dialog->DoModal(), Dialog::Accepted);
-    EXPECT_FALSE(rescue.rescued);
-    EXPECT_EQ(clicks, 1);
 }

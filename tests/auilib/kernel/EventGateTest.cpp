@@ -2,7 +2,6 @@
 #include "BaseImplQt.h"
 #include "EventGate.h"
 #include "HangGuard.h"
-#include "ImplHolder.h"
 #include "ItemRef.h"
 #include "WorkCost.h"
 
@@ -893,32 +892,4 @@ TEST(EventGate, ANoteOfARemovedRowOutdatesNoOtherRow)
     probe.OnRow.Subscribe([](int) {});
     probe.Impl().Fire(&Probe::OnRow, 0);
     EXPECT_EQ(outdated, std::vector<int>{});
-}
-
-// A modal run's loop counts out the calls under it before what their hold
-// kept goes out: those deliveries run as the loop's own, and an event their
-// handlers send begins no hold for the calls, which would hold the whole
-// loop (a handler there then ran inside a later call's end instead).
-TEST(EventGate, WhatACallHeldGoesOutAsTheModalLoopsOwn)
-{
-    Arrival arrival;
-    arrival.fire = [] {};
-    QEvent move(QEvent::Move);
-    AUILib::detail::CallBegins();
-    // Qt's code under the call sends an event: the call holds.
-    QCoreApplication::sendEvent(&arrival, &move);
-    ASSERT_TRUE(EventGate::Holding());
-    int delivered = 0;
-    EventGate::Deliver([&] {
-        ++delivered;
-        QCoreApplication::sendEvent(&arrival, &move);
-    });
-    {
-        const EventGate::OwnLoop loop;
-        EXPECT_EQ(delivered, 1);
-        EXPECT_FALSE(EventGate::Holding());
-    }
-    AUILib::detail::CallEnds();
-    EXPECT_FALSE(EventGate::Holding());
-    EXPECT_EQ(delivered, 1);
 }
