@@ -7,6 +7,7 @@
 #include "Event.h"
 #include "EventGate.h"
 #include "HangGuard.h"
+#include "InsideAnEvent.h"
 #include "Label.h"
 #include "ModalRun.h"
 
@@ -291,28 +292,6 @@ TEST_F(DialogCallsTest, ADialogRunByAnEntryOfItsOwnMenuGoesOnceTheMenuIsDone)
     EXPECT_TRUE(menu.isNull());
 }
 
-namespace {
-
-// Leaves a pass's hold open with `delivery` waiting behind it, as a pass of
-// Qt's that ran inside another event leaves them for the event loop.
-class PassLeavingADelivery : public QObject
-{
-public:
-    std::function<void()> delivery;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        EventGate::HoldWhileQtDelivers();
-        EventGate::Deliver(delivery);
-        return true;
-    }
-};
-
-} // namespace
-
 // A call on an element whose Qt code sends the element events and goes on
 // with it (a frame's new width sends a resize, then the contents' change; a
 // text field made read-only sends its cursor's change, then its own): what
@@ -347,14 +326,17 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheCallsQtCodeIsDone)
 
         int deliveries = 0;
         bool elementWasThere = false;
-        PassLeavingADelivery pass;
-        pass.delivery = [&] {
-            ++deliveries;
-            elementWasThere = !elementWidget.isNull();
-            delete window.data();
-        };
-        QEvent start(QEvent::User);
-        QCoreApplication::sendEvent(&pass, &start);
+        // A pass's hold left open with a delivery waiting behind it, as a
+        // pass of Qt's inside another event leaves them for the event loop.
+        InsideAnEvent pass([&] {
+            EventGate::HoldWhileQtDelivers();
+            EventGate::Deliver([&] {
+                ++deliveries;
+                elementWasThere = !elementWidget.isNull();
+                delete window.data();
+            });
+        });
+        pass.run();
         ASSERT_EQ(deliveries, 0);
 
         c.call(*element);

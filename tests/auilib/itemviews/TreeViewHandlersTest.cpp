@@ -3,6 +3,7 @@
 #include "Edit.h"
 #include "EventGate.h"
 #include "HangGuard.h"
+#include "InsideAnEvent.h"
 #include "PictureBytes.h"
 #include "TreeTestSupport.h"
 #include "TreeViewQt.h"
@@ -14,7 +15,6 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QObject>
 #include <QPointer>
 #include <QStandardItem>
 #include <QTest>
@@ -188,29 +188,6 @@ struct LazyTree
     bool loaded = false;
 };
 
-// Runs `raise` while Qt delivers it an event, as a pass of Qt's would: what
-// that raises waits in the gate until the next event loop, or the next call
-// made outside every event, ends the pass's hold.
-class TreeRaisedInQtsDelivery : public QObject
-{
-public:
-    explicit TreeRaisedInQtsDelivery(std::function<void()> raise)
-        : m_raise(std::move(raise))
-    {
-    }
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        EventGate::HoldWhileQtDelivers();
-        m_raise();
-        return true;
-    }
-
-private:
-    std::function<void()> m_raise;
-};
-
 struct Case
 {
     const char *name;
@@ -374,9 +351,11 @@ const Case kCases[] = {
          t.tree->OnItemTextChanged.Subscribe([&t](QStandardItem *, std::wstring) { t.tree->RemoveAllItems(true); });
          std::vector<QStandardItem *> told;
          t.tree->OnItemRemoving.Subscribe([&told](QStandardItem *item) { told.push_back(item); });
-         TreeRaisedInQtsDelivery pass([&t] { t.tree->SetItemText(t.a12, L"renamed"); });
-         QEvent inside(QEvent::User);
-         QCoreApplication::sendEvent(&pass, &inside);
+         InsideAnEvent pass([&t] {
+             EventGate::HoldWhileQtDelivers();
+             t.tree->SetItemText(t.a12, L"renamed");
+         });
+         pass.run();
          ASSERT_EQ(EventGate::Waiting(), 1);
          EXPECT_FALSE(t.tree->RemoveItem(t.b));
          EXPECT_TRUE(told.empty());

@@ -6,6 +6,7 @@
 #include "EventSignal.h"
 #include "FocusWatcher.h"
 #include "HangGuard.h"
+#include "InsideAnEvent.h"
 #include "PopupDriver.h"
 #include "TestControl.h"
 
@@ -537,30 +538,6 @@ TEST_F(EventHelperTest, DeferredHandlerRunsOnceWhicheverFilterSeesIt)
     QEvent custom(static_cast<QEvent::Type>(QEvent::User + 5));
     EXPECT_FALSE(filter(label, &custom));
 }
-
-namespace {
-
-// Runs its call from inside an event Qt delivers, where a pass of Qt's runs.
-class InsideAnEvent : public QObject
-{
-public:
-    explicit InsideAnEvent(std::function<void()> call)
-        : m_call(std::move(call))
-    {
-    }
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        m_call();
-        return true;
-    }
-
-private:
-    std::function<void()> m_call;
-};
-
-} // namespace
 
 TEST_F(EventHelperTest, DeferredHandlersGoOutInTheOrderTheyAreTaken)
 {
