@@ -763,15 +763,46 @@ private:
     static inline std::uint64_t s_reportsRaised = 0;
 };
 
-// Makes a control's implementation, shared, with a deleter that retires it
-// first: no connection of it fires while its destructors run.
-template <class Impl, class... Args>
-std::shared_ptr<Impl> MakeImpl(Args &&...args)
+// A control's implementation as MakeImpl hands it over. The gate holds from
+// before the implementation is made until the end of the full expression
+// that made it, by when the control keeps it: what waited goes out only then.
+// Delivered at the first hold an implementation's constructor ended, a
+// handler that ran an event loop let the new widget's events ask its control
+// for an implementation the control did not hold yet.
+template <class Impl>
+class MadeImpl
 {
-    return std::shared_ptr<Impl>(new Impl(std::forward<Args>(args)...), [](Impl *impl) {
-        impl->Retire();
-        delete impl;
-    });
+public:
+    template <class... Args>
+    explicit MadeImpl(Args &&...args)
+        : m_impl(new Impl(std::forward<Args>(args)...), [](Impl *impl) {
+            impl->Retire();
+            delete impl;
+        })
+    {
+    }
+    MadeImpl(const MadeImpl &) = delete;
+    MadeImpl &operator=(const MadeImpl &) = delete;
+
+    template <class U>
+    operator std::shared_ptr<U>() const // NOLINT: the control keeps it as this
+    {
+        return m_impl;
+    }
+
+private:
+    // Declared first: it begins before the implementation is made.
+    EventGate::Hold m_hold;
+    std::shared_ptr<Impl> m_impl;
+};
+
+// Makes a control's implementation, shared, with a deleter that retires it
+// first: no connection of it fires while its destructors run. Meant for the
+// control's member initializer (see MadeImpl).
+template <class Impl, class... Args>
+MadeImpl<Impl> MakeImpl(Args &&...args)
+{
+    return MadeImpl<Impl>(std::forward<Args>(args)...);
 }
 
 } // namespace AUILib

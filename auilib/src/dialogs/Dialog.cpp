@@ -113,6 +113,10 @@ Dialog::Dialog(const std::wstring &uiPath, QWidget *parent, unsigned long style,
     , m_uiPath(uiPath)
     , m_extra(extra)
 {
+    // Making the window and its elements is a change: what waited goes out
+    // once the dialog is whole, not between two of its elements, where a
+    // handler could release the parent it is being built into.
+    EventGate::Hold hold;
     SetControlKind(ControlKindDialog);
     SetParentWindow(parent);
     const std::wstring text = Translator::GetInstance().TranslateUIFile(uiPath);

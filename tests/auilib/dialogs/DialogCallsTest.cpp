@@ -19,11 +19,13 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QLatin1String>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -347,4 +349,34 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheCallsQtCodeIsDone)
         dialog.reset();
         settle();
     }
+}
+
+// A dialog is made whole before caller code that waited goes out: made from
+// one delivery while another waits, the one behind finds every element of
+// the window there. Delivered between two elements, at the first hold the
+// first element's making ended, its handler could release the parent the
+// rest was being built into.
+TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheDialogIsWhole)
+{
+    const std::wstring path = form(dialogForm(R"(<item><widget class="QTreeView" name="tree"/></item>
+<item><widget class="QLineEdit" name="edit"/></item>)"));
+    std::unique_ptr<CountingDialog> dialog;
+    int deliveries = 0;
+    bool lastElementWasThere = false;
+    {
+        EventGate::Hold hold;
+        EventGate::Deliver([&] { dialog = std::make_unique<CountingDialog>(path, nullptr, 0, 1.0, L""); });
+        EventGate::Deliver([&] {
+            ++deliveries;
+            const QWidgetList widgets = QApplication::allWidgets();
+            lastElementWasThere = std::any_of(widgets.begin(), widgets.end(), [](const QWidget *widget) {
+                return widget->objectName() == QLatin1String("edit");
+            });
+        });
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_TRUE(lastElementWasThere);
+    dialog.reset();
+    settle();
 }

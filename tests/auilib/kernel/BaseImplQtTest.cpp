@@ -1,8 +1,36 @@
 #include "AgnosticUIException.h"
+#include "Button.h"
+#include "ButtonBox.h"
+#include "CheckBox.h"
+#include "ChildDialog.h"
+#include "ComboBox.h"
+#include "ComboBoxFS.h"
+#include "DateEdit.h"
+#include "DoubleSpinEdit.h"
+#include "DrawElement.h"
+#include "Edit.h"
+#include "EventGate.h"
+#include "GroupBox.h"
 #include "HangGuard.h"
+#include "HyperLinkElement.h"
+#include "Label.h"
+#include "Line.h"
+#include "ListBox.h"
+#include "MultiLineEdit.h"
+#include "ProgressBar.h"
 #include "PromptsPopup.h"
 #include "PromptsPopupQt.h"
+#include "RadioButton.h"
+#include "RichEdit.h"
+#include "ScrollArea.h"
+#include "ScrollBar.h"
+#include "Slider.h"
+#include "SpinEdit.h"
+#include "Splitter.h"
+#include "StackedDialog.h"
+#include "TabView.h"
 #include "TestControl.h"
+#include "TreeView.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,8 +45,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 using AUILib::BaseGUIObject;
@@ -530,4 +561,87 @@ TEST(BaseImplQt, AWidgetThatNeverGotAParentGoesWithItsImplementation)
     control.reset();
     deleteDeferred();
     EXPECT_TRUE(made.isNull());
+}
+
+namespace {
+
+// Makes a `Control` from a delivery while another waits behind it, and says
+// whether the one behind, once it ran, found the control holding its
+// implementation. The control is made in zeroed storage so that the
+// delivery behind can look at it while it is being made: a member not made
+// yet reads as empty there.
+template <class Control>
+std::pair<int, bool> deliveryMeetsAWholeControl()
+{
+    alignas(Control) unsigned char storage[sizeof(Control)];
+    std::memset(storage, 0, sizeof storage);
+    auto *control = reinterpret_cast<Control *>(storage);
+    bool made = false;
+    int deliveries = 0;
+    bool whole = false;
+    {
+        AUILib::EventGate::Hold hold;
+        AUILib::EventGate::Deliver([&] {
+            new (storage) Control;
+            made = true;
+        });
+        AUILib::EventGate::Deliver([&] {
+            ++deliveries;
+            whole = control->GetBaseImpl() != nullptr;
+        });
+    }
+    if (made)
+        control->~Control();
+    return {deliveries, whole};
+}
+
+} // namespace
+
+// Caller code that waited goes out only once a control being made holds its
+// implementation. Delivered at the first hold the implementation's
+// constructor ended, a handler that ran an event loop let the new widget's
+// events ask its control for an implementation it did not hold yet (a link's
+// widget read it uninitialized and crashed).
+TEST(BaseImplQt, WhatWaitedMeetsAControlBeingMadeOnlyOnceItHoldsItsImplementation)
+{
+    struct Case
+    {
+        const char *name;
+        std::pair<int, bool> (*make)();
+    };
+    const Case cases[] = {
+        {"Button", &deliveryMeetsAWholeControl<AUILib::Button>},
+        {"ButtonBox", &deliveryMeetsAWholeControl<AUILib::ButtonBox>},
+        {"CheckBox", &deliveryMeetsAWholeControl<AUILib::CheckBox>},
+        {"ChildDialog", &deliveryMeetsAWholeControl<AUILib::ChildDialog>},
+        {"ComboBox", &deliveryMeetsAWholeControl<AUILib::ComboBox>},
+        {"ComboBoxFS", &deliveryMeetsAWholeControl<AUILib::ComboBoxFS>},
+        {"DateEdit", &deliveryMeetsAWholeControl<AUILib::DateEdit>},
+        {"DoubleSpinEdit", &deliveryMeetsAWholeControl<AUILib::DoubleSpinEdit>},
+        {"DrawElement", &deliveryMeetsAWholeControl<AUILib::DrawElement>},
+        {"Edit", &deliveryMeetsAWholeControl<AUILib::Edit>},
+        {"GroupBox", &deliveryMeetsAWholeControl<AUILib::GroupBox>},
+        {"HyperLinkElement", &deliveryMeetsAWholeControl<AUILib::HyperLinkElement>},
+        {"Label", &deliveryMeetsAWholeControl<AUILib::Label>},
+        {"Line", &deliveryMeetsAWholeControl<AUILib::Line>},
+        {"ListBox", &deliveryMeetsAWholeControl<AUILib::ListBox>},
+        {"MultiLineEdit", &deliveryMeetsAWholeControl<AUILib::MultiLineEdit>},
+        {"ProgressBar", &deliveryMeetsAWholeControl<AUILib::ProgressBar>},
+        {"RadioButton", &deliveryMeetsAWholeControl<AUILib::RadioButton>},
+        {"RichEdit", &deliveryMeetsAWholeControl<AUILib::RichEdit>},
+        {"ScrollArea", &deliveryMeetsAWholeControl<AUILib::ScrollArea>},
+        {"ScrollBar", &deliveryMeetsAWholeControl<AUILib::ScrollBar>},
+        {"Slider", &deliveryMeetsAWholeControl<AUILib::Slider>},
+        {"SpinEdit", &deliveryMeetsAWholeControl<AUILib::SpinEdit>},
+        {"Splitter", &deliveryMeetsAWholeControl<AUILib::Splitter>},
+        {"StackedDialog", &deliveryMeetsAWholeControl<AUILib::StackedDialog>},
+        {"TabView", &deliveryMeetsAWholeControl<AUILib::TabView>},
+        {"TreeView", &deliveryMeetsAWholeControl<AUILib::TreeView>},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [deliveries, whole] = c.make();
+        EXPECT_EQ(deliveries, 1);
+        EXPECT_TRUE(whole);
+    }
 }
