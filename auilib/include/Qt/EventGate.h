@@ -123,7 +123,9 @@ public:
     // Holds events from construction to destruction. When the last hold
     // ends, what waits is delivered oldest first, before the call that ended
     // the hold returns, until nothing is left or a new hold begins (a pass of
-    // Qt's a handler started, say). Ended from inside a delivery to several
+    // Qt's a handler started, say, while that pass is under way: one the
+    // handler ran inside an event is over once the handler is back outside
+    // every event). Ended from inside a delivery to several
     // subscribers, it first lets the event in hand reach the rest of them
     // when what waits came before it; past kDeepestDraining deliveries one
     // inside another it leaves what waits to those below.

@@ -284,6 +284,12 @@ void EventGate::drain()
         std::function<void()> running = std::move(gate.queue.front().delivery);
         gate.queue.pop_front();
         running();
+        // A pass of Qt's that the handler ran inside an event holds until it
+        // is whole. Back outside every event it is: what waits behind it (the
+        // events of the call that ended the hold among them) goes on before
+        // that call returns, not at the next round of the event loop.
+        if (gate.loopHold && deliveriesUnderWay() == 0)
+            settleLoopHold(0);
     }
 }
 

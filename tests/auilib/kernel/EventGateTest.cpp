@@ -2,6 +2,7 @@
 #include "BaseImplQt.h"
 #include "EventGate.h"
 #include "HangGuard.h"
+#include "InsideAnEvent.h"
 #include "ItemRef.h"
 #include "WorkCost.h"
 
@@ -892,4 +893,40 @@ TEST(EventGate, ANoteOfARemovedRowOutdatesNoOtherRow)
     probe.OnRow.Subscribe([](int) {});
     probe.Impl().Fire(&Probe::OnRow, 0);
     EXPECT_EQ(outdated, std::vector<int>{});
+}
+
+// A handler that waited ran a pass of Qt's inside an event (its hold lasts
+// until the pass is whole): once the handler is back outside every event the
+// pass is over, and what waited behind it goes on before the call that ended
+// the hold returns. It stayed until the event loop, so a call's own event
+// (a tree's opening of an edit) went out after the call had answered.
+TEST(EventGate, APassAHandlerRanHoldsNothingOnceItIsOver)
+{
+    std::vector<std::string> seen;
+    InsideAnEvent pass([] { EventGate::HoldWhileQtDelivers(); });
+    {
+        EventGate::Hold hold;
+        EventGate::Deliver([&] {
+            seen.push_back("older");
+            pass.run();
+        });
+        EventGate::Deliver([&] { seen.push_back("the call's own"); });
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"older", "the call's own"}));
+    EXPECT_FALSE(EventGate::Holding());
+
+    // Still inside an event, the pass may not be over: what follows waits.
+    seen.clear();
+    InsideAnEvent outer([&] {
+        EventGate::Hold hold;
+        EventGate::Deliver([&] {
+            seen.push_back("older");
+            InsideAnEvent inner([] { EventGate::HoldWhileQtDelivers(); });
+            inner.run();
+        });
+        EventGate::Deliver([&] { seen.push_back("the call's own"); });
+    });
+    outer.run();
+    EXPECT_EQ(seen, std::vector<std::string>{"older"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
 }
