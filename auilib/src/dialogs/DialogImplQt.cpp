@@ -6,6 +6,7 @@
 #include "Button.h"
 #include "DialogQt.h"
 #include "Encrypter.h"
+#include "EventGate.h"
 #include "EventHelper.h"
 #include "FormElement.h"
 #include "ModalRun.h"
@@ -353,10 +354,14 @@ bool Dialog::impl::LoadCustomCursor(const unsigned char *data, int length, int h
     return true;
 }
 
+// Qt hands the new icon to the window and then to each of its children in
+// turn: a handler reached from the first must not release the window.
 void Dialog::impl::SetIcon(const std::wstring &path, bool)
 {
-    if (Window())
-        Window()->setWindowIcon(QIcon(WideText::toQString(path)));
+    if (!Window())
+        return;
+    EventGate::Hold hold;
+    Window()->setWindowIcon(QIcon(WideText::toQString(path)));
 }
 
 void Dialog::impl::SetIcon(const unsigned char *data, int length, ImageTypes type, bool)
@@ -367,6 +372,7 @@ void Dialog::impl::SetIcon(const unsigned char *data, int length, ImageTypes typ
     pixmap.loadFromData(data, static_cast<uint>(qMax(length, 0)), AUILibUtils::ImageTypeToStr(type).c_str());
     QIcon icon;
     icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    EventGate::Hold hold;
     Window()->setWindowIcon(icon);
 }
 

@@ -2,6 +2,7 @@
 // they reach may release the dialog or start another of its calls, and the
 // call that reached it ends quietly in what is left.
 
+#include "BaseImplQt.h"
 #include "DialogForms.h"
 #include "Edit.h"
 #include "Event.h"
@@ -294,9 +295,10 @@ TEST_F(DialogCallsTest, ADialogRunByAnEntryOfItsOwnMenuGoesOnceTheMenuIsDone)
     EXPECT_TRUE(menu.isNull());
 }
 
-// A call on an element whose Qt code sends the element events and goes on
-// with it (a frame's new width sends a resize, then the contents' change; a
-// text field made read-only sends its cursor's change, then its own): what
+// A call whose Qt code sends an element events and goes on with it (a
+// frame's new width sends a resize, then the contents' change; a text field
+// made read-only sends its cursor's change, then its own; a window's icon
+// goes to each child in turn): what
 // waited goes out once that code is done, still before the call returns.
 // Delivered at the first of those events, a handler that deleted the window
 // left Qt working on the freed element.
@@ -306,12 +308,15 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheCallsQtCodeIsDone)
     {
         const char *name;
         const wchar_t *element;
-        std::function<void(BaseGUIObject &element)> call;
+        std::function<void(Dialog &dialog, BaseGUIObject &element)> call;
     };
     const Case cases[] = {
-        {"a label's border", L"label", [](BaseGUIObject &element) { static_cast<Label &>(element).SetBorder(); }},
+        {"a label's border", L"label",
+         [](Dialog &, BaseGUIObject &element) { static_cast<Label &>(element).SetBorder(); }},
         {"a text field made read-only", L"edit",
-         [](BaseGUIObject &element) { static_cast<Edit &>(element).SetReadOnly(true); }},
+         [](Dialog &, BaseGUIObject &element) { static_cast<Edit &>(element).SetReadOnly(true); }},
+        // Qt hands the icon to each child of the window in turn.
+        {"the window's icon", L"edit", [](Dialog &dialog, BaseGUIObject &) { dialog.SetIcon(L"icon.png", false); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +346,7 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheCallsQtCodeIsDone)
         pass.run();
         ASSERT_EQ(deliveries, 0);
 
-        c.call(*element);
+        c.call(*dialog, *element);
         EXPECT_EQ(deliveries, 1);
         EXPECT_TRUE(elementWasThere);
         EXPECT_TRUE(window.isNull());
@@ -377,6 +382,39 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheDialogIsWhole)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(deliveries, 1);
     EXPECT_TRUE(lastElementWasThere);
+    dialog.reset();
+    settle();
+}
+
+// A window deleted while a delivery waits behind a pass of Qt's: Qt's
+// destruction sends the window events (its layout's child removed, the focus
+// moved away), and those are no arrival from the event loop. The delivery
+// waits until the destruction is over; it went out inside it, where its
+// handler would change a widget tree Qt was taking apart.
+TEST_F(DialogCallsTest, WhatWaitedStaysOutOfAWindowsDestruction)
+{
+    auto dialog = make();
+    dialog->DoModeless(false);
+    QPointer<QWidget> window = dialog->GetWndPtr();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+
+    int deliveries = 0;
+    bool insideTheDestruction = false;
+    InsideAnEvent pass([&] {
+        EventGate::HoldWhileQtDelivers();
+        EventGate::Deliver([&] {
+            ++deliveries;
+            insideTheDestruction = window && BaseImplQt::BeingDestroyed(window);
+        });
+    });
+    pass.run();
+    ASSERT_EQ(deliveries, 0);
+
+    delete window.data();
+    EXPECT_FALSE(insideTheDestruction);
+    EXPECT_FALSE(EventGate::Holding());
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_FALSE(insideTheDestruction);
     dialog.reset();
     settle();
 }
