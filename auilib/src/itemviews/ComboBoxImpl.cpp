@@ -2,6 +2,7 @@
 
 #include "AUILibUtils.h"
 #include "ComboBoxItemDelegate.h"
+#include "EventGate.h"
 #include "Pictures.h"
 #include "PromptsPopup.h"
 #include "WideText.h"
@@ -211,6 +212,9 @@ void ComboBox::impl::SetCurrentText(const std::wstring &text)
         return;
     QScopedValueRollback<bool> setting(m_settingText, true);
     ProgrammaticUpdateScope programmatic(*this);
+    // Qt's line edit goes on after it reported the change: the change is
+    // reported once the field is whole, still as the program's.
+    EventGate::Hold hold;
     widget->setCurrentText(WideText::toQString(text));
 }
 

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -838,4 +839,27 @@ TEST_F(ComboBoxFixture, TheTextFieldsMenuRunsOnceQtsRequestIsOver)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(driver.shown, 1);
+}
+
+// Qt's line edit goes on with itself after it reported a change: a handler
+// of the text the program sets that releases the window holding the combo
+// box hears it once Qt is done. Heard inside Qt's change, it left Qt on the
+// freed field.
+TEST(ComboBoxHandlers, AHandlerOfTheProgramsTextMayReleaseTheWindow)
+{
+    QPointer<QWidget> window = new QWidget;
+    ComboBox combo;
+    combo.Create(window);
+    combo.SetEditable(true);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+    std::vector<std::wstring> heard;
+    combo.OnTextChanged.Subscribe([&](const std::wstring &text) {
+        heard.push_back(text);
+        delete window.data();
+    });
+    combo.SetCurrentText(L"typed");
+    EXPECT_EQ(heard, std::vector<std::wstring>{L"typed"});
+    EXPECT_TRUE(window.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
