@@ -9,10 +9,13 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QModelIndex>
 #include <QStandardItem>
+#include <QStandardItemModel>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 using namespace AUILib;
 
@@ -77,6 +80,35 @@ int ControlQuery::count(BaseGUIObject &control)
     default:
         return 0;
     }
+}
+
+int ControlQuery::longestText(BaseGUIObject &control)
+{
+    QWidget *widget = control.GetPlatformHandle();
+    QAbstractItemModel *model = nullptr;
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        model = combo->model();
+    else if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+        model = view->model();
+    // Only a model that answers from what it stores: a virtual tree's would
+    // call the caller's functions from inside the check.
+    if (!qobject_cast<QStandardItemModel *>(model))
+        return 0;
+    int longest = 0;
+    std::vector<QModelIndex> parents{QModelIndex()};
+    while (!parents.empty()) {
+        const QModelIndex parent = parents.back();
+        parents.pop_back();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex at = model->index(row, column, parent);
+                longest = std::max(longest, static_cast<int>(at.data(Qt::DisplayRole).toString().size()));
+                if (column == 0 && model->hasChildren(at))
+                    parents.push_back(at);
+            }
+        }
+    }
+    return longest;
 }
 
 std::vector<QStandardItem *> ControlQuery::items(TreeView &tree)

@@ -30,6 +30,10 @@ public:
     // Its rows, items (a virtual tree: its top-level items) or tabs; 0 for
     // kinds that hold none.
     static int count(AUILib::BaseGUIObject &control);
+    // The longest text of a row or item it holds (a list box's cell, a
+    // combo box's row, a tree's item), in characters; 0 for kinds that hold
+    // none and for a virtual tree, whose texts are the caller's to answer.
+    static int longestText(AUILib::BaseGUIObject &control);
 
     // Whether the item, or the virtual item, is one of the tree's now.
     static bool holds(AUILib::TreeView &tree, const QStandardItem *item);

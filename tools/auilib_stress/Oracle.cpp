@@ -57,7 +57,8 @@ int bits(long long size)
 }
 
 // What an operation's cost may grow with besides its arguments: the items the
-// control holds, and the pixels of its widget and of its window (a repaint of
+// control holds and the longest of their texts (Qt measures them as it lays
+// the rows out), and the pixels of its widget and of its window (a repaint of
 // a huge widget costs what its area costs), each rounded to a power of two,
 // the areas to a power of sixteen.
 std::string sizeOf(BaseGUIObject &control)
@@ -69,7 +70,8 @@ std::string sizeOf(BaseGUIObject &control)
     const auto area = [](const QWidget *of) {
         return (bits(static_cast<long long>(of->width()) * of->height()) + 3) / 4;
     };
-    return "items < 2^" + std::to_string(bits(ControlQuery::count(control))) + ", widget < 16^" +
+    return "items < 2^" + std::to_string(bits(ControlQuery::count(control))) + ", texts < 2^" +
+           std::to_string(bits(ControlQuery::longestText(control))) + ", widget < 16^" +
            std::to_string(area(widget)) + " px, window < 16^" + std::to_string(area(window)) + " px";
 }
 
