@@ -637,6 +637,12 @@ bool BaseImplQt::SetParent(QWidget *parent)
     // control there). One inside such a window has no widget already.
     if (BeingDestroyed(parent))
         return false;
+    // Qt closing the widget's own window (as the user closes it) hides it and
+    // moves the focus on, and then goes on with the native window a new
+    // parent would drop: a handler reached from there (the focus it lost)
+    // may not move it.
+    if (QWidgetPrivate::get(widget)->data.is_closing)
+        return false;
     // A new parent hides the widget, moves the focus out of it and drops or
     // makes its native window.
     EventGate::Hold hold;

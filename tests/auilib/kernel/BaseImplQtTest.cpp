@@ -32,6 +32,7 @@
 #include "TestControl.h"
 #include "TreeView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -644,4 +645,27 @@ TEST(BaseImplQt, WhatWaitedMeetsAControlBeingMadeOnlyOnceItHoldsItsImplementatio
         EXPECT_EQ(deliveries, 1);
         EXPECT_TRUE(whole);
     }
+}
+
+// A control that is a window of its own, closed as the user closes it: Qt
+// hides the window and moves the focus out of it, and a handler of the focus
+// it lost that gives the control a parent would drop the native window Qt is
+// still hiding. The move is refused there; once closed, it is made.
+TEST(BaseImplQt, AControlIsNotGivenAParentWhileQtClosesItsWindow)
+{
+    QWidget host;
+    AUILib::Edit edit;
+    QWidget *window = edit.GetPlatformHandle();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+    QApplication::setActiveWindow(window);
+    window->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->hasFocus(); }, kHangGuardMs));
+    std::vector<bool> moved;
+    edit.OnFocusLost.Subscribe([&] { moved.push_back(edit.Create(&host)); });
+    window->close();
+    EXPECT_EQ(moved, std::vector<bool>{false});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(edit.Create(&host));
+    EXPECT_EQ(window->parentWidget(), &host);
 }
