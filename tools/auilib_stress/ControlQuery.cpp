@@ -12,6 +12,7 @@
 #include <QModelIndex>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -90,9 +91,10 @@ int ControlQuery::longestText(BaseGUIObject &control)
         model = combo->model();
     else if (auto *view = qobject_cast<QAbstractItemView *>(widget))
         model = view->model();
-    // Only a model that answers from what it stores: a virtual tree's would
-    // call the caller's functions from inside the check.
-    if (!qobject_cast<QStandardItemModel *>(model))
+    // Only a model that answers from what it stores (a list box's table, a
+    // combo box's or a tree's items): a virtual tree's would call the
+    // caller's functions from inside the check.
+    if (!model || (!qobject_cast<QStandardItemModel *>(model) && !qobject_cast<QTableWidget *>(widget)))
         return 0;
     int longest = 0;
     std::vector<QModelIndex> parents{QModelIndex()};
