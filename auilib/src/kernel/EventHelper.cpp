@@ -263,11 +263,7 @@ bool EventHelper::filter(QObject *watched, QEvent *event)
     // waited first, which may release the dialog or the target: both are
     // looked up after it.
     const QPointer<QObject> receiver(watched);
-    // Sent from inside Qt's destruction of the window (a layout's child
-    // removed, the focus moved away), an event is no arrival from the event
-    // loop: what waited goes out once the destruction is over, not inside it.
-    if (!watched->isWidgetType() || !BaseImplQt::BeingDestroyed(static_cast<QWidget *>(watched)))
-        EventGate::Arrives(comesFromAPass(type));
+    EventGate::Arrives(comesFromAPass(type));
 
     BaseGUIObject *dialog = control();
     if (!receiver || !dialog)

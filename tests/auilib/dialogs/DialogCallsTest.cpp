@@ -2,7 +2,6 @@
 // they reach may release the dialog or start another of its calls, and the
 // call that reached it ends quietly in what is left.
 
-#include "BaseImplQt.h"
 #include "DialogForms.h"
 #include "Edit.h"
 #include "Event.h"
@@ -382,39 +381,6 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheDialogIsWhole)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(deliveries, 1);
     EXPECT_TRUE(lastElementWasThere);
-    dialog.reset();
-    settle();
-}
-
-// A window deleted while a delivery waits behind a pass of Qt's: Qt's
-// destruction sends the window events (its layout's child removed, the focus
-// moved away), and those are no arrival from the event loop. The delivery
-// waits until the destruction is over; it went out inside it, where its
-// handler would change a widget tree Qt was taking apart.
-TEST_F(DialogCallsTest, WhatWaitedStaysOutOfAWindowsDestruction)
-{
-    auto dialog = make();
-    dialog->DoModeless(false);
-    QPointer<QWidget> window = dialog->GetWndPtr();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
-
-    int deliveries = 0;
-    bool insideTheDestruction = false;
-    InsideAnEvent pass([&] {
-        EventGate::HoldWhileQtDelivers();
-        EventGate::Deliver([&] {
-            ++deliveries;
-            insideTheDestruction = window && BaseImplQt::BeingDestroyed(window);
-        });
-    });
-    pass.run();
-    ASSERT_EQ(deliveries, 0);
-
-    delete window.data();
-    EXPECT_FALSE(insideTheDestruction);
-    EXPECT_FALSE(EventGate::Holding());
-    EXPECT_EQ(deliveries, 1);
-    EXPECT_FALSE(insideTheDestruction);
     dialog.reset();
     settle();
 }
