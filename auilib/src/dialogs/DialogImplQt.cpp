@@ -200,8 +200,10 @@ void Dialog::impl::CreateTabWindow(QWidget *parent)
 {
     QDialog *window = Window();
     // Embedded in itself or in one of its own widgets, the window would be its
-    // own ancestor, and Qt would loop for good.
-    if (!window || WouldOwnItself(window, parent))
+    // own ancestor, and Qt would loop for good; embedded in a window Qt is
+    // taking apart (from a handler of a destruction notice), it would join a
+    // focus chain Qt is unlinking.
+    if (!window || WouldOwnItself(window, parent) || BeingDestroyed(parent))
         return;
     {
         // The window's controls hear of the move once it is made.
@@ -221,8 +223,9 @@ void Dialog::impl::CreateTabWindowEx(BaseGUIObject *placeholder)
         return;
     if (QWidget *stand = placeholder->GetPlatformHandle()) {
         // A placeholder of this very dialog would make the window its own
-        // ancestor: refused.
-        if (WouldOwnItself(window, stand))
+        // ancestor, and one in a window Qt is taking apart would put the
+        // window into a focus chain Qt is unlinking: refused.
+        if (WouldOwnItself(window, stand) || BeingDestroyed(stand))
             return;
         // The window's controls and the placeholder's hear of the swap once
         // it is made: the placeholder is used throughout.

@@ -384,3 +384,28 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheDialogIsWhole)
     dialog.reset();
     settle();
 }
+
+// A handler of a destruction notice places another dialog into the window Qt
+// is taking apart: the dialog stays where it was. Placed there, it joined a
+// focus chain Qt was unlinking, and Qt crashed.
+TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowQtIsTakingApart)
+{
+    auto host = make();
+    host->DoModeless(false);
+    QPointer<QWidget> hostWindow = host->GetWndPtr();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hostWindow, kHangGuardMs));
+    auto guest = make();
+    QPointer<QWidget> guestWindow = guest->GetWndPtr();
+    int notices = 0;
+    host->GetElementByName(L"edit")->OnDestroyed.Subscribe([&](BaseGUIObject *) {
+        ++notices;
+        guest->CreateTabWindow(hostWindow, true);
+    });
+    delete hostWindow.data();
+    EXPECT_EQ(notices, 1);
+    ASSERT_FALSE(guestWindow.isNull());
+    EXPECT_EQ(guestWindow->parentWidget(), nullptr);
+    guest.reset();
+    host.reset();
+    settle();
+}
