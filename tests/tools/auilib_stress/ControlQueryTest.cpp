@@ -17,6 +17,17 @@
 
 using namespace AUILib;
 
+namespace {
+
+std::unique_ptr<TreeView> treeIn(QWidget &window)
+{
+    auto tree = std::make_unique<TreeView>();
+    tree->Create(&window);
+    return tree;
+}
+
+} // namespace
+
 TEST(ControlQuery, LongestTextIsTheLongestARowOrItemHolds)
 {
     const std::wstring longest(300, L'x');
@@ -29,8 +40,7 @@ TEST(ControlQuery, LongestTextIsTheLongestARowOrItemHolds)
     const Case cases[] = {
         {"a tree's item below another",
          [](QWidget &window, const std::wstring &text) -> std::unique_ptr<BaseGUIObject> {
-             auto tree = std::make_unique<TreeView>();
-             tree->Create(&window);
+             auto tree = treeIn(window);
              QStandardItem *top = tree->AddItem(L"top", any());
              tree->InsertItem(text, top, nullptr, any());
              tree->AddItem(L"second", any());
@@ -58,8 +68,7 @@ TEST(ControlQuery, LongestTextIsTheLongestARowOrItemHolds)
         // Its texts are the caller's to answer: not asked from inside a check.
         {"a virtual tree",
          [](QWidget &window, const std::wstring &) -> std::unique_ptr<BaseGUIObject> {
-             auto tree = std::make_unique<TreeView>();
-             tree->Create(&window);
+             auto tree = treeIn(window);
              tree->SetVirtualMode(true);
              return tree;
          },
