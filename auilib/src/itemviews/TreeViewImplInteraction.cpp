@@ -1,6 +1,7 @@
 #include "TreeViewImpl.h"
 
 #include "Edit.h"
+#include "EventGate.h"
 #include "TreeModel.h"
 #include "TreeViewItemDelegate.h"
 #include "WideText.h"
@@ -618,6 +619,9 @@ void TreeView::impl::EndEditItem(bool commit)
         if (!IsLive() || !m_itemDelegate || !widget || !open.IsThere() || m_itemDelegate->Editor() != open.Get())
             return;
     }
+    // Qt hands the focus back to the tree and may make a row current there,
+    // going on with that row: what that sends waits until Qt is done.
+    EventGate::Hold hold;
     emit m_itemDelegate->closeEditor(widget, QAbstractItemDelegate::NoHint);
 }
 

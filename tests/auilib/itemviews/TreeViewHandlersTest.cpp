@@ -1316,3 +1316,35 @@ TEST_F(HandlerTree, AClickClosesItsPresssChangeWhateverTheModeHasBecome)
     EXPECT_LT(at("changed"), at("selected b")) << "the click's close comes before what its handler raised";
     EXPECT_FALSE(tree->IsSetMultiSelection());
 }
+
+// Ending an edit hands the focus back to the tree, where Qt makes the first
+// row current and goes on with that row. What waited goes out once Qt's close
+// of the editor is over: let out part-way, a handler that removed the new
+// current row left Qt reading it freed.
+TEST_F(HandlerTree, WhatWaitedGoesOutOnceTheEndOfAnEditIsWhole)
+{
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangGuardMs));
+    tree->SetCurrentItem(nullptr);
+    Edit *editor = tree->EditLabel(a11);
+    ASSERT_NE(editor, nullptr);
+    const QPointer<QWidget> field = editor->GetPlatformHandle();
+    ASSERT_TRUE(field && field->hasFocus());
+    ASSERT_FALSE(widget->currentIndex().isValid());
+    int behind = 0;
+    bool editorShown = false;
+    {
+        EventGate::Hold hold;
+        EventGate::Deliver([this] { tree->EndEditLabel(false); });
+        EventGate::Deliver([&] {
+            ++behind;
+            editorShown = field && field->isVisible();
+            tree->RemoveItem(a);
+        });
+    }
+    EXPECT_EQ(behind, 1);
+    EXPECT_FALSE(editorShown);
+    EXPECT_EQ(tree->GetRootItem(), b);
+    EXPECT_EQ(tree->GetItemText(b), L"b");
+    expectEditable(b);
+}
