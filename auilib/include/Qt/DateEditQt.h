@@ -4,6 +4,8 @@
 
 #include <QDateTimeEdit>
 
+class QEvent;
+
 namespace AUILib {
 
 class DateEdit;
@@ -20,6 +22,10 @@ public:
 
     // The control this widget belongs to; null once it is gone.
     DateEdit *owner() const { return m_owner.get(); }
+
+protected:
+    // What the user's step or typing changes is held until Qt is done with it (InputHold).
+    bool event(QEvent *event) override;
 
 private:
     OwnerRef<DateEdit> m_owner;

@@ -6,6 +6,8 @@
 #include <QDoubleSpinBox>
 #include <QStringList>
 
+class QEvent;
+
 namespace AUILib {
 
 class DoubleSpinEdit;
@@ -64,6 +66,8 @@ signals:
     void arrowValueChanged(double i, double s);
 
 protected:
+    // What the user's step or typing changes is held until Qt is done with it (InputHold).
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

@@ -72,7 +72,11 @@ namespace AUILib {
 // done signal; a pass Qt starts by itself holds until it is whole (Arrives),
 // and so does Qt's handling of what the window system reports
 // (WatchWindowSystem) and Qt's show of a window, whoever called it
-// (WindowShowPass). The gate is one for the GUI thread, not one per
+// (WindowShowPass). Input reaches the event bridge's procedures unheld, but
+// a text field's own handling of it holds (a key, composed or dropped text,
+// an entry of its edit menu, which Qt runs from inside the menu's handling
+// of the press that chose it): Qt goes on with the field, or the menu, after
+// it reported the change. The gate is one for the GUI thread, not one per
 // control: a handler of one control may as well touch the control being
 // changed.
 //
@@ -251,7 +255,8 @@ public:
     // first of them, so a handler that released a widget there leaves Qt
     // walking a freed one. Each such report is handled under a Hold, and
     // what it raised is delivered once Qt is done with it. Input (keys, the
-    // mouse) and closing are not held: a procedure may still consume them.
+    // mouse) and closing are not held here: a procedure may still consume
+    // them (a text field holds its own handling of input, after that).
     // Every control asks for this when it is made; the first one installs it,
     // and the watch on Qt's shows of windows (WindowShowPass) with it.
     static void WatchWindowSystem();

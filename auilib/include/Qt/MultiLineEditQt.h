@@ -2,8 +2,16 @@
 
 #include <QPlainTextEdit>
 
+class QContextMenuEvent;
+class QDropEvent;
+class QEvent;
+class QMimeData;
+class QResizeEvent;
+
 namespace AUILib {
 
+// The multi-line edit's text field; what the user changes in it is held
+// until Qt is done with the change (InputHold).
 class MultiLineEditQt : public QPlainTextEdit
 {
     Q_OBJECT
@@ -17,6 +25,8 @@ public:
     void SetVerticalBarPolicy(Qt::ScrollBarPolicy policy);
 
 protected:
+    bool event(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dropEvent(QDropEvent *event) override;

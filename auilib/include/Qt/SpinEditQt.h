@@ -3,6 +3,8 @@
 #include <QAbstractSpinBox>
 #include <QString>
 
+class QEvent;
+
 namespace AUILib {
 
 // A spin box over a 64-bit value that does its own parsing, stepping and
@@ -60,6 +62,8 @@ public slots:
     void SetValue(qlonglong expectedNewValue);
 
 protected:
+    // What the user's step or typing changes is held until Qt is done with it (InputHold).
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

@@ -1,6 +1,9 @@
 #include "DateEditQt.h"
 
 #include "DateEdit.h"
+#include "InputHold.h"
+
+#include <QEvent>
 
 namespace AUILib {
 
@@ -8,6 +11,12 @@ DateEditQt::DateEditQt(DateEdit *owner, QWidget *parent)
     : QDateTimeEdit(parent)
     , m_owner(owner)
 {
+}
+
+bool DateEditQt::event(QEvent *event)
+{
+    const InputHold hold(event);
+    return QDateTimeEdit::event(event);
 }
 
 } // namespace AUILib

@@ -2,7 +2,9 @@
 
 #include "CustomLineEdit.h"
 #include "DoubleSpinEdit.h"
+#include "InputHold.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -218,6 +220,12 @@ PicaPoint DoubleSpinEditQt::GetPicaPointValue() const
         return PicaPoint{parts[1].toLongLong(), (parts[2] + parts[3]).toDouble()};
     const long long picas = BoundedPicas(value());
     return NormalizePicaPoint(PicaPoint{picas, (value() - static_cast<double>(picas)) * 12.0});
+}
+
+bool DoubleSpinEditQt::event(QEvent *event)
+{
+    const InputHold hold(event);
+    return QDoubleSpinBox::event(event);
 }
 
 void DoubleSpinEditQt::stepBy(int steps)

@@ -4,12 +4,16 @@
 
 #include "ContextMenu.h"
 #include "Edit.h"
+#include "EventGate.h"
+#include "InputHold.h"
 #include "Pictures.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
@@ -99,6 +103,7 @@ void EditQt::Paste()
     const std::shared_ptr<BaseImplQt> impl = BaseImplQt::Of(m_owner.get());
     if (!impl || !impl->Fire(&Edit::OnPaste, text.toStdWString()))
         return;
+    EventGate::Hold hold;
     insert(text);
 }
 
@@ -125,7 +130,23 @@ void EditQt::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Qt's line edit goes on with itself after it reported the change a key
+    // made: what that raises waits until Qt is done, so that a handler may
+    // delete the window holding the field.
+    EventGate::Hold hold;
     QLineEdit::keyPressEvent(event);
+}
+
+void EditQt::inputMethodEvent(QInputMethodEvent *event)
+{
+    EventGate::Hold hold;
+    QLineEdit::inputMethodEvent(event);
+}
+
+void EditQt::dropEvent(QDropEvent *event)
+{
+    EventGate::Hold hold;
+    QLineEdit::dropEvent(event);
 }
 
 void EditQt::contextMenuEvent(QContextMenuEvent *event)
@@ -172,12 +193,11 @@ void EditQt::showStandardMenu(const QPoint &globalPos)
     for (QAction *action : menu->actions()) {
         if (!action->text().startsWith(pasteText))
             continue;
-        action->disconnect();
+        disconnect(action, &QAction::triggered, this, nullptr);
         action->setShortcut(QKeySequence::Paste);
         connect(action, &QAction::triggered, this, &EditQt::Paste);
     }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
+    InputHold::PopUp(menu, globalPos);
 }
 
 } // namespace AUILib

@@ -1,7 +1,9 @@
 #include "MultiLineEditQt.h"
 
 #include "EventGate.h"
+#include "InputHold.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QMimeData>
@@ -20,6 +22,18 @@ void MultiLineEditQt::SetVerticalBarPolicy(Qt::ScrollBarPolicy policy)
     m_barHeldOff = false;
     setVerticalScrollBarPolicy(policy);
     fitVerticalBar();
+}
+
+bool MultiLineEditQt::event(QEvent *event)
+{
+    const InputHold hold(event);
+    return QPlainTextEdit::event(event);
+}
+
+void MultiLineEditQt::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Qt's own menu, shown as Qt shows it, with its entries held.
+    InputHold::PopUp(createStandardContextMenu(event->pos()), event->globalPos());
 }
 
 void MultiLineEditQt::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,9 @@
 #include "SpinEditQt.h"
 
+#include "InputHold.h"
+
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -196,6 +199,12 @@ QValidator::State SpinEditQt::validate(QString &input, int &pos) const
     if (std::llabs(number / 10) > std::llabs(m_minimum / 10))
         return QValidator::Invalid;
     return accept(number);
+}
+
+bool SpinEditQt::event(QEvent *event)
+{
+    const InputHold hold(event);
+    return QAbstractSpinBox::event(event);
 }
 
 void SpinEditQt::stepBy(int steps)

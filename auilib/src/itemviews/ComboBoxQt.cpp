@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,7 +20,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 
-#include <optional>
+#include <memory>
 
 namespace AUILib {
 
@@ -51,10 +52,19 @@ void ComboBoxQt::ShowContextMenu(const QPoint &pos)
         return;
     // The menu is the text field's child: it may go with the field while it runs.
     QPointer<QMenu> menu = edit->createStandardContextMenu();
+    // Qt runs a chosen entry (a cut, an undo) from inside the menu's handling
+    // of the press that chose it, and goes on with the menu after: what the
+    // entry's change raises waits until the run is over, since a handler that
+    // deletes the window takes the menu with it. The menu tells of the choice
+    // before the entry runs.
+    connect(menu, &QMenu::triggered, menu, [menu] {
+        auto hold = std::make_shared<EventGate::Hold>();
+        ModalRun::AfterMenuRun(menu, [hold]() mutable { hold.reset(); });
+    });
     const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
     for (QAction *action : menu->actions()) {
         if (action->text().startsWith(paste, Qt::CaseSensitive)) {
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            disconnect(action, &QAction::triggered, edit, nullptr);
             connect(action, &QAction::triggered, this, &ComboBoxQt::MyPaste);
             break;
         }
@@ -92,29 +102,23 @@ void ComboBoxQt::hidePopup()
     m_dropped = false;
 }
 
-namespace {
-
-bool isEnter(const QKeyEvent *key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
-} // namespace
-
 void ComboBoxQt::keyPressEvent(QKeyEvent *event)
 {
     const int before = currentIndex();
+    const QPointer<ComboBoxQt> self(this);
     {
-        // Enter in the text field may add the typed row: Qt inserts it, makes
-        // it current by the number it took before inserting, and then reports
-        // the choice. Its events wait until all of that is done, so a handler
-        // that inserts a row above finds the typed row current and keeps it so.
-        std::optional<EventGate::Hold> hold;
-        if (isEnter(event))
-            hold.emplace();
+        // What the key changes waits until Qt is done with it. Enter in the
+        // text field may add the typed row: Qt inserts it, makes it current by
+        // the number it took before inserting, and then reports the choice, so
+        // a handler that inserts a row above finds the typed row current and
+        // keeps it so. A typed character changes the text field, which goes on
+        // with itself after reporting it: a handler may delete the window.
+        EventGate::Hold hold;
         // Keys the combo box does not use go on to the text field (a paste pastes there).
         QComboBox::keyPressEvent(event);
     }
+    if (!self)
+        return;
     if (event->matches(QKeySequence::Paste)) {
         m_pasteDone = true;
         MyPaste();
@@ -134,18 +138,31 @@ void ComboBoxQt::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void ComboBoxQt::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Composed text changes the text field as a typed key does.
+    EventGate::Hold hold;
+    QComboBox::inputMethodEvent(event);
+}
+
 bool ComboBoxQt::eventFilter(QObject *watched, QEvent *event)
 {
-    // With a text field the keyboard focus is the field's, which would paste on
-    // its own without a word to the combo box, or take Enter without holding
-    // events: those keys take the combo box's way instead, as a key pressed
-    // on the combo box itself does.
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Paste) || isEnter(key)) {
-            keyPressEvent(key);
-            return true;
-        }
+    // A key sent to the text field itself would paste on its own without a
+    // word to the combo box, take Enter or change the text without holding
+    // events: it takes the combo box's way instead, as a key pressed on the
+    // combo box itself does (the combo box hands it on to the field).
+    QLineEdit *field = lineEdit();
+    if (watched == field && event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    // Composed or dropped text changes the field as a typed key does: handed
+    // to it here, as the combo box hands it keys, with what it raises held
+    // until the field is done.
+    if (watched == field && (event->type() == QEvent::InputMethod || event->type() == QEvent::Drop)) {
+        EventGate::Hold hold;
+        field->event(event);
+        return true;
     }
     return QComboBox::eventFilter(watched, event);
 }

@@ -9,22 +9,29 @@
 #include "PromptsPopup.h"
 #include "PromptsPopupQt.h"
 #include "PictureBytes.h"
+#include "UsersText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
+#include <QKeySequence>
 #include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -572,6 +579,49 @@ TEST(EditGoneTest, AGoneFieldIsLeftAlone)
     EXPECT_FALSE(edit.IsReadOnly());
     EXPECT_EQ(edit.GetCursorPosition(), 0);
     EXPECT_EQ(edit.GetBackgroundColor(), 1);
+}
+
+// Qt's line edit goes on with itself after it reported a change the user
+// made: a handler of that text which deletes the window holding the field
+// hears it once Qt is done. Heard inside Qt's change, it left Qt reading the
+// freed field, or the freed menu whose entry made the change.
+TEST(EditHandlersTest, AHandlerOfTheUsersTextMayDeleteTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QLineEdit *)> change;
+    };
+    const Case cases[] = {
+        {"a typed key", [](QLineEdit *field) { QTest::keyClick(field, Qt::Key_X); }},
+        {"a pasted key", [](QLineEdit *field) { QTest::keySequence(field, QKeySequence::Paste); }},
+        {"composed text", composeText},
+        {"dropped text", dropText},
+        {"the menu's cut entry",
+         [](QLineEdit *field) {
+             field->selectAll();
+             QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+             QApplication::sendEvent(field, &request);
+             auto *menu = field->findChild<QMenu *>();
+             ASSERT_NE(menu, nullptr);
+             chooseWithReturn(menu, QLineEdit::tr("Cu&t"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText("x");
+        QPointer<QWidget> window = new QWidget;
+        Edit edit;
+        ASSERT_TRUE(edit.Create(window));
+        edit.SetText(L"abc");
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kHangGuardMs));
+        QLineEdit *field = qobject_cast<QLineEdit *>(edit.GetWndPtr());
+        field->setFocus();
+        expectTheWindowGoesOnceQtIsDone(edit, window, field, [&] { c.change(field); });
+    }
+    QApplication::clipboard()->clear();
 }
 
 class EditFormTest : public DialogFormTest

@@ -7,17 +7,21 @@
 #include "HangGuard.h"
 #include "PopupDriver.h"
 #include "PromptsPopupQt.h"
+#include "UsersText.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -862,4 +867,50 @@ TEST(ComboBoxHandlers, AHandlerOfTheProgramsTextMayReleaseTheWindow)
     EXPECT_EQ(heard, std::vector<std::wstring>{L"typed"});
     EXPECT_TRUE(window.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The same for the text the user changes: typed, composed, dropped, or
+// changed by an entry of the text field's menu, which Qt runs from inside the
+// menu's handling of the press that chose it.
+TEST(ComboBoxHandlers, AHandlerOfTheUsersTextMayReleaseTheWindow)
+{
+    const auto chooseFromMenu = [](ComboBoxQt *widget, const char *entry) {
+        PopupDriver driver(
+            [entry](QMenu *menu) { chooseWithReturn(menu, QCoreApplication::translate("QLineEdit", entry)); });
+        widget->ShowContextMenu(QPoint(2, 2));
+        EXPECT_EQ(driver.shown, 1);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(ComboBoxQt *)> change;
+    };
+    const Case cases[] = {
+        {"a key typed into the combo box", [](ComboBoxQt *widget) { QTest::keyClick(widget, Qt::Key_X); }},
+        {"a key sent to its text field", [](ComboBoxQt *widget) { QTest::keyClick(widget->lineEdit(), Qt::Key_X); }},
+        {"composed text", [](ComboBoxQt *widget) { composeText(widget); }},
+        {"text dropped into its text field", [](ComboBoxQt *widget) { dropText(widget->lineEdit()); }},
+        {"the menu's cut entry",
+         [&](ComboBoxQt *widget) {
+             widget->lineEdit()->selectAll();
+             chooseFromMenu(widget, "Cu&t");
+         }},
+        {"the menu's paste entry", [&](ComboBoxQt *widget) { chooseFromMenu(widget, "&Paste"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText("x");
+        QPointer<QWidget> window = new QWidget;
+        ComboBox combo;
+        combo.Create(window);
+        combo.SetEditable(true);
+        combo.SetCurrentText(L"abc");
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kHangGuardMs));
+        auto *widget = qobject_cast<ComboBoxQt *>(combo.GetPlatformHandle());
+        widget->setFocus();
+        expectTheWindowGoesOnceQtIsDone(combo, window, widget->lineEdit(), [&] { c.change(widget); });
+    }
+    QApplication::clipboard()->clear();
 }
