@@ -18,6 +18,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // The mouse and drops reach the text through the viewport.
+    bool viewportEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 };
 

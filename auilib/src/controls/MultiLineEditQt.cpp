@@ -30,6 +30,12 @@ bool MultiLineEditQt::event(QEvent *event)
     return QPlainTextEdit::event(event);
 }
 
+bool MultiLineEditQt::viewportEvent(QEvent *event)
+{
+    const InputHold hold(event);
+    return QPlainTextEdit::viewportEvent(event);
+}
+
 void MultiLineEditQt::contextMenuEvent(QContextMenuEvent *event)
 {
     // Qt's own menu, shown as Qt shows it, with its entries held.

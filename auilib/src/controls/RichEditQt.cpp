@@ -18,6 +18,12 @@ bool RichEditQt::event(QEvent *event)
     return QTextEdit::event(event);
 }
 
+bool RichEditQt::viewportEvent(QEvent *event)
+{
+    const InputHold hold(event);
+    return QTextEdit::viewportEvent(event);
+}
+
 void RichEditQt::contextMenuEvent(QContextMenuEvent *event)
 {
     // Qt's own menu, shown as Qt shows it, with its entries held.

@@ -8,6 +8,7 @@
 #include "SpinEdit.h"
 #include "UsersText.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -125,6 +126,8 @@ TEST(InputHold, AHandlerOfTheUsersChangeMayDeleteTheWindow)
         {"a multi-line edit's menu's cut", textField<MultiLineEdit>, cutFromTheMenu},
         {"a key typed into a rich edit", textField<RichEdit>, typeX},
         {"a rich edit's menu's cut", textField<RichEdit>, cutFromTheMenu},
+        {"text dropped into a rich edit", textField<RichEdit>,
+         [](QWidget *widget) { dropText(static_cast<QAbstractScrollArea *>(widget)->viewport()); }},
         {"a spin edit's step key", valueField<SpinEdit, long long>, stepUp},
         {"a double spin edit's step key", valueField<DoubleSpinEdit, double>, stepUp},
         {"a double spin edit's wheel", valueField<DoubleSpinEdit, double>, turnTheWheel},
