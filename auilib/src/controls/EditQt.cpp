@@ -16,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 #include <set>
@@ -99,9 +100,11 @@ void EditQt::Paste()
     const QString text = clipboardText();
     if (text.isEmpty())
         return;
-    // An edit its handler released pastes nothing.
+    // An edit its handler released, or a field it deleted with its window,
+    // pastes nothing.
+    const QPointer<EditQt> self(this);
     const std::shared_ptr<BaseImplQt> impl = BaseImplQt::Of(m_owner.get());
-    if (!impl || !impl->Fire(&Edit::OnPaste, text.toStdWString()))
+    if (!impl || !impl->Fire(&Edit::OnPaste, text.toStdWString()) || !self)
         return;
     EventGate::Hold hold;
     insert(text);
@@ -151,8 +154,10 @@ void EditQt::dropEvent(QDropEvent *event)
 
 void EditQt::contextMenuEvent(QContextMenuEvent *event)
 {
+    // Its handler may have released the edit, or deleted the field with its window.
+    const QPointer<EditQt> self(this);
     const std::shared_ptr<BaseImplQt> impl = BaseImplQt::Of(m_owner.get());
-    if (!impl || !impl->Fire(&Edit::OnContextMenu))
+    if (!impl || !impl->Fire(&Edit::OnContextMenu) || !self)
         return;
     Edit *owner = m_owner.get();
     if (owner && owner->GetContextMenu())

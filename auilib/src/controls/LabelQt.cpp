@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -67,7 +68,11 @@ bool LabelQt::event(QEvent *event)
         if (openExternalLinks()) {
             QDesktopServices::openUrl(QUrl(linkUrl, QUrl::TolerantMode));
         } else if (const std::shared_ptr<BaseImplQt> impl = BaseImplQt::Of(m_owner.get())) {
+            // Its handler may have deleted the label with its window.
+            const QPointer<LabelQt> self(this);
             impl->Fire(&Label::OnLinkActivated);
+            if (!self)
+                return true;
         }
     }
     return QLabel::event(event);

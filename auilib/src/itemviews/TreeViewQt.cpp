@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <absl/container/flat_hash_map.h>
 
@@ -307,7 +308,9 @@ void TreeViewQt::keyPressEvent(QKeyEvent *event)
 void TreeViewQt::keyReleaseEvent(QKeyEvent *event)
 {
     auto d = impl();
-    if (d && !d->Fire(&TreeView::OnKeyUp, SysKeyToAUIKey(event->key())))
+    // Its handler may have released the tree, or deleted it with its window.
+    const QPointer<TreeViewQt> self(this);
+    if (d && (!d->Fire(&TreeView::OnKeyUp, SysKeyToAUIKey(event->key())) || !self))
         return;
     if (d && d->IsSetMultiSelection() && d->GetCheckMode() == 1) {
         if (event->key() == Qt::Key_Shift)

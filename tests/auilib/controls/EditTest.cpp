@@ -624,6 +624,55 @@ TEST(EditHandlersTest, AHandlerOfTheUsersTextMayDeleteTheWindow)
     QApplication::clipboard()->clear();
 }
 
+// A handler of the paste, or of the menu's request, may delete the window
+// holding the field: the field is gone, and nothing is pasted into it or
+// shown over it. Before, the field went on after the handler as if it were
+// there: the text went into the freed field.
+TEST(EditHandlersTest, AHandlerOfThePasteOrTheMenuMayDeleteTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Edit &, std::function<void()>)> subscribe;
+        std::function<void(QLineEdit *)> ask;
+    };
+    const Case cases[] = {
+        {"the paste key",
+         [](Edit &edit, std::function<void()> gone) { edit.OnPaste.Subscribe([gone](const std::wstring &) { gone(); }); },
+         [](QLineEdit *field) { QTest::keySequence(field, QKeySequence::Paste); }},
+        {"the menu's request", [](Edit &edit, std::function<void()> gone) { edit.OnContextMenu.Subscribe(gone); },
+         [](QLineEdit *field) {
+             QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+             QApplication::sendEvent(field, &request);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText("x");
+        QPointer<QWidget> window = new QWidget;
+        Edit edit;
+        ASSERT_TRUE(edit.Create(window));
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kHangGuardMs));
+        QLineEdit *field = qobject_cast<QLineEdit *>(edit.GetWndPtr());
+        field->setFocus();
+        int heard = 0;
+        int changes = 0;
+        c.subscribe(edit, [&] {
+            ++heard;
+            delete window.data();
+        });
+        edit.OnTextChanged.Subscribe([&](const std::wstring &) { ++changes; });
+        c.ask(field);
+        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(changes, 0);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    QApplication::clipboard()->clear();
+}
+
 class EditFormTest : public DialogFormTest
 {
 };

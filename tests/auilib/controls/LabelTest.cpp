@@ -10,10 +10,13 @@
 #include "SizeBound.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMovie>
+#include <QPoint>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QShortcutEvent>
 #include <QSignalSpy>
@@ -245,6 +248,51 @@ TEST(LabelTest, ActivatingTheLink)
     // A label that opens links itself fires nothing.
     p.label.SetbDefaultClickProcess(false);
     EXPECT_TRUE(p.widget()->openExternalLinks());
+}
+
+// A handler of the link may delete the window holding the label, whether a
+// click or the label's mnemonic activated it: Qt is done with the label by
+// then. Heard inside Qt's handling, it left Qt going on with the freed label.
+TEST(LabelTest, AHandlerOfTheLinkMayDeleteTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(LabelQt *)> activate;
+    };
+    const Case cases[] = {
+        {"a click",
+         [](LabelQt *widget) {
+             const QPoint onLink(QFontMetrics(widget->font()).horizontalAdvance("Go") / 2 + 1,
+                                 widget->contentsRect().center().y());
+             QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, onLink);
+         }},
+        {"the mnemonic",
+         [](LabelQt *widget) {
+             QShortcutEvent shortcut(QKeySequence("Alt+G"), 0);
+             QCoreApplication::sendEvent(widget, &shortcut);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        Label label;
+        label.Create(window);
+        label.SetText(L"", L"Go there", L"", L"");
+        label.SetbDefaultClickProcess(true);
+        auto *widget = static_cast<LabelQt *>(label.GetPlatformHandle());
+        widget->setGeometry(0, 0, 200, 30);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+        int activations = 0;
+        label.OnLinkActivated.Subscribe([&] {
+            ++activations;
+            delete window.data();
+        });
+        c.activate(widget);
+        EXPECT_EQ(activations, 1);
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 // The ellipsis cuts a text wider than the label; a link cut by it keeps what
