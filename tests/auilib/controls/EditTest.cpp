@@ -581,6 +581,25 @@ TEST(EditGoneTest, AGoneFieldIsLeftAlone)
     EXPECT_EQ(edit.GetBackgroundColor(), 1);
 }
 
+namespace {
+
+// `edit` placed in `window`, shown, active and holding the focus: its field,
+// or null when the window did not become active.
+QLineEdit *inActiveWindow(Edit &edit, QWidget *window)
+{
+    if (!edit.Create(window))
+        return nullptr;
+    window->show();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window, kHangGuardMs))
+        return nullptr;
+    QLineEdit *field = qobject_cast<QLineEdit *>(edit.GetWndPtr());
+    field->setFocus();
+    return field;
+}
+
+} // namespace
+
 // Qt's line edit goes on with itself after it reported a change the user
 // made: a handler of that text which deletes the window holding the field
 // hears it once Qt is done. Heard inside Qt's change, it left Qt reading the
@@ -612,13 +631,9 @@ TEST(EditHandlersTest, AHandlerOfTheUsersTextMayDeleteTheWindow)
         QApplication::clipboard()->setText("x");
         QPointer<QWidget> window = new QWidget;
         Edit edit;
-        ASSERT_TRUE(edit.Create(window));
+        QLineEdit *field = inActiveWindow(edit, window);
+        ASSERT_NE(field, nullptr);
         edit.SetText(L"abc");
-        window->show();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kHangGuardMs));
-        QLineEdit *field = qobject_cast<QLineEdit *>(edit.GetWndPtr());
-        field->setFocus();
         expectTheWindowGoesOnceQtIsDone(edit, window, field, [&] { c.change(field); });
     }
     QApplication::clipboard()->clear();
@@ -651,12 +666,8 @@ TEST(EditHandlersTest, AHandlerOfThePasteOrTheMenuMayDeleteTheWindow)
         QApplication::clipboard()->setText("x");
         QPointer<QWidget> window = new QWidget;
         Edit edit;
-        ASSERT_TRUE(edit.Create(window));
-        window->show();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kHangGuardMs));
-        QLineEdit *field = qobject_cast<QLineEdit *>(edit.GetWndPtr());
-        field->setFocus();
+        QLineEdit *field = inActiveWindow(edit, window);
+        ASSERT_NE(field, nullptr);
         int heard = 0;
         int changes = 0;
         c.subscribe(edit, [&] {
