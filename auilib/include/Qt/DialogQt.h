@@ -31,6 +31,9 @@ public slots:
     void resizeEvent(QResizeEvent *e) override;
     void showEvent(QShowEvent *event) override;
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     Dialog *m_owner;
 };

@@ -2,7 +2,9 @@
 
 #include "Dialog.h"
 #include "DialogImplQt.h"
+#include "EventGate.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 
 namespace AUILib {
@@ -16,6 +18,19 @@ DialogQt::DialogQt(Dialog *owner, QWidget *parent)
 DialogQt::~DialogQt()
 {
     BaseImplQt::WindowDestructionBegins(this);
+}
+
+bool DialogQt::event(QEvent *e)
+{
+    if (e->type() != QEvent::DeferredDelete)
+        return QDialog::event(e);
+    // Taking the window apart is a change under way: a menu open on one of
+    // its fields closes with it, and Qt hands the focus back to the window
+    // under the menu from inside the deletion. A handler reached from there
+    // ran inside the half-destroyed window's destructor; what it raises waits
+    // until the window is gone. The hold outlives this window.
+    EventGate::Hold hold;
+    return QDialog::event(e);
 }
 
 void DialogQt::done(int result)

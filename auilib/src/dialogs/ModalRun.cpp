@@ -212,10 +212,14 @@ int ModalRun::Exec(QDialog *window)
         // A dialog run by an entry of its own menu would take the menu with
         // it inside the key press or click that chose the entry, and Qt goes
         // on with the press in the freed menu: it goes once that is over.
-        if (holdsRunningMenu(guard))
+        if (holdsRunningMenu(guard)) {
             guard->deleteLater();
-        else
+        } else {
+            // As a deferred deletion of a dialog's window: what Qt raises
+            // while it takes the window apart waits until it is gone.
+            EventGate::Hold hold;
             delete guard;
+        }
     }
     return result;
 }

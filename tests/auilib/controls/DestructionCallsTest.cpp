@@ -21,9 +21,11 @@
 #include "TreeView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -442,5 +444,77 @@ TEST(ReleasedControlTest, AHyperlinkReleasedWhileItsWidgetLives)
             delete widget->parentWidget();
         settle();
         EXPECT_TRUE(widget.isNull() || !widget->isVisible());
+    }
+}
+
+// Deleting a window takes the menu open on one of its fields with it, and Qt
+// hands the focus back to the window under the menu from inside the
+// deletion. What that window's controls raise there waits until the deleted
+// window is gone: a handler that ran a menu from there ran it inside Qt's
+// destructor, where a click on the half-destroyed field gave it the focus
+// again and left the window holding a freed focus widget. The window goes
+// later, as a closed one does, or as its modal run ends.
+TEST_F(DestructionCallsTest, WhatOtherWindowsRaiseWhileAWindowGoesWaitsUntilItIsGone)
+{
+    CountingDialog other(form(dialogForm(kDestructionBody)), nullptr, 0, 1.0, L"");
+    auto otherNotes = std::dynamic_pointer_cast<MultiLineEdit>(other.GetElementByName(L"notes"));
+    ASSERT_TRUE(otherNotes);
+    const struct
+    {
+        const char *name;
+        std::function<void(Dialog &going, const std::function<bool()> &openTheMenu)> run;
+    } cases[] = {
+        {"deleted later",
+         [](Dialog &going, const std::function<bool()> &openTheMenu) {
+             ASSERT_TRUE(openTheMenu());
+             going.GetWndPtr()->deleteLater();
+             settle();
+         }},
+        {"deleted as its modal run ends",
+         [&otherNotes](Dialog &going, const std::function<bool()> &openTheMenu) {
+             bool opened = false;
+             QTimer::singleShot(0, going.GetWndPtr(), [&] {
+                 opened = openTheMenu();
+                 going.Done(Dialog::Rejected);
+                 // Ended, the run no longer keeps the other window inactive.
+                 focus(otherNotes->GetPlatformHandle());
+             });
+             going.DoModal();
+             ASSERT_TRUE(opened);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingDialog going(form(dialogForm(kDestructionBody)), nullptr, 0, 1.0, L"");
+        QPointer<QWidget> goingWindow = going.GetWndPtr();
+        QWidget *notes = going.GetElementByName(L"notes")->GetPlatformHandle();
+        // Opened while the other window is the active one, which takes the
+        // focus back as the menu goes.
+        const auto openTheMenu = [notes, &otherNotes] {
+            focus(otherNotes->GetPlatformHandle());
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), notes->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(notes, &request);
+            return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr;
+        };
+        // Qt tells of the deletion before it takes the window's widgets
+        // apart, and the window counts as there until the last is gone.
+        bool deleting = false;
+        QObject::connect(goingWindow.data(), &QObject::destroyed, [&deleting] { deleting = true; });
+        int heard = 0;
+        int heardWhileDeleting = 0;
+        otherNotes->SetEventProcedure([&](BaseGUIObject *, Event *) {
+            if (deleting) {
+                ++heard;
+                if (goingWindow)
+                    ++heardWhileDeleting;
+            }
+            return false;
+        });
+        c.run(going, openTheMenu);
+        otherNotes->SetEventProcedure(nullptr);
+        EXPECT_EQ(goingWindow.data(), nullptr);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_GT(heard, 0);
+        EXPECT_EQ(heardWhileDeleting, 0);
     }
 }
