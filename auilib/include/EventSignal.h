@@ -32,11 +32,13 @@ std::weak_ptr<BaseImpl> ReceiverImpl(BaseGUIObject *receiver);
 // A handler that threw: logged through the toolkit log, never passed on.
 void ReportHandlerFailure(const std::exception *error);
 // Calls a caller's handler; a throw is logged (ReportHandlerFailure), and
-// whatever called it goes on. Inline by name too: the event walk calls it
-// at every firing, and as a plain template GCC left it out of line, which
-// doubled the cost of a list box's range selection per row.
+// whatever called it goes on. Forced inline: the event walk calls it at
+// every firing, and GCC weighs a plain `inline` by how many callers the
+// instantiation has in the translation unit. A unity batch that also fires
+// the list box's row event through Fire left it out of line, and range
+// selection and clearing cost 1.9 times the table's instead of 1.1.
 template <class Call>
-inline void CallGuarded(Call &&call)
+Q_ALWAYS_INLINE void CallGuarded(Call &&call)
 {
     try {
         call();
