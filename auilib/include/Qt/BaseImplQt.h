@@ -698,22 +698,31 @@ private:
         auto held = kept(values, order);
         const EventGate::About about = aboutOf<told>(held);
         bool askFirst = false;
-        if constexpr (told != Told::News) {
-            // The rest of an event of this change on its way to others, or
-            // of a report of this state by another event, goes out first.
-            if (EventGate::Delivering() && EventGate::Finish(report.state, about, &signal, isChange))
-                askFirst = true;
-        }
         const auto rest = [&] { tell<told>(taken, cursor, held, about, report, askFirst, order); };
         // To several subscribers: what a handler raises while nothing waits
         // goes out at once, and what must not overtake this event first
         // hands it to the subscribers after that handler.
         std::optional<EventGate::Delivery> delivery;
-        if (!alone) {
+        const auto underWay = [&] {
             const auto restOf = [](void *context) { (*static_cast<decltype(rest) *>(context))(); };
             delivery.emplace(told == Told::News ? nullptr : report.state, about, &signal, isChange, restOf,
                              const_cast<void *>(static_cast<const void *>(&rest)));
+        };
+        if constexpr (told != Told::News) {
+            if (EventGate::Delivering()) {
+                // The rest of an event of this change on its way to others,
+                // or of a report of this state by another event, goes out
+                // first. This one is under way meanwhile: what waited behind
+                // it, let out by a hold those handlers end, first hands it
+                // to its subscribers, each asked again (a close that waited
+                // overtook the opening it closes).
+                underWay();
+                askFirst = true;
+                askFirst = EventGate::Finish(report.state, about, &signal, isChange, &*delivery);
+            }
         }
+        if (!alone && !delivery)
+            underWay();
         if constexpr (isState)
             noteTold<told>(report, about);
         rest();

@@ -57,7 +57,9 @@ namespace AUILib {
 // its events go out at once, ahead of the later subscribers of the event in
 // hand. Those are then not handed a report of state that the call's newer
 // one replaced (Delivery), and an event of a change, or a report of the same
-// state by another event, first lets the event in hand reach them (Finish).
+// state by another event, first lets the event in hand reach them (Finish);
+// meanwhile it counts as under way, so that what waited behind it and goes
+// out from there first hands it to its subscribers.
 // A bound subscriber is posted to as the event goes out, hears each event in
 // that order, and is asked again when its handler runs. Whatever event loop
 // takes the posted call runs it, Qt's own inside a change too (the drag a
@@ -204,7 +206,9 @@ public:
     // the same change, and every report of the same state by another event,
     // still on its way to several subscribers first reaches the rest of
     // them. Whether any was found (its subscribers may have run).
-    static bool Finish(const void *topic, const About &about, const void *event, bool change);
+    // `own`, the caller's own delivery, is passed over.
+    static bool Finish(const void *topic, const About &about, const void *event, bool change,
+                       const Delivery *own = nullptr);
     // Whether a delivery asked for now runs at once: nothing is held and
     // nothing waits. It delivers nothing itself: while something waits the
     // answer is no, and the caller's Deliver delivers it. The event bridge's

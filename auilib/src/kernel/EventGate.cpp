@@ -208,7 +208,7 @@ bool EventGate::Outdated(const void *topic, const About &about, std::uint64_t ra
     return found != gate.told.end() && found->second.newest > raised;
 }
 
-bool EventGate::Finish(const void *topic, const About &about, const void *event, bool change)
+bool EventGate::Finish(const void *topic, const About &about, const void *event, bool change, const Delivery *own)
 {
     // News never waits for another delivery.
     if (!topic)
@@ -220,7 +220,7 @@ bool EventGate::Finish(const void *topic, const About &about, const void *event,
     // rest runs, and one that begins meanwhile is over by its return.
     for (std::size_t place = 0; place < gate.deliveries.size(); ++place) {
         Delivery *delivery = gate.deliveries[place];
-        if (delivery->m_topic != topic || !(NoteKey(delivery->m_topic, delivery->m_about) == key))
+        if (delivery == own || delivery->m_topic != topic || !(NoteKey(delivery->m_topic, delivery->m_about) == key))
             continue;
         if (!change && !delivery->m_change && delivery->m_event == event)
             continue;

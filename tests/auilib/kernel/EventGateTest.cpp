@@ -470,6 +470,39 @@ TEST(EventGate, EveryOpeningASubscriberHearsIsClosedAfterIt)
     }
 }
 
+// An opening and its close wait behind a close on its way to two
+// subscribers. The opening goes out first, and first lets the older close
+// reach the second subscriber, whose handler ends a hold of its own: the
+// close behind the opening must not go out there, ahead of the opening.
+TEST(EventGate, ACloseThatWaitedGoesOutAfterTheOpeningAheadOfIt)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    bool raised = false;
+    bool held = false;
+    probe.OnNote.Subscribe([&](const std::string &) { first.push_back("open"); });
+    probe.OnRow.Subscribe([&](int row) {
+        first.push_back("close " + std::to_string(row));
+        if (std::exchange(raised, true))
+            return;
+        EventGate::Hold hold;
+        probe.Impl().FireOpening(&Probe::OnRow, &Probe::OnNote, std::string("open"));
+        probe.Impl().FireClosing(&Probe::OnRow, 1);
+    });
+    probe.OnNote.Subscribe([&](const std::string &) { second.push_back("open"); });
+    probe.OnRow.Subscribe([&](int row) {
+        second.push_back("close " + std::to_string(row));
+        if (!std::exchange(held, true))
+            EventGate::Hold hold;
+    });
+    probe.Impl().FireClosing(&Probe::OnRow, 0);
+    const std::vector<std::string> expected{"close 0", "open", "close 1"};
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
+}
+
 // A handler with subscribers after it runs a modal loop: what is raised in
 // the run reaches every subscriber there, so that a handler can end the run,
 // and the event that started it goes on to the others once it is over.
