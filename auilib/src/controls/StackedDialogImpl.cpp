@@ -15,7 +15,10 @@ StackedDialog::impl::~impl() = default;
 void StackedDialog::impl::SetCurrentIndex(int index)
 {
     auto *stack = WidgetAs<QStackedWidget>();
-    if (!stack)
+    // A page Qt is taking apart (a window inserted as a page, deleted) stays
+    // in the stack until its destructor ends: shown, Qt would lay out and
+    // polish the widgets it is deleting.
+    if (!stack || BeingDestroyed(stack->widget(index)))
         return;
     // Qt hides one page and shows the other, moving the focus between them.
     EventGate::Hold hold;
@@ -41,7 +44,7 @@ int StackedDialog::impl::InsertChildDialog(int index, QWidget *page)
         return 0;
     // Qt's layout would dereference a null page, and a page that holds the
     // stack would make the stack its own parent: Qt then loops for good.
-    if (!page || WouldOwnItself(page, stack))
+    if (!page || WouldOwnItself(page, stack) || BeingDestroyed(page))
         return -1;
     EventGate::Hold hold;
     return stack->insertWidget(index, page);

@@ -33,7 +33,8 @@ TabView::impl::~impl() = default;
 void TabView::impl::SetCurrentIndex(int index)
 {
     auto *tabs = WidgetAs<QTabWidget>();
-    if (!tabs)
+    // As a stacked dialog's: a page being deleted is not shown.
+    if (!tabs || BeingDestroyed(tabs->widget(index)))
         return;
     // Qt hides one page and shows the other, moving the focus between them.
     EventGate::Hold hold;

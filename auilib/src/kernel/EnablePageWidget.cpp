@@ -1,5 +1,6 @@
 #include "EnablePageWidget.h"
 
+#include "BaseImplQt.h"
 #include "EnableChildWidgets.h"
 
 #include <QWidget>
@@ -8,7 +9,8 @@ namespace AUILib {
 
 void EnablePageWidget(QWidget *page, bool enable, bool withChildren)
 {
-    if (!page)
+    // A page Qt is taking apart is left to it.
+    if (!page || BaseImplQt::BeingDestroyed(page))
         return;
     if (withChildren)
         EnableChildWidgets(page, enable);

@@ -18,6 +18,7 @@
 #include "Label.h"
 #include "ListBox.h"
 #include "MultiLineEdit.h"
+#include "StackedDialog.h"
 #include "TreeView.h"
 
 #include <QApplication>
@@ -517,4 +518,33 @@ TEST_F(DestructionCallsTest, WhatOtherWindowsRaiseWhileAWindowGoesWaitsUntilItIs
         EXPECT_GT(heard, 0);
         EXPECT_EQ(heardWhileDeleting, 0);
     }
+}
+
+// A window inserted as a page of a stacked dialog elsewhere stays its page
+// while Qt takes it apart. A handler of its elements' destruction notices
+// that asks the stack to show the page, to enable it, or to take it again
+// changes nothing: shown, Qt polished the widgets it was deleting (a crash).
+TEST_F(DestructionCallsTest, APageThatGoesIsNotShownEnabledOrInsertedAgain)
+{
+    QWidget elsewhere;
+    StackedDialog stack;
+    ASSERT_TRUE(stack.Create(&elsewhere));
+    ASSERT_EQ(stack.InsertChildDialog(-1, new QWidget), 0);
+    const int page = stack.InsertChildDialog(-1, window.data());
+    ASSERT_EQ(page, 1);
+    elsewhere.show();
+    int calls = 0;
+    int insertedAgain = 0;
+    element<Label>(L"label")->OnDestroyed.Subscribe([&](BaseGUIObject *) {
+        ++calls;
+        stack.SetCurrentIndex(page);
+        stack.EnablePage(page, false, true);
+        insertedAgain = stack.InsertChildDialog(0, window.data());
+    });
+    window->deleteLater();
+    settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(window.data(), nullptr);
+    EXPECT_EQ(insertedAgain, -1);
+    EXPECT_EQ(stack.GetCurrentIndex(), 0);
 }
