@@ -717,6 +717,7 @@ private:
                 // to its subscribers, each asked again (a close that waited
                 // overtook the opening it closes).
                 underWay();
+                // Told from inside Finish, the first is asked again too.
                 askFirst = true;
                 askFirst = EventGate::Finish(report.state, about, &signal, isChange, &*delivery);
             }

@@ -76,7 +76,8 @@ namespace AUILib {
 // (WatchWindowSystem), Qt's show of a window, whoever called it
 // (WindowShowPass), and Qt's deletion of a dialog's window, deferred or at
 // the end of its modal run (a menu open on one of its fields closes with it,
-// and Qt hands the focus back to another window from inside). Input reaches the event bridge's procedures unheld, but
+// and Qt hands the focus back to another window from inside). Input
+// reaches the event bridge's procedures unheld, but
 // a text field's own handling of it holds (a key, composed or dropped text,
 // an entry of its edit menu, which Qt runs from inside the menu's handling
 // of the press that chose it): Qt goes on with the field, or the menu, after
