@@ -315,7 +315,7 @@ std::wstring Draw::text()
         for (int i = 0; i < size; ++i)
             value.push_back(static_cast<wchar_t>(m_random.between(0x20, 0x7E)));
     }
-    weigh(static_cast<long long>(value.size()));
+    weighText(value.size());
     note(describe(value));
     return value;
 }
@@ -332,7 +332,7 @@ std::wstring Draw::path()
     } else {
         value = m_random.percent(50) ? std::wstring() : std::wstring(5000, L'/');
     }
-    weigh(static_cast<long long>(value.size()));
+    weighText(value.size());
     note(describe(value));
     return value;
 }
@@ -620,6 +620,13 @@ void Draw::weigh(long long magnitude)
     const long long size = magnitude < 0 ? (magnitude == LLONG_MIN ? LLONG_MAX : -magnitude) : magnitude;
     if (size > m_scale)
         m_scale = size;
+}
+
+void Draw::weighText(std::size_t length)
+{
+    const long long size = static_cast<long long>(length);
+    if (size > m_textScale)
+        m_textScale = size;
 }
 
 void Draw::call()

@@ -6,6 +6,7 @@
 #include "PicaPoint.h"
 #include "StressRandom.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -118,9 +119,12 @@ public:
     QStandardItem *addedItem() const { return m_addedItem; }
 
     // How large the call's arguments were (the largest length, count or number
-    // drawn), and the first small choice it drew (which of an operation's forms
-    // it took): calls alike in both cost alike.
+    // drawn; the longest text apart, since a huge number beside a long text
+    // must not set it among calls with short ones), and the first small choice
+    // it drew (which of an operation's forms it took): calls alike in all
+    // three cost alike.
     long long scale() const { return m_scale; }
+    long long textScale() const { return m_textScale; }
     int form() const { return m_form; }
     // The pictures the call was given, by which one and how: decoding costs
     // what the picture and its format cost (an icon is read lazily, a picture
@@ -133,6 +137,7 @@ private:
     int pick(const std::vector<int> &values);
     std::wstring hugeText();
     void weigh(long long magnitude);
+    void weighText(std::size_t length);
 
     StressRandom &m_random;
     World &m_world;
@@ -144,6 +149,7 @@ private:
     int m_addedRow = -1;
     QStandardItem *m_addedItem = nullptr;
     long long m_scale = 0;
+    long long m_textScale = 0;
     int m_form = -1;
     std::string m_pictures;
 };

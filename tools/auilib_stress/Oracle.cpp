@@ -446,7 +446,8 @@ void Oracle::operationEnds(ControlKind kind, const Operation &operation, const D
     m_addedRow = untouched ? draw.addedRow() : -1;
     m_addedItem = untouched ? draw.addedItem() : nullptr;
     const std::string key = std::string(ControlCatalogue::nameOf(kind)) + "." + operation.name + " [" + start.size +
-                            ", arguments < 2^" + std::to_string(bits(draw.scale())) + ", paints < 2^" +
+                            ", arguments < 2^" + std::to_string(bits(draw.scale())) + ", text arguments < 2^" +
+                            std::to_string(bits(draw.textScale())) + ", paints < 2^" +
                             std::to_string(bits(PaintCounter::count() - start.paints)) + ", form " +
                             std::to_string(draw.form()) + draw.pictures() + "]";
     const Progress &progress = Progress::instance();
