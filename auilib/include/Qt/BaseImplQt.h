@@ -120,6 +120,13 @@ public:
     // placed there, or a menu run from there, would join a focus chain and a
     // widget tree Qt is unlinking.
     static bool BeingDestroyed(const QWidget *widget);
+    // Whether showing `widget` would reach a widget Qt is taking apart, from
+    // a destruction notice's handler (the one caller code that runs inside
+    // Qt's destruction): one below the widget, or anywhere in its window
+    // while that has no native window yet, which Qt makes for the whole
+    // tree. Qt would lay out and polish the half-gone widget and walk the
+    // child lists it is emptying.
+    static bool ShowingReachesDestruction(const QWidget *widget);
     // Tells a control's handlers that its widget or window goes, from inside
     // Qt's destructor. Until the notice returns, no modal run starts: its loop
     // would hand the widgets Qt is taking apart what still waits for them (a
@@ -750,6 +757,7 @@ private:
     static void noteWhenGone(QWidget *widget);
     // Whether the widget is a window that said its destruction began.
     static bool isGoing(const QWidget *widget);
+    static bool holdsGoingWidget(const QWidget *root);
 
     // Creates the balloon on first use, prepares it, lets `decorate` set title
     // and icon, and shows it; false when the balloon refuses (no widget).

@@ -235,8 +235,9 @@ PromptsPopup::~PromptsPopup() = default;
 bool PromptsPopup::Create(QWidget *target, const std::wstring &text, int, int timeoutMs, bool closeOnInteraction)
 {
     // A window Qt is taking apart takes no balloon: its widget tree and focus
-    // chain are being unlinked.
-    if (!target || BaseImplQt::BeingDestroyed(target))
+    // chain are being unlinked. Nor does one whose showing would reach a
+    // widget Qt is taking apart.
+    if (!target || BaseImplQt::BeingDestroyed(target) || BaseImplQt::ShowingReachesDestruction(target))
         return false;
     // Placing the balloon in its target hides it and splices it into the
     // window's focus chain: what that raises is delivered as Create returns,
@@ -288,6 +289,8 @@ void PromptsPopup::Show(bool show, int x, int y)
         label->hide();
         return;
     }
+    if (BaseImplQt::BeingDestroyed(label) || BaseImplQt::ShowingReachesDestruction(label))
+        return;
     QPoint anchor(x, y);
     if (x < 0 || y < 0)
         anchor = m_impl->target ? m_impl->target->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);

@@ -189,6 +189,27 @@ bool BaseImplQt::isGoing(const QWidget *widget)
     return !going.empty() && std::find(going.begin(), going.end(), widget) != going.end();
 }
 
+bool BaseImplQt::holdsGoingWidget(const QWidget *root)
+{
+    if (QWidgetPrivate::get(root)->data.in_destructor || isGoing(root))
+        return true;
+    // A parent deleting its children empties their places one by one.
+    for (const QObject *child : root->children()) {
+        if (child && child->isWidgetType() && holdsGoingWidget(static_cast<const QWidget *>(child)))
+            return true;
+    }
+    return false;
+}
+
+bool BaseImplQt::ShowingReachesDestruction(const QWidget *widget)
+{
+    if (!widget || !DestructionNoticeUnderway())
+        return false;
+    const QWidget *window = widget->window();
+    return holdsGoingWidget(widget) ||
+           (!window->testAttribute(Qt::WA_WState_Created) && holdsGoingWidget(window));
+}
+
 std::shared_ptr<BaseImplQt> BaseImplQt::Of(const BaseGUIObject *control)
 {
     return control ? std::dynamic_pointer_cast<BaseImplQt>(control->GetBaseImpl()) : nullptr;
@@ -237,6 +258,8 @@ void BaseImplQt::Show(bool show, bool repaint)
     const bool shownOrHiddenBefore =
         widget->testAttribute(Qt::WA_WState_Visible) || widget->testAttribute(Qt::WA_WState_Hidden);
     if (shownOrHiddenBefore && widget->isVisible() == show)
+        return;
+    if (show && ShowingReachesDestruction(widget))
         return;
     const bool isDialog = qobject_cast<QDialog *>(widget) != nullptr;
     if (isDialog && !show) {

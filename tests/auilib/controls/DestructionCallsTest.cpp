@@ -548,3 +548,32 @@ TEST_F(DestructionCallsTest, APageThatGoesIsNotShownEnabledOrInsertedAgain)
     EXPECT_EQ(insertedAgain, -1);
     EXPECT_EQ(stack.GetCurrentIndex(), 0);
 }
+
+// A window that holds the one being deleted, and has no native window yet:
+// showing it, or a balloon in it, would have Qt make native windows for its
+// whole tree, through the child lists it is emptying. From a notice neither
+// shows; once the window is gone, both do.
+TEST_F(DestructionCallsTest, AWindowHoldingOneThatGoesIsNotShownUntilItIsGone)
+{
+    StackedDialog stack;
+    ASSERT_TRUE(stack.Create(nullptr));
+    ASSERT_EQ(stack.InsertChildDialog(-1, window.data()), 0);
+    QWidget *outer = stack.GetPlatformHandle();
+    ASSERT_FALSE(outer->testAttribute(Qt::WA_WState_Created));
+    int calls = 0;
+    bool balloon = true;
+    element<Label>(L"label")->OnDestroyed.Subscribe([&](BaseGUIObject *) {
+        ++calls;
+        balloon = stack.ShowBalloonTipEx(L"tip", L"", false, false);
+        stack.Show(true, false);
+    });
+    window->deleteLater();
+    settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(window.data(), nullptr);
+    EXPECT_FALSE(balloon);
+    EXPECT_FALSE(outer->isVisible());
+    stack.Show(true, false);
+    EXPECT_TRUE(outer->isVisible());
+    EXPECT_TRUE(stack.ShowBalloonTipEx(L"tip", L"", false, false));
+}
