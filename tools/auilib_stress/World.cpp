@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QThread>
 
 using namespace AUILib;
 
@@ -354,7 +355,9 @@ bool World::releaseWindow(Window &window, Release how)
 
 bool World::insideModalRun()
 {
-    return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+    // Steps run from the sequence's own loop, the thread's first.
+    return QApplication::activePopupWidget() || QApplication::activeModalWidget() ||
+           QThread::currentThread()->loopLevel() > 1;
 }
 
 void World::rememberItem(QStandardItem *item)

@@ -110,7 +110,9 @@ public:
     // Whether a menu's or a modal window's run is under way: a step then runs
     // inside its loop, and Qt may be handling, below it, an event of any
     // widget (the handler that started the run was told of it), so a step
-    // deletes nothing at once there, as a handler never does.
+    // deletes nothing at once there, as a handler never does. A run is under
+    // way until its loop returns, also once its menu closed (a sort function's
+    // menu whose entry was just chosen, with Qt's sort below it).
     static bool insideModalRun();
 
     // Items seen in the trees of this world, for operations given an item that
