@@ -53,6 +53,9 @@ public:
     virtual Size MinimumIdealSize();
     virtual Size MinimumSize();
     virtual Size MaximumSize();
+    // Showing from a destruction notice's handler does nothing where Qt would
+    // reach the widget that goes (below the widget shown, or anywhere in a
+    // window not shown yet).
     virtual void Show(bool show, bool repaint);
     virtual bool IsVisible();
     virtual void Enable(bool enable, bool withChildren);
@@ -94,6 +97,8 @@ public:
     void SetTrackMouseEvent();
     int GetWidthForText(std::wstring &text, FontData *font);
 
+    // False with no widget, or from a destruction notice's handler where the
+    // balloon's showing would reach the widget that goes, as Show.
     bool ShowBalloonTipEx(const std::wstring &text, const std::wstring &iconPath, bool unused, bool persistent);
     bool ShowBalloonTipEx(const std::wstring &text, const unsigned char *iconBytes, int byteCount, bool unused,
                           bool persistent);
