@@ -120,12 +120,13 @@ public:
     // placed there, or a menu run from there, would join a focus chain and a
     // widget tree Qt is unlinking.
     static bool BeingDestroyed(const QWidget *widget);
-    // Whether showing `widget` would reach a widget Qt is taking apart, from
-    // a destruction notice's handler (the one caller code that runs inside
-    // Qt's destruction): one below the widget, or anywhere in its window
-    // while that has no native window yet, which Qt makes for the whole
-    // tree. Qt would lay out and polish the half-gone widget and walk the
-    // child lists it is emptying.
+    // Whether showing `widget` would reach a widget Qt is taking apart: the
+    // widget or a window holding it (BeingDestroyed), or, from a destruction
+    // notice's handler (the one caller code that runs inside Qt's
+    // destruction), one below the widget, or anywhere in its window while
+    // that has no native window yet, which Qt makes for the whole tree. Qt
+    // would lay out and polish the half-gone widget and walk the child lists
+    // it is emptying.
     static bool ShowingReachesDestruction(const QWidget *widget);
     // Tells a control's handlers that its widget or window goes, from inside
     // Qt's destructor. Until the notice returns, no modal run starts: its loop

@@ -237,7 +237,7 @@ bool PromptsPopup::Create(QWidget *target, const std::wstring &text, int, int ti
     // A window Qt is taking apart takes no balloon: its widget tree and focus
     // chain are being unlinked. Nor does one whose showing would reach a
     // widget Qt is taking apart.
-    if (!target || BaseImplQt::BeingDestroyed(target) || BaseImplQt::ShowingReachesDestruction(target))
+    if (!target || BaseImplQt::ShowingReachesDestruction(target))
         return false;
     // Placing the balloon in its target hides it and splices it into the
     // window's focus chain: what that raises is delivered as Create returns,
@@ -289,7 +289,7 @@ void PromptsPopup::Show(bool show, int x, int y)
         label->hide();
         return;
     }
-    if (BaseImplQt::BeingDestroyed(label) || BaseImplQt::ShowingReachesDestruction(label))
+    if (BaseImplQt::ShowingReachesDestruction(label))
         return;
     QPoint anchor(x, y);
     if (x < 0 || y < 0)

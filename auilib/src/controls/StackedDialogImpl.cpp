@@ -18,7 +18,7 @@ void StackedDialog::impl::SetCurrentIndex(int index)
     // A page Qt is taking apart (a window inserted as a page, deleted) stays
     // in the stack until its destructor ends: shown, Qt would lay out and
     // polish the widgets it is deleting, as in a page that holds one.
-    if (!stack || BeingDestroyed(stack->widget(index)) || ShowingReachesDestruction(stack->widget(index)))
+    if (!stack || ShowingReachesDestruction(stack->widget(index)))
         return;
     // Qt hides one page and shows the other, moving the focus between them.
     EventGate::Hold hold;

@@ -34,7 +34,7 @@ void TabView::impl::SetCurrentIndex(int index)
 {
     auto *tabs = WidgetAs<QTabWidget>();
     // As a stacked dialog's: a page being deleted is not shown.
-    if (!tabs || BeingDestroyed(tabs->widget(index)) || ShowingReachesDestruction(tabs->widget(index)))
+    if (!tabs || ShowingReachesDestruction(tabs->widget(index)))
         return;
     // Qt hides one page and shows the other, moving the focus between them.
     EventGate::Hold hold;

@@ -203,7 +203,11 @@ bool BaseImplQt::holdsGoingWidget(const QWidget *root)
 
 bool BaseImplQt::ShowingReachesDestruction(const QWidget *widget)
 {
-    if (!widget || !DestructionNoticeUnderway())
+    if (!widget)
+        return false;
+    if (BeingDestroyed(widget))
+        return true;
+    if (!DestructionNoticeUnderway())
         return false;
     const QWidget *window = widget->window();
     return holdsGoingWidget(widget) ||
