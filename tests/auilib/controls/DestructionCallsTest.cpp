@@ -535,10 +535,12 @@ TEST_F(DestructionCallsTest, APageThatGoesIsNotShownEnabledOrInsertedAgain)
     elsewhere.show();
     int calls = 0;
     int insertedAgain = 0;
+    bool pageEnabled = false;
     element<Label>(L"label")->OnDestroyed.Subscribe([&](BaseGUIObject *) {
         ++calls;
         stack.SetCurrentIndex(page);
         stack.EnablePage(page, false, true);
+        pageEnabled = window && window->isEnabled();
         insertedAgain = stack.InsertChildDialog(0, window.data());
     });
     window->deleteLater();
@@ -546,24 +548,31 @@ TEST_F(DestructionCallsTest, APageThatGoesIsNotShownEnabledOrInsertedAgain)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(window.data(), nullptr);
     EXPECT_EQ(insertedAgain, -1);
+    EXPECT_TRUE(pageEnabled);
     EXPECT_EQ(stack.GetCurrentIndex(), 0);
 }
 
 // A window that holds the one being deleted, and has no native window yet:
-// showing it, or a balloon in it, would have Qt make native windows for its
-// whole tree, through the child lists it is emptying. From a notice neither
-// shows; once the window is gone, both do.
+// showing it, or a balloon in it (also beside the one that goes), would have
+// Qt make native windows for its whole tree, through the child lists it is
+// emptying. From a notice none shows; once the window is gone, all do.
 TEST_F(DestructionCallsTest, AWindowHoldingOneThatGoesIsNotShownUntilItIsGone)
 {
     StackedDialog stack;
     ASSERT_TRUE(stack.Create(nullptr));
-    ASSERT_EQ(stack.InsertChildDialog(-1, window.data()), 0);
+    auto *besidePage = new QWidget;
+    ASSERT_EQ(stack.InsertChildDialog(-1, besidePage), 0);
+    ASSERT_EQ(stack.InsertChildDialog(-1, window.data()), 1);
+    Label beside;
+    ASSERT_TRUE(beside.Create(besidePage));
     QWidget *outer = stack.GetPlatformHandle();
     ASSERT_FALSE(outer->testAttribute(Qt::WA_WState_Created));
     int calls = 0;
     bool balloon = true;
+    bool balloonBeside = true;
     element<Label>(L"label")->OnDestroyed.Subscribe([&](BaseGUIObject *) {
         ++calls;
+        balloonBeside = beside.ShowBalloonTipEx(L"tip", L"", false, false);
         balloon = stack.ShowBalloonTipEx(L"tip", L"", false, false);
         stack.Show(true, false);
     });
@@ -572,8 +581,10 @@ TEST_F(DestructionCallsTest, AWindowHoldingOneThatGoesIsNotShownUntilItIsGone)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(window.data(), nullptr);
     EXPECT_FALSE(balloon);
+    EXPECT_FALSE(balloonBeside);
     EXPECT_FALSE(outer->isVisible());
     stack.Show(true, false);
     EXPECT_TRUE(outer->isVisible());
     EXPECT_TRUE(stack.ShowBalloonTipEx(L"tip", L"", false, false));
+    EXPECT_TRUE(beside.ShowBalloonTipEx(L"tip", L"", false, false));
 }
