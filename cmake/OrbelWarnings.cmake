@@ -1,6 +1,17 @@
-# Warnings apply to our own targets only; the LZMA SDK keeps its own style.
+# Warnings apply to our own targets only; the LZMA SDK keeps its own style. A warning
+# fails the build (ORBEL_WERROR), so a new one cannot land unseen among the build's output.
+option(ORBEL_WERROR "Fail the build on a compiler warning in our own code" ON)
 function(orbel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ORBEL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  # A unity batch includes each source file into one generated file, so GCC takes the
+  # file's anonymous-namespace types, used by a type of its own or a test fixture's, for
+  # a header's leaking them; built file by file, the warning stays on.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # Under Ninja the moc/uic step of a target only reruns for files it already knew,

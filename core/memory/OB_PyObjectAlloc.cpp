@@ -109,7 +109,7 @@ OBMEM_ArenaObject* NewArena(OBMEM_PyState* state)
     if (!state->unused_arena_objects) {
         // Only called with no usable arena, so nothing points into the table while it moves.
         uint32_t count = state->maxarenas ? state->maxarenas << 1 : 16;
-        if (count <= state->maxarenas || count > SIZE_MAX / sizeof(OBMEM_ArenaObject))
+        if (count <= state->maxarenas || static_cast<std::size_t>(count) > SIZE_MAX / sizeof(OBMEM_ArenaObject))
             return nullptr;
         void* table = std::realloc(state->arenas, count * sizeof(OBMEM_ArenaObject));
         if (!table)

@@ -13,10 +13,11 @@ namespace {
 template <class Call>
 Call take(std::vector<Call> &calls, int at)
 {
-    if (at < 0 || static_cast<std::size_t>(at) >= calls.size())
-        return Call();
-    Call taken = std::move(calls[static_cast<std::size_t>(at)]);
-    calls.resize(static_cast<std::size_t>(at));
+    Call taken;
+    if (at >= 0 && static_cast<std::size_t>(at) < calls.size()) {
+        taken = std::move(calls[static_cast<std::size_t>(at)]);
+        calls.resize(static_cast<std::size_t>(at));
+    }
     return taken;
 }
 

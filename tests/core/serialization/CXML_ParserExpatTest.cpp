@@ -168,8 +168,8 @@ TEST(CXML_ParserExpat, CorpusDocumentsAgree)
 TEST(CXML_ParserExpat, ConstructedDocumentsAgree)
 {
     const char* docs[] = {
-        "<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!-- ] > -->\n"
-        "<!ENTITY e ']>'>\n]>\n<r a=\"&lt;&#65;&#x4a;&amp;&quot;&apos;\">x &gt; y</r>",
+        ("<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!-- ] > -->\n"
+         "<!ENTITY e ']>'>\n]>\n<r a=\"&lt;&#65;&#x4a;&amp;&quot;&apos;\">x &gt; y</r>"),
         "<r>one<!-- c -->two<?pi data?>three<![CDATA[<four> & ]]>five</r>",
         "<p:r xmlns:p='urn:p' p:a='1'><p:c/>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</p:r>",
         "<r v='line1\r\nline2\tend'>\r\n<e/>\r\n</r>",

@@ -36,7 +36,15 @@ TEST(COB_ByteStringFormat, StandardConversionsMatchSnprintf)
     EXPECT_FORMAT_LIKE_SNPRINTF("%d-%s", 7, "ab");
     EXPECT_FORMAT_LIKE_SNPRINTF("[%5d|%-5d|%05d|%+d|% d]", 42, 42, 42, 42, 42);
     EXPECT_FORMAT_LIKE_SNPRINTF("%i %u %o %x %X %#x %#o", -1, 4294967295u, 8, 255, 255, 255, 8);
+    // %hd and %hhd are handed values past their type on purpose: both must narrow them as printf does.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat"
+#endif
     EXPECT_FORMAT_LIKE_SNPRINTF("%lld %llu %ld %hd %hhd", LLONG_MIN, ULLONG_MAX, LONG_MAX, 70000, 300);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     EXPECT_FORMAT_LIKE_SNPRINTF("%zu %td %jd", static_cast<size_t>(123), static_cast<ptrdiff_t>(-4),
                                 static_cast<intmax_t>(5));
     EXPECT_FORMAT_LIKE_SNPRINTF("[%s|%.2s|%10.3s|%-6s]", "text", "abcdef", "abcdef", "ab");

@@ -224,8 +224,9 @@ TEST_F(Roads, NoUnpackFolderEndsTheRunBeforeAnyRoadAndSaysWhy)
             EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("The updates cannot be unpacked: no unpack folder can "
                                                               "be made in %1").arg(root)});
         }
-        if (!everyNameTaken)
+        if (!everyNameTaken) {
             ASSERT_TRUE(QFile::remove(dataFolder));
+        }
     }
 }
 

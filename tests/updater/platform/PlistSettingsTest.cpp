@@ -212,8 +212,8 @@ TEST_F(PlistSettingsTest, BrokenOrForeignFileIsReadAsAnErrorAndNeverWrittenOver)
 // (XML has no NUL), is never written over.
 TEST_F(PlistSettingsTest, HostileFilesNeitherCrashNorAreWrittenOver)
 {
-    const int deep = 100000;
-    auto deepXml = [deep](const QByteArray &open, const QByteArray &prolog = QByteArray()) {
+    constexpr int deep = 100000;
+    auto deepXml = [](const QByteArray &open, const QByteArray &prolog = QByteArray()) {
         return "<?xml version=\"1.0\"?>" + prolog + "<plist version=\"1.0\"><dict><key>k</key>" + open.repeated(deep)
                + QByteArray("</array>").repeated(deep) + "</dict></plist>";
     };
