@@ -126,6 +126,59 @@ namespace AUILib {
 //    take what it names by identity. What either raises waits as any event
 //    does: a context menu it shows returns before the chosen entry's
 //    handler ran, which runs once the change is whole (ContextMenu::Show).
+//
+// The loops that run under a control's operation or under a handler, each
+// with what holds around it and what becomes of a window released or a run
+// ended inside it, and the test rows that show it. Every one of them takes
+// what is posted (a bound subscriber's call, a deletion later). A hold begun
+// inside any of them until Qt is back in an event loop ends as the loop
+// returns (Arrives): a menu's run from a caller's timer, a balloon up beside
+// it, returns after its entry's handler ran, and the gate is open again.
+//   ContextMenuShownByACallersTimer.AHoldBegunInsideItsRunEndsWithTheRun
+// - A list box's and a tree's row drag (Qt's drag loop, on a platform that
+//   drags): the gate holds from the move that starts it until Qt is done
+//   with that move, so what the drop and a bound call the loop takes raise
+//   goes out after it, and a window such a handler releases goes then.
+//   ListBoxDragLoop.ABoundCallPostedBeforeADragWaitsForTheDragAndIsAskedAgain
+//   TreeViewDragLoop.ABoundSubscriberOfASelectionMadeInsideTheDragRunsOnceTheDragIsOver
+// - A multi-line or rich edit's drag of its selected text: Qt starts it from
+//   a move with the button down, which the field holds (InputHold): as a
+//   view's drag.
+// - A context menu's popup (ContextMenu::Show, ModalRun::Popup): nothing
+//   holds inside; every control's events go out there. The chosen entry's
+//   handler runs once the run is over, asked again whether its menu and the
+//   window holding it are there and not being destroyed; shown while Qt's
+//   change is under way, it waits for the change. A window deleted later
+//   inside the run goes once the run is over.
+//   ContextMenuChosenInItsPopup.TheHandlerRunsOnceQtsHandlingOfTheChoiceIsOver
+//   ContextMenuChosenWhileHeld.AnEntryWhoseHoldEndsInsideItsWindowsDestructionIsNotHeard
+//   ContextMenuShownByAHandler.AWindowDeletedLaterInsideItsRunGoesOnceTheRunIsOver
+// - A control's own menu, the caller's (InsertContextMenu: through the event
+//   bridge, an edit's, a tree's on a right click), and the editable combo
+//   box's text-field menu: started once Qt's delivery of the request is over
+//   (ControlMenus::ShowOnceQtIsDone), then as a popup above.
+//   ControlMenus.AControlsMenuRunsOnceQtsDeliveryOfTheRequestIsOver
+//   ComboBoxFixture.TheTextFieldsMenuRunsOnceQtsRequestIsOver
+// - A line, multi-line or rich edit's own edit menu: no loop of its own (Qt
+//   pops it up and returns); a chosen entry's change waits until Qt is done
+//   with the press that chose it (ControlMenus::PopUpEditMenu).
+//   InputHold.AHandlerOfTheUsersChangeMayDeleteTheWindow
+// - A spin, double spin or date field's own edit menu, which Qt runs from
+//   inside the request, and a scroll bar control's own menu: the gate holds
+//   around Qt's handling of the request, its loop included.
+//   InputHold.AHandlerOfTheUsersChangeMayDeleteTheWindow (the spin menu's row)
+// - A dialog's modal run (Dialog::DoModal, ModalRun::Exec): nothing holds
+//   inside. A window whose run ends while Qt handles an event of one of its
+//   widgets goes once Qt is done with that event; a run is not started while
+//   Qt's own change is under way (DoModal returns at once, and the log says
+//   why), nor inside a destruction notice, and one asked for inside a
+//   destruction waits until it is over; a window deleted later inside the
+//   run goes once the run is over (the modal run's rows of DialogTest and
+//   ModalRunTest).
+// - The folder combo box's folder dialog (Qt's own): started once Qt's
+//   activation of the row is over (ModalRun::OnceQtIsDone); nothing held
+//   inside. The toolkit opens no other dialog of Qt's.
+//   ComboBoxFSFixture.TheFolderDialogRunsOnceQtsActivationIsOver
 class EventGate
 {
 public:
@@ -244,8 +297,17 @@ public:
     // event raised while no event at all is being delivered.
     //
     // A nested event loop that a slot of the application starts inside Qt's
-    // pass counts as back in an event loop.
+    // pass counts as back in an event loop. A hold begun inside a nested
+    // loop (a modal run's, a drag's, any of Qt's) ends as that loop returns,
+    // at the next question to the gate (Holding, AtOnce, Deliver) or at
+    // LoopReturned: the delivery it was about ran inside the loop and is
+    // over. Its own end, posted, would come round only in the loop outside,
+    // after what the loop's caller does next.
     static void Arrives(bool fromAPass);
+    // Called where a loop of the toolkit's returns (a modal run's, a drag's):
+    // a hold begun inside it ends now, so that what waited behind it goes out
+    // before the run's own work after the loop.
+    static void LoopReturned();
     // Holds every event from here until Qt's delivery of the event under way
     // is over, as for a pass (nothing when no event is being delivered): for
     // a filter that shows, hides or moves a widget of its own while Qt hands
@@ -281,6 +343,8 @@ private:
     // the rest of a delivery under way that it must not overtake.
     static void drain();
     static void holdUntilEventLoop();
+    // The hold holdUntilEventLoop began that is open now; 0 for none.
+    static std::uint64_t openLoopHold();
     // Ends the hold holdUntilEventLoop began, if it is still open.
     static void endLoopHold();
     // Ends it when no more than `deliveries` event deliveries are under way,

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "HeldTextEdit.h"
+
 #include <QPlainTextEdit>
 
-class QContextMenuEvent;
 class QDropEvent;
 class QEvent;
 class QMimeData;
@@ -11,8 +12,8 @@ class QResizeEvent;
 namespace AUILib {
 
 // The multi-line edit's text field; what the user changes in it is held
-// until Qt is done with the change (InputHold).
-class MultiLineEditQt : public QPlainTextEdit
+// until Qt is done with the change (HeldTextEdit).
+class MultiLineEditQt : public HeldTextEdit<QPlainTextEdit>
 {
     Q_OBJECT
 
@@ -25,10 +26,6 @@ public:
     void SetVerticalBarPolicy(Qt::ScrollBarPolicy policy);
 
 protected:
-    bool event(QEvent *event) override;
-    // The mouse and drops reach the text through the viewport.
-    bool viewportEvent(QEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dropEvent(QDropEvent *event) override;

@@ -1,26 +1,19 @@
 #pragma once
 
-#include <QTextEdit>
+#include "HeldTextEdit.h"
 
-class QContextMenuEvent;
-class QEvent;
+#include <QTextEdit>
 
 namespace AUILib {
 
 // The rich edit's text field; what the user changes in it is held until Qt
-// is done with the change (InputHold).
-class RichEditQt : public QTextEdit
+// is done with the change (HeldTextEdit).
+class RichEditQt : public HeldTextEdit<QTextEdit>
 {
     Q_OBJECT
 
 public:
     explicit RichEditQt(QWidget *parent = nullptr);
-
-protected:
-    bool event(QEvent *event) override;
-    // The mouse and drops reach the text through the viewport.
-    bool viewportEvent(QEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 };
 
 } // namespace AUILib

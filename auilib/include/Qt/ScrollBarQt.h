@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+class QContextMenuEvent;
+
 namespace AUILib {
 
 class ScrollBarQt : public QScrollBar
@@ -10,6 +12,9 @@ class ScrollBarQt : public QScrollBar
 
 public:
     explicit ScrollBarQt(QWidget *parent = nullptr);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 };
 
 } // namespace AUILib

@@ -1,11 +1,10 @@
 #include "EditQt.h"
 
 #include "BaseImplQt.h"
-
 #include "ContextMenu.h"
+#include "ControlMenus.h"
 #include "Edit.h"
 #include "EventGate.h"
-#include "InputHold.h"
 #include "Pictures.h"
 
 #include <QAction>
@@ -160,10 +159,14 @@ void EditQt::contextMenuEvent(QContextMenuEvent *event)
     if (!impl || !impl->Fire(&Edit::OnContextMenu) || !self)
         return;
     Edit *owner = m_owner.get();
-    if (owner && owner->GetContextMenu())
-        showInsertedMenu(*owner);
-    else
+    if (owner && owner->GetContextMenu()) {
+        ControlMenus::ShowOnceQtIsDone(this, [this] {
+            if (Edit *shown = m_owner.get(); shown && shown->GetContextMenu())
+                showInsertedMenu(*shown);
+        });
+    } else {
         showStandardMenu(event->globalPos());
+    }
 }
 
 void EditQt::showInsertedMenu(Edit &owner)
@@ -202,7 +205,7 @@ void EditQt::showStandardMenu(const QPoint &globalPos)
         action->setShortcut(QKeySequence::Paste);
         connect(action, &QAction::triggered, this, &EditQt::Paste);
     }
-    InputHold::PopUp(menu, globalPos);
+    ControlMenus::PopUpEditMenu(menu, globalPos);
 }
 
 } // namespace AUILib

@@ -1,11 +1,14 @@
 #include "HyperLinkElementQt.h"
 
+#include "EventGate.h"
 #include "HyperLinkElement.h"
 #include "HyperLinkElementImpl.h"
+#include "InputHold.h"
 
 #include <QEvent>
 
 #include <memory>
+#include <optional>
 
 namespace AUILib {
 
@@ -52,6 +55,10 @@ bool HyperLinkElementQt::event(QEvent *event)
             break;
         }
     }
+    // Qt drags selected text from inside a move, in a loop of its own.
+    std::optional<EventGate::Hold> drag;
+    if (InputHold::MayStartADrag(event))
+        drag.emplace();
     return QLabel::event(event);
 }
 

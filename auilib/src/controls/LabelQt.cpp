@@ -1,6 +1,8 @@
 #include "LabelQt.h"
 
 #include "AUILibUtils.h"
+#include "EventGate.h"
+#include "InputHold.h"
 #include "LabelImpl.h"
 
 #include <QColor>
@@ -9,6 +11,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <optional>
 
 namespace AUILib {
 
@@ -75,6 +79,10 @@ bool LabelQt::event(QEvent *event)
                 return true;
         }
     }
+    // Qt drags selected text from inside a move, in a loop of its own.
+    std::optional<EventGate::Hold> drag;
+    if (InputHold::MayStartADrag(event))
+        drag.emplace();
     return QLabel::event(event);
 }
 

@@ -1,9 +1,7 @@
 #include "MultiLineEditQt.h"
 
 #include "EventGate.h"
-#include "InputHold.h"
 
-#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QMimeData>
@@ -13,7 +11,7 @@
 namespace AUILib {
 
 MultiLineEditQt::MultiLineEditQt(QWidget *parent)
-    : QPlainTextEdit(parent)
+    : HeldTextEdit<QPlainTextEdit>(parent)
 {
 }
 
@@ -22,24 +20,6 @@ void MultiLineEditQt::SetVerticalBarPolicy(Qt::ScrollBarPolicy policy)
     m_barHeldOff = false;
     setVerticalScrollBarPolicy(policy);
     fitVerticalBar();
-}
-
-bool MultiLineEditQt::event(QEvent *event)
-{
-    const InputHold hold(event);
-    return QPlainTextEdit::event(event);
-}
-
-bool MultiLineEditQt::viewportEvent(QEvent *event)
-{
-    const InputHold hold(event);
-    return QPlainTextEdit::viewportEvent(event);
-}
-
-void MultiLineEditQt::contextMenuEvent(QContextMenuEvent *event)
-{
-    // Qt's own menu, shown as Qt shows it, with its entries held.
-    InputHold::PopUp(createStandardContextMenu(event->pos()), event->globalPos());
 }
 
 void MultiLineEditQt::resizeEvent(QResizeEvent *event)

@@ -126,6 +126,11 @@ public:
         runs().pop_back();
         m_left = true;
         m_held.reset();
+        // A balloon's filter, say, held until back in an event loop from
+        // inside the run, whose loop quit before that hold's end came round:
+        // the chosen entry's handler, and the caller's next call, would wait
+        // for the caller's own loop.
+        EventGate::LoopReturned();
         const std::vector<std::function<void()>> after = std::move(m_run.after);
         for (const std::function<void()> &work : after)
             work();

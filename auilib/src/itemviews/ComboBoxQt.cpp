@@ -1,6 +1,6 @@
 #include "ComboBoxQt.h"
 
-#include "BaseImplQt.h"
+#include "ControlMenus.h"
 #include "EventGate.h"
 #include "ModalRun.h"
 #include "SizeBound.h"
@@ -36,12 +36,9 @@ ComboBoxQt::ComboBoxQt(QWidget *parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     setInsertPolicy(QComboBox::NoInsert);
     // Qt asks for the menu from inside its delivery of the request: the
-    // menu's run starts once that is over (ModalRun::OnceQtIsDone).
+    // menu's run starts once that is over.
     connect(this, &QComboBox::customContextMenuRequested, this, [this](const QPoint &pos) {
-        ModalRun::OnceQtIsDone(this, [this, pos] {
-            if (!BaseImplQt::BeingDestroyed(this))
-                ShowContextMenu(pos);
-        });
+        ControlMenus::ShowOnceQtIsDone(this, [this, pos] { ShowContextMenu(pos); });
     });
 }
 

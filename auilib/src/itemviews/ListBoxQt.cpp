@@ -555,9 +555,11 @@ void ListBoxQt::MoveSelectedRows(int target)
 void ListBoxQt::startDrag(Qt::DropActions supportedActions)
 {
     // The drop (and the removal of rows moved elsewhere) happens inside the
-    // drag: what they report waits until the drag is over.
+    // drag: what they report waits until the drag is over, and so does a
+    // bound subscriber's call Qt's drag loop takes.
     EventGate::Hold hold;
     QTableWidget::startDrag(supportedActions);
+    EventGate::LoopReturned();
 }
 
 } // namespace AUILib

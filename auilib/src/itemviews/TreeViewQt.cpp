@@ -1,6 +1,7 @@
 #include "TreeViewQt.h"
 
 #include "ContextMenu.h"
+#include "ControlMenus.h"
 #include "TreeModel.h"
 #include "TreeViewImpl.h"
 
@@ -494,9 +495,13 @@ void TreeViewQt::mouseReleaseEvent(QMouseEvent *event)
             live = d->Fire(&TreeView::OnItemMouseUp, d->ItemOf(model->itemFromIndex(index)));
         if (!live)
             return;
-        if (TreeView *owner = m_owner.get())
-            if (std::shared_ptr<ContextMenu> menu = owner->GetContextMenu())
-                menu->Show(true);
+        if (TreeView *owner = m_owner.get(); owner && owner->GetContextMenu()) {
+            ControlMenus::ShowOnceQtIsDone(this, [this] {
+                if (TreeView *shown = m_owner.get())
+                    if (const std::shared_ptr<ContextMenu> menu = shown->GetContextMenu())
+                        menu->Show(true);
+            });
+        }
         return;
     }
     // The release of a press whose row a Changing handler moved moves along.
@@ -616,8 +621,12 @@ void TreeViewQt::hideEvent(QHideEvent *event)
 
 void TreeViewQt::startDrag(Qt::DropActions actions)
 {
-    // The drag session runs here and takes the release with it.
+    // Qt's drag runs a loop of its own, and the drop moves rows inside it:
+    // what they report, and a bound subscriber's call the loop takes, waits
+    // until the drag is over. The drag session takes the release with it.
+    EventGate::Hold hold;
     QTreeView::startDrag(actions);
+    EventGate::LoopReturned();
     releaseLost();
 }
 
@@ -626,10 +635,13 @@ void TreeViewQt::mouseMoveEvent(QMouseEvent *event)
     auto d = impl();
     if (d && d->IsEnableRowsDragAndDrop()) {
         // A row drag starts only from a press held for 200 ms.
-        if (!pressTimer.isValid() || (pressTimer.elapsed() >= 200 && d->Held(pressedItem)))
+        if (!pressTimer.isValid() || (pressTimer.elapsed() >= 200 && d->Held(pressedItem))) {
+            // Qt goes on with the tree once its drag has returned.
+            EventGate::Hold hold;
             QTreeView::mouseMoveEvent(event);
-        else
+        } else {
             event->ignore();
+        }
         return;
     }
     if (event->buttons() & Qt::LeftButton)

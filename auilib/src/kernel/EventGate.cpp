@@ -108,6 +108,11 @@ struct GateState
     std::uint64_t raised = 0;
     // The hold holdUntilEventLoop began, open until the event loop ends it.
     bool loopHold = false;
+    // Which one it is: each is told apart from those before it, so that the
+    // posted end of one a loop already ended leaves a later one open.
+    std::uint64_t loopHolds = 0;
+    // The depth of nested event loops it began in.
+    int loopHoldLevel = 0;
     // Deliveries to several subscribers under way, one inside another,
     // outermost first.
     std::vector<EventGate::Delivery *> deliveries;
@@ -132,6 +137,16 @@ int deliveriesUnderWay()
         return 0;
     const QThreadData *thread = QObjectPrivate::get(application)->threadData.loadRelaxed();
     return thread ? thread->scopeLevel : 0;
+}
+
+// The event loops running on the GUI thread, one inside another.
+int loopLevel()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return 0;
+    const QThreadData *thread = QObjectPrivate::get(application)->threadData.loadRelaxed();
+    return thread ? thread->loopLevel : 0;
 }
 
 } // namespace
@@ -358,9 +373,23 @@ void EventGate::holdUntilEventLoop()
     if (!application)
         return;
     gate.loopHold = true;
+    gate.loopHoldLevel = loopLevel();
+    const std::uint64_t hold = ++gate.loopHolds;
     begin();
     // Posted: the next round of any event loop delivers it, never Qt's pass.
-    QMetaObject::invokeMethod(application, [] { endLoopHold(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application,
+        [hold] {
+            if (openLoopHold() == hold)
+                endLoopHold();
+        },
+        Qt::QueuedConnection);
+}
+
+std::uint64_t EventGate::openLoopHold()
+{
+    const GateState &gate = state();
+    return gate.loopHold ? gate.loopHolds : 0;
 }
 
 void EventGate::endLoopHold()
@@ -378,9 +407,16 @@ void EventGate::settleLoopHold(int deliveries)
     // deeper than the one that started it: no more deliveries under way than
     // that, and the pass is over. Anywhere but at an event's arrival (in the
     // middle of Qt's own code) only outside every event.
-    if (state().loopHold && deliveriesUnderWay() <= deliveries)
+    // Nor can it outlive the nested loop it began in.
+    const GateState &gate = state();
+    if (gate.loopHold && (deliveriesUnderWay() <= deliveries || loopLevel() < gate.loopHoldLevel))
         endLoopHold();
     WindowShowPass::Settle(deliveriesUnderWay() - deliveries);
+}
+
+void EventGate::LoopReturned()
+{
+    settleLoopHold(0);
 }
 
 int EventGate::deliveries()

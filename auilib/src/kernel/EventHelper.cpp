@@ -5,6 +5,7 @@
 #include "BaseImplQt.h"
 #include "BoundHandlerWrapper.h"
 #include "ContextMenu.h"
+#include "ControlMenus.h"
 #include "Event.h"
 #include "EventGate.h"
 #include "EventHelperHost.h"
@@ -406,7 +407,11 @@ bool EventHelper::filter(QObject *watched, QEvent *event)
         const std::shared_ptr<ContextMenu> popup = target->GetContextMenu();
         if (!popup)
             return false;
-        popup->Show(true);
+        ControlMenus::ShowOnceQtIsDone(qobject_cast<QWidget *>(watched),
+                                       [menu = std::weak_ptr<ContextMenu>(popup)] {
+                                           if (const std::shared_ptr<ContextMenu> shown = menu.lock())
+                                               shown->Show(true);
+                                       });
         // Answered: passed on, the request would reach the widget's own
         // menu and then the parents', and one click would show menu after menu.
         return true;

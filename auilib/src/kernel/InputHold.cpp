@@ -1,17 +1,24 @@
 #include "InputHold.h"
 
 #include <QEvent>
-#include <QMenu>
-#include <QObject>
-#include <QPoint>
+#include <QMouseEvent>
 
 namespace AUILib {
 
 namespace {
 
-bool changesAField(QEvent::Type type)
+bool changesAField(const QEvent &event)
 {
-    switch (type) {
+    switch (event.type()) {
+    // A field drags its selected text from inside a move with the button
+    // down, and Qt's drag runs a loop of its own there: what a bound
+    // subscriber's call the loop takes raises waits for the drag, whose move
+    // of the text Qt finishes after it.
+    case QEvent::MouseMove:
+        return InputHold::MayStartADrag(&event);
+    // A spin or date field runs its own edit menu's loop from inside the
+    // request, and goes on with the menu and the field once it returns.
+    case QEvent::ContextMenu:
     case QEvent::KeyPress:
     case QEvent::InputMethod:
     case QEvent::Drop:
@@ -30,20 +37,14 @@ bool changesAField(QEvent::Type type)
 
 InputHold::InputHold(const QEvent *event)
 {
-    if (event && changesAField(event->type()))
+    if (event && changesAField(*event))
         m_hold.emplace();
 }
 
-void InputHold::PopUp(QMenu *menu, const QPoint &at)
+bool InputHold::MayStartADrag(const QEvent *event)
 {
-    if (!menu)
-        return;
-    // Qt hides the menu before it runs the chosen entry; a menu dismissed
-    // holds as well, until the event loop turns, which delays nothing a
-    // handler could tell.
-    QObject::connect(menu, &QMenu::aboutToHide, menu, [] { EventGate::HoldWhileQtDelivers(); });
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(at);
+    return event && event->type() == QEvent::MouseMove &&
+           static_cast<const QMouseEvent *>(event)->buttons() != Qt::NoButton;
 }
 
 } // namespace AUILib

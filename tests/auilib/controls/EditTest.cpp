@@ -394,6 +394,8 @@ TEST_F(EditFixture, AnInsertedMenuFollowsReadOnlyAndTheClipboard)
     {
         PopupDriver driver([](QMenu *) {});
         QApplication::sendEvent(field(), &request);
+        // The menu is shown once Qt's delivery of the request is over.
+        QCoreApplication::processEvents();
         EXPECT_EQ(driver.shown, 0) << "a menu without entries shows nothing";
         EXPECT_EQ(menus, 1);
     }
@@ -426,7 +428,7 @@ TEST_F(EditFixture, AnInsertedMenuFollowsReadOnlyAndTheClipboard)
             shown->close();
         });
         QApplication::sendEvent(field(), &request);
-        EXPECT_EQ(driver.shown, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.shown == 1; }, kHangGuardMs));
         EXPECT_EQ(enabled["Cut"], c.cut);
         EXPECT_EQ(enabled["Paste"], c.paste);
         EXPECT_TRUE(enabled["Copy"]);

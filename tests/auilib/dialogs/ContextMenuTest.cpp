@@ -7,14 +7,19 @@
 #include "HangGuard.h"
 #include "ListBox.h"
 #include "PopupDriver.h"
+#include "PromptsPopup.h"
 #include "Sandbox.h"
+#include "Slider.h"
 #include "PictureBytes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -742,4 +747,77 @@ TEST(ContextMenuShownByAHandler, AMenuShownAgainWhileQtClosesItReturnsAtOnce)
     EXPECT_EQ(again, 1) << "the focus came back and selected a row";
     EXPECT_TRUE(returned);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// A hold begun inside a menu's run "until back in an event loop" (a balloon
+// up on the window reacts to a move of it) ends with the run, though the
+// run's loop quits before that hold's own end comes round: Show, called
+// from a caller's timer with nothing held, returns after the entry's handler
+// ran, and a call made next tells its subscribers before it returns.
+TEST(ContextMenuShownByACallersTimer, AHoldBegunInsideItsRunEndsWithTheRun)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *target = new QLineEdit(&window);
+    target->setGeometry(20, 30, 200, 24);
+    AUILib::Slider slider;
+    ASSERT_TRUE(slider.Create(&window));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+    AUILib::PromptsPopup balloon;
+    ASSERT_TRUE(balloon.Create(target, L"Tip", 0, -1, false));
+    balloon.Show(true, -1, -1);
+    ASSERT_TRUE(balloon.IsDisplayed());
+    ContextMenu menu;
+    ASSERT_TRUE(menu.Create(&window));
+    std::vector<std::string> heard;
+    menu.AddItem(L"Entry", [&] { heard.push_back("entry"); });
+    std::vector<int> values;
+    slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
+    PopupDriver driver([&](QMenu *shown) {
+        // Sent from Qt's handling of the driver's timer, inside the run.
+        QMoveEvent move(window.pos() + QPoint(1, 0), window.pos());
+        QApplication::sendEvent(&window, &move);
+        PopupDriver::choose(shown, "Entry");
+    });
+    bool done = false;
+    QTimer::singleShot(0, &window, [&] {
+        menu.Show(true);
+        heard.push_back(std::string("returned, held: ") + (AUILib::EventGate::Holding() ? "yes" : "no"));
+        slider.SetValue(42);
+        heard.push_back(values.empty() ? "no value" : "value " + std::to_string(values.back()));
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"entry", "returned, held: no", "value 42"}));
+}
+
+// The hold an entry's handler waits behind ends from inside the destruction
+// of the window holding the menu (a child's destruction notice ends it): the
+// entry is not heard there, where its handler would reach a menu and a
+// window Qt is taking apart.
+TEST(ContextMenuChosenWhileHeld, AnEntryWhoseHoldEndsInsideItsWindowsDestructionIsNotHeard)
+{
+    QPointer<QWidget> window = new QWidget;
+    auto hold = std::make_unique<AUILib::EventGate::Hold>();
+    // Made before the menu: Qt deletes the children in the order made, so
+    // the hold ends while the menu is still there.
+    auto *ender = new QObject(window);
+    QObject::connect(ender, &QObject::destroyed, [&] { hold.reset(); });
+    ContextMenu menu;
+    ASSERT_TRUE(menu.Create(window));
+    int heard = 0;
+    const int id = menu.AddItem(L"Entry", [&] { ++heard; });
+    QAction *action = nullptr;
+    for (QAction *candidate : window->findChild<ContextMenuQt *>()->actions()) {
+        if (candidate->data().toInt() == id)
+            action = candidate;
+    }
+    ASSERT_TRUE(action);
+    action->trigger();
+    EXPECT_EQ(heard, 0) << "held";
+    delete window.data();
+    EXPECT_FALSE(hold) << "the hold ended inside the window's destruction";
+    EXPECT_EQ(heard, 0);
 }

@@ -2,6 +2,7 @@
 // the list holds the gate around it. This program runs on the minimal
 // platform, whose drag runs that loop (the offscreen one returns at once).
 
+#include "DragEvents.h"
 #include "EventGate.h"
 #include "HangGuard.h"
 #include "ListBox.h"
@@ -11,9 +12,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -25,22 +24,6 @@
 #include <vector>
 
 using namespace AUILib;
-
-namespace {
-
-void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-void sendEscape(QObject *target)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-}
-
-} // namespace
 
 // A bound subscriber's call posted before a drag waits until the drag is
 // over, with what Qt's drag loop takes, and is asked again then.

@@ -137,7 +137,7 @@ TEST_F(TreeWidget, KeyReleaseAndRightButtonReleaseFireAndShowTheMenu)
     closer.start(10);
     QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, rect(c).center());
     EXPECT_EQ(released, std::vector<QStandardItem *>{c});
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, kHangGuardMs));
     QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, viewport()->height() - 3));
     EXPECT_EQ(released.size(), 1u);
 }

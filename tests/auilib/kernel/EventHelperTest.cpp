@@ -599,21 +599,22 @@ TEST_F(EventHelperTest, ContextMenuRequestShowsTheStoredMenu)
 
     seen.clear();
     answer = false;
+    // Each menu runs once the request's delivery is over.
     EXPECT_TRUE(filter(label, &request)) << "answered by the menu";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen.empty(); }, kHangGuardMs));
     EXPECT_EQ(driver.shown, 1);
     EXPECT_EQ(chosen, std::vector<std::wstring>{L"label"});
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front().type, Event::ContextMenu) << "the procedure is asked first";
     EXPECT_TRUE(filter(bare, &request)) << "no procedure";
-    EXPECT_EQ(driver.shown, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.shown == 2; }, kHangGuardMs));
 
     EXPECT_FALSE(filter(edit, &request));
     EXPECT_FALSE(filter(tree, &request));
-    EXPECT_EQ(driver.shown, 2) << "edits and tree views show menus of their own";
-
     answer = true;
     EXPECT_TRUE(filter(label, &request));
-    EXPECT_EQ(driver.shown, 2) << "taken by the procedure";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.shown, 2) << "edits and tree views show menus of their own; the label's is taken by the procedure";
 
     // Sent as Qt sends it, one request shows one menu: the label's, not the
     // dialog's after it.
@@ -621,9 +622,11 @@ TEST_F(EventHelperTest, ContextMenuRequestShowsTheStoredMenu)
     chosen.clear();
     QContextMenuEvent sent(QContextMenuEvent::Mouse, QPoint(1, 1));
     QCoreApplication::sendEvent(bare->GetPlatformWindow(), &sent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen.empty(); }, kHangGuardMs));
     EXPECT_EQ(chosen, std::vector<std::wstring>{L"bare"});
     bare->RemoveContextMenu();
     QCoreApplication::sendEvent(bare->GetPlatformWindow(), &sent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.size() == 2; }, kHangGuardMs));
     EXPECT_EQ(chosen, (std::vector<std::wstring>{L"bare", L""})) << "without a menu the request goes on to the dialog";
 }
 

@@ -4,6 +4,7 @@
 #include "DoubleSpinEdit.h"
 #include "HangGuard.h"
 #include "MultiLineEdit.h"
+#include "PopupDriver.h"
 #include "RichEdit.h"
 #include "SpinEdit.h"
 #include "UsersText.h"
@@ -106,6 +107,17 @@ void cutFromTheMenu(QWidget *widget)
     }
 }
 
+// The spin box's own menu, which Qt runs in a loop of its own from inside
+// the request, and its "Step up" chosen there.
+void stepUpFromTheMenu(QWidget *widget)
+{
+    PopupDriver driver([](QMenu *menu) {
+        PopupDriver::choose(menu, QCoreApplication::translate("QAbstractSpinBox", "&Step up"));
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &request);
+}
+
 } // namespace
 
 // A handler of what the user changed in a text, number or date field may
@@ -129,6 +141,7 @@ TEST(InputHold, AHandlerOfTheUsersChangeMayDeleteTheWindow)
         {"text dropped into a rich edit", textField<RichEdit>,
          [](QWidget *widget) { dropText(static_cast<QAbstractScrollArea *>(widget)->viewport()); }},
         {"a spin edit's step key", valueField<SpinEdit, long long>, stepUp},
+        {"a spin edit's own menu's step up", valueField<SpinEdit, long long>, stepUpFromTheMenu},
         {"a double spin edit's step key", valueField<DoubleSpinEdit, double>, stepUp},
         {"a double spin edit's wheel", valueField<DoubleSpinEdit, double>, turnTheWheel},
         {"a date edit's step key", dateField, stepUp},
