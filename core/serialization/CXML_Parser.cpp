@@ -70,8 +70,10 @@ const size_t kMostRunUnits = 0x1fffffff;
 // Smallest value each UTF-8 sequence length may carry; anything below is an overlong form.
 const unsigned int kUtf8Minimum[7] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
 
+#ifndef __SSE2__
 // Flags, in the high bit of each byte of w, the bytes that end a plain ASCII run: bytes of multi-byte
-// sequences and bytes equal to either stop byte (given repeated in every byte).
+// sequences and bytes equal to either stop byte (given repeated in every byte). Where SSE2 is there,
+// TakeAscii compares sixteen bytes at once instead.
 inline uint64_t StopBytes(uint64_t w, uint64_t stop1, uint64_t stop2)
 {
     const uint64_t ones = 0x0101010101010101ull;
@@ -81,6 +83,7 @@ inline uint64_t StopBytes(uint64_t w, uint64_t stop1, uint64_t stop2)
     // A zero byte of x1 or x2 is a stop byte; the lowest flag is exact, which is all that is read.
     return (w | ((x1 - ones) & ~x1) | ((x2 - ones) & ~x2)) & highs;
 }
+#endif
 
 // A working buffer grown to size bytes, its first used bytes kept; null when that fails (the old block
 // is then left as it was). A caller's allocator is only asked for a fresh block and the old one is given
