@@ -1,12 +1,11 @@
 #include "ModalRun.h"
 
-#include "BaseImplQt.h"
 #include "AUILibLogger.h"
+#include "BaseImplQt.h"
 #include "EventGate.h"
 #include "RunsUnderWay.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -15,7 +14,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <utility>
 
 namespace AUILib {
 
