@@ -62,15 +62,28 @@ public:
     virtual void SetIcon(const unsigned char *data, int length, ImageTypes type, bool unused);
 
     // The result the window finished with; 0 at once when it is already gone
-    // or embedded in another window (CreateTabWindow, CreateTabWindowEx). A
-    // window shown modeless is hidden and shown again, modal.
+    // or embedded in another window (CreateTabWindow, CreateTabWindowEx), and
+    // when asked for in the middle of a change whose events wait until it
+    // returns (a sort function, a tree's CanMoveFunc: the window's buttons
+    // would not be heard; logged) or from a destruction notice. A window
+    // shown modeless is hidden and shown again, modal.
+    // What waits for the run: a widget or window that was there when it
+    // began and is deleted later meanwhile goes once the run is over (Qt may
+    // be handling one of its events under the run); every other deferred
+    // deletion goes as Qt takes it. The run's own window, made to go on
+    // close, goes as the run ends, or, ended inside a handler or Qt's
+    // handling of an event (a press, a wheel turn, a key), once Qt is done
+    // with that event.
     int DoModal();
     // Stays on top only while the application is active, and only when the
     // window has a parent.
     void DoModeless(bool stayOnTop);
-    // Refuses (doing nothing) a parent inside the dialog's own window.
+    // Refuses (doing nothing) a parent inside the dialog's own window, or
+    // one Qt is taking apart.
     void DoModeless(QWidget *parent, bool stayOnTop);
-    // Throws AgnosticUIException when the window is gone.
+    // Asks FilterDone once, before the window finishes (a question run
+    // there with DoModal answers as any run does). Throws
+    // AgnosticUIException when the window is gone.
     void Done(DoneState result);
 
     QWidget *GetWndPtr() const;

@@ -135,6 +135,20 @@ public:
     // destructor ends.
     static void NoticeDestruction(const std::function<void()> &notice);
     static bool DestructionNoticeUnderway();
+    // Whether a handler of a control's event, or an event procedure, is
+    // running on the GUI thread: Qt may go on with the widget that raised it
+    // once it returns, whoever handed Qt the event (one handed to notify
+    // directly counts as no delivery of Qt's).
+    static bool HandlerRunning() { return s_handlersRunning > 0; }
+    // Marks a call of handlers for HandlerRunning while it lasts.
+    class HandlerCall
+    {
+    public:
+        HandlerCall() { ++s_handlersRunning; }
+        ~HandlerCall() { --s_handlersRunning; }
+        HandlerCall(const HandlerCall &) = delete;
+        HandlerCall &operator=(const HandlerCall &) = delete;
+    };
 
     // Whether giving `widget` the parent `parent` would make it its own
     // ancestor: `parent` is the widget or lies inside it.
@@ -654,6 +668,7 @@ private:
                               const EventGate::About &about, Report report, bool askFirst,
                               std::index_sequence<I...> order)
     {
+        const HandlerCall running;
         taken.Each(cursor, [&](const auto &handler, bool first) {
             if (!first || askFirst) {
                 if (!CanDeliver() || !allThere(held, order))
@@ -780,6 +795,7 @@ private:
     // Reports raised so far, on the GUI thread: each report's place in
     // the order they were raised.
     static inline std::uint64_t s_reportsRaised = 0;
+    static inline int s_handlersRunning = 0;
 };
 
 // A control's implementation as MakeImpl hands it over. The gate holds from

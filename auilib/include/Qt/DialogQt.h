@@ -22,6 +22,8 @@ public:
 
     Dialog *owner() const { return m_owner; }
     void setOwner(Dialog *owner) { m_owner = owner; }
+    // Finishes with a result the owner's filter has had already.
+    void finish(int result) { QDialog::done(result); }
 
 public slots:
     void done(int result) override;

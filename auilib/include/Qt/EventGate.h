@@ -76,7 +76,9 @@ namespace AUILib {
 // (WatchWindowSystem), Qt's show of a window, whoever called it
 // (WindowShowPass), and Qt's deletion of a dialog's window, deferred or at
 // the end of its modal run (a menu open on one of its fields closes with it,
-// and Qt hands the focus back to another window from inside). Input
+// and Qt hands the focus back to another window from inside); a run that
+// ends inside a handler or Qt's handling of an event defers it, since Qt
+// may go on with one of the window's widgets. Input
 // reaches the event bridge's procedures unheld, but
 // a text field's own handling of it holds (a key, composed or dropped text,
 // an entry of its edit menu, which Qt runs from inside the menu's handling
@@ -126,6 +128,13 @@ namespace AUILib {
 //    take what it names by identity. What either raises waits as any event
 //    does: a context menu it shows returns before the chosen entry's
 //    handler ran, which runs once the change is whole (ContextMenu::Show).
+//    A modal run asked for there does not start (ModalRun::MayStart, which
+//    logs it): the events of its own window, its buttons' among them, would
+//    wait until it was over, and nothing would answer it. A dialog's
+//    FilterDone is caller code the toolkit runs as well, but outside any
+//    change: Done asks it once before it holds around Qt's finishing, and
+//    the window's close asks it unheld, so a question it runs with DoModal
+//    is answered by its buttons.
 //
 // The loops that run under a control's operation or under a handler, each
 // with what holds around it and what becomes of a window released or a run
@@ -173,8 +182,13 @@ namespace AUILib {
 //   Qt's own change is under way (DoModal returns at once, and the log says
 //   why), nor inside a destruction notice, and one asked for inside a
 //   destruction waits until it is over; a window deleted later inside the
-//   run goes once the run is over (the modal run's rows of DialogTest and
-//   ModalRunTest).
+//   run goes once the run is over; what a run holds back is only what Qt
+//   may still be handling, the widgets that were there before it began.
+//   RunsFromHandlersTest.AWindowWhoseRunEndsInsideQtsHandlingOfItsWidgetGoesOnceQtIsDone
+//   RunsFromHandlersTest.AQuestionTheResultFilterRunsIsAnsweredByItsButton
+//   RunsFromHandlersTest.ARunAskedForInTheMiddleOfASortDoesNotStart
+//   RunsFromHandlers.AFocusLostWhileTheCompletionsGoIsToldOnceTheyAreGone
+//   ModalRun.ARunHoldsBackOnlyTheDeletionsOfWidgetsThatWereThereBeforeIt
 // - The folder combo box's folder dialog (Qt's own): started once Qt's
 //   activation of the row is over (ModalRun::OnceQtIsDone); nothing held
 //   inside. The toolkit opens no other dialog of Qt's.
@@ -245,6 +259,16 @@ public:
 
     // Whether events are being held now.
     static bool Holding();
+    // Whether a hold is open that only the return of an operation on the
+    // stack ends (a change of Qt's or the toolkit's, a sort function's or a
+    // CanMoveFunc's call inside one), not merely a pass's or a show's, which
+    // the next turn of any event loop ends. A modal run started there would
+    // hold the events of its own window, its buttons' among them, until it
+    // was over.
+    static bool ChangeUnderWay();
+    // Whether Qt is delivering an event now (a handler or filter of one is
+    // on the stack, however deep).
+    static bool QtDelivering();
     // Whether a delivery to several subscribers is under way.
     static bool Delivering();
     // A report of state under `topic` (one state a control reports, by one

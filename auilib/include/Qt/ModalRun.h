@@ -16,16 +16,27 @@ namespace AUILib {
 // still showing it. Qt's own runs end their loop only on a hiding that comes
 // once the loop runs, and one hidden before would wait for ever on a window
 // nobody can see. No run starts while a destruction notice is told (see
-// BaseImplQt::NoticeDestruction). What is deleted later while runs are under
-// way goes once the outermost is over (a run whose window it holds ends):
-// Qt may still be handling, under the run, an event of what it holds.
+// BaseImplQt::NoticeDestruction). A widget that was there when a run began
+// and is deleted later while it lasts goes once the run is over (a run whose
+// window it holds ends): Qt may still be handling, under the run, an event of
+// that widget (HeldDeletions).
 class ModalRun
 {
 public:
+    // Whether a dialog's run may start now: not while a destruction notice
+    // is told, nor in the middle of a change that holds the toolkit's events
+    // until it returns (a sort function, a tree's CanMoveFunc), where none of
+    // the run's own buttons would be heard until the run was over. A refusal
+    // there is logged. A pass's hold, which the run's loop ends, is no such
+    // change.
+    static bool MayStart();
     // Shows `window` application-modal and returns its result once it is
-    // hidden (or destroyed: then QDialog::Rejected). Qt's window-deleting
-    // close is kept: a window made to go on close goes once the run ends, or,
-    // run by an entry of a menu of its own, once the menu's press is over.
+    // hidden (or destroyed: then QDialog::Rejected); QDialog::Rejected at
+    // once when it may not start (MayStart). Qt's window-deleting close is
+    // kept: a window made to go on close goes as the run ends, or, ended
+    // inside Qt's handling of an event or a handler (a press on one of its
+    // widgets ran it, or an entry of a menu of its own), once Qt is done
+    // with that event.
     static int Exec(QDialog *window);
     // Pops `menu` up at `at` (global) and returns the entry chosen in it or
     // in one of its submenus once it is hidden; null when none was, or when

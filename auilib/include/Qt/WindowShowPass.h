@@ -41,6 +41,8 @@ public:
     // event deliveries are under way outside the one that asks (the
     // deliveries under way, less one at an event's arrival).
     static void Settle(int outside);
+    // Whether a show's hold is open.
+    static bool Holding();
 
 private:
     class Watch;

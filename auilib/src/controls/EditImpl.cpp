@@ -1,5 +1,6 @@
 #include "EditImpl.h"
 
+#include "EventGate.h"
 #include "FocusWatcher.h"
 #include "PromptsPopup.h"
 #include "WideText.h"
@@ -155,6 +156,12 @@ void Edit::impl::SetAutoComplete(const std::vector<std::wstring> &words)
         completion->words << WideText::toQString(word);
     completion->completer = std::make_unique<QCompleter>(completion->words);
     completion->completer->setCaseSensitivity(Qt::CaseInsensitive);
+    // The old completer goes here, and its list with it: Qt takes the focus
+    // from the list it shows inside the list's destructor, and the field's
+    // focus loss raised there waits until the list is gone, or its handler
+    // (a menu's run, say) would hand the half-destroyed list what still
+    // waits for it.
+    EventGate::Hold hold;
     if (EditQt *field = Widget()) {
         field->setCompleter(completion->completer.get());
         completion->target = field;
@@ -166,6 +173,8 @@ void Edit::impl::EnableAutoComplete(bool enable)
 {
     if (!m_completion || !m_completion->target)
         return;
+    // Qt hides the list it shows as the completer is taken away.
+    EventGate::Hold hold;
     m_completion->target->setCompleter(enable ? m_completion->completer.get() : nullptr);
 }
 

@@ -20,7 +20,10 @@
 #include <QImage>
 #include <QLayout>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 namespace AUILib {
 
@@ -246,9 +249,10 @@ void Dialog::impl::CreateTabWindowEx(BaseGUIObject *placeholder)
 int Dialog::impl::DoModal()
 {
     // An embedded dialog is a page of another window, which its rejection
-    // reaches: a modal run of the page could never be ended. A run asked for
-    // while Qt destroys a window is refused before the dialog is touched.
-    if (!Window() || !Window()->isWindow() || BaseImplQt::DestructionNoticeUnderway() || !initializeOwner())
+    // reaches: a modal run of the page could never be ended. A run that may
+    // not start now (ModalRun::MayStart) is refused before the dialog is
+    // touched.
+    if (!Window() || !Window()->isWindow() || !ModalRun::MayStart() || !initializeOwner())
         return 0;
     QPointer<QDialog> window = Window();
     if (!window || !window->isWindow())
@@ -281,7 +285,9 @@ void Dialog::impl::DoModeless(bool stayOnTop)
 void Dialog::impl::DoModeless(QWidget *parent, bool stayOnTop)
 {
     QDialog *window = Window();
-    if (!window || WouldOwnItself(window, parent))
+    // A parent Qt is taking apart (from a handler of a destruction notice)
+    // would take the window with it, and the dialog would be left without one.
+    if (!window || WouldOwnItself(window, parent) || BeingDestroyed(parent))
         return;
     {
         EventGate::Hold hold;
@@ -295,10 +301,25 @@ void Dialog::impl::Done(int result)
     QDialog *window = Window();
     if (!window)
         throw AgnosticUIException("../include/Qt/DialogImplQt", 680, "Invalid Control!");
+    // The result filter is the dialog's veto, caller code that may ask the
+    // user first ("discard your changes?") with a modal run: asked once,
+    // before the hold below, whose events would otherwise include the
+    // question's own buttons and wait until the question was over.
+    auto *own = qobject_cast<DialogQt *>(window);
+    if (own && own->owner()) {
+        const std::shared_ptr<BaseImplQt> keepAlive = weak_from_this().lock();
+        const QPointer<QDialog> guard = window;
+        result = own->owner()->FilterDone(result);
+        if (result == -1 || !guard)
+            return;
+    }
     // Finishing hides the window, moving the focus and hiding every child:
     // the controls hear of it once Qt is done.
     EventGate::Hold hold;
-    window->done(result);
+    if (own)
+        own->finish(result);
+    else
+        window->done(result);
 }
 
 void Dialog::impl::SetBackgroundColor(int rgb)

@@ -1,10 +1,11 @@
 #include "ModalRun.h"
 
+#include "AUILibLogger.h"
 #include "BaseImplQt.h"
 #include "EventGate.h"
+#include "RunsUnderWay.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -13,134 +14,10 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
-#include <utility>
-#include <vector>
 
 namespace AUILib {
 
 namespace {
-
-// A modal run under way: its window and, for a menu's, what waits for its end.
-struct Run
-{
-    QPointer<QWidget> window;
-    bool menu = false;
-    std::vector<std::function<void()>> after;
-};
-
-// The runs under way, the innermost last.
-std::vector<Run *> &runs()
-{
-    static std::vector<Run *> underWay;
-    return underWay;
-}
-
-bool holds(const QObject *outer, const QObject *inner)
-{
-    for (const QObject *owner = inner; owner; owner = owner->parent()) {
-        if (owner == outer)
-            return true;
-    }
-    return false;
-}
-
-// Whether `window` holds a menu whose popup run is under way: the press that
-// chose one of its entries may still be running the dialog.
-bool holdsRunningMenu(const QObject *window)
-{
-    for (const Run *run : runs()) {
-        if (run->menu && holds(window, run->window.data()))
-            return true;
-    }
-    return false;
-}
-
-// Holds back the deferred deletions that come while runs are under way, and
-// asks for them again once the outermost is over. A run is started by caller
-// code, often a handler of an event Qt is still handling (a key typed into a
-// field), and Qt deletes later what was asked for inside a loop in that
-// loop: a window a handler of the run deleted later went under Qt's feet,
-// which went on with the key in the freed field once the run returned. A
-// run whose window such a window holds ends, since that window cannot go
-// while it lasts.
-class HeldDeletions : public QObject
-{
-public:
-    HeldDeletions() { QCoreApplication::instance()->installEventFilter(this); }
-    ~HeldDeletions() override
-    {
-        if (QCoreApplication *application = QCoreApplication::instance())
-            application->removeEventFilter(this);
-        for (const QPointer<QObject> &object : m_held) {
-            if (object)
-                object->deleteLater();
-        }
-    }
-    HeldDeletions(const HeldDeletions &) = delete;
-    HeldDeletions &operator=(const HeldDeletions &) = delete;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::DeferredDelete || watched == this)
-            return false;
-        m_held.emplace_back(watched);
-        for (const Run *run : runs()) {
-            if (run->window && holds(watched, run->window.data()))
-                run->window->hide();
-        }
-        return true;
-    }
-
-private:
-    std::vector<QPointer<QObject>> m_held;
-};
-
-// A run's place among the runs under way, for as long as it lasts; the
-// outermost holds the deferred deletions. What waits for a menu's run runs
-// once it has left that place: a handler that pops the menu up again starts
-// a run of its own.
-class Running
-{
-public:
-    Running(QWidget *window, bool menu)
-    {
-        if (runs().empty())
-            m_held = std::make_unique<HeldDeletions>();
-        m_run.window = window;
-        m_run.menu = menu;
-        runs().push_back(&m_run);
-    }
-    ~Running()
-    {
-        if (!m_left)
-            End();
-    }
-    Running(const Running &) = delete;
-    Running &operator=(const Running &) = delete;
-
-    // Leaves the runs under way (the outermost asks again for the deletions
-    // held back) and runs what waited, in the order it came.
-    void End()
-    {
-        runs().pop_back();
-        m_left = true;
-        m_held.reset();
-        // A balloon's filter, say, held until back in an event loop from
-        // inside the run, whose loop quit before that hold's end came round:
-        // the chosen entry's handler, and the caller's next call, would wait
-        // for the caller's own loop.
-        EventGate::LoopReturned();
-        const std::vector<std::function<void()>> after = std::move(m_run.after);
-        for (const std::function<void()> &work : after)
-            work();
-    }
-
-private:
-    Run m_run;
-    std::unique_ptr<HeldDeletions> m_held;
-    bool m_left = false;
-};
 
 // Ends the run at the window's own hiding, its end, or once it is no longer a
 // window (a handler placed it inside another: nothing is left to close). A
@@ -182,9 +59,22 @@ private:
 
 } // namespace
 
-int ModalRun::Exec(QDialog *window)
+bool ModalRun::MayStart()
 {
     if (BaseImplQt::DestructionNoticeUnderway())
+        return false;
+    if (EventGate::ChangeUnderWay()) {
+        AUILibLogger::GetInstance().LogWarning(
+            L"A modal run asked for in the middle of a change (a sort function, a drag's question) was not started: "
+            L"its window's buttons would be heard only once it was over.");
+        return false;
+    }
+    return true;
+}
+
+int ModalRun::Exec(QDialog *window)
+{
+    if (!MayStart())
         return QDialog::Rejected;
     QPointer<QDialog> guard = window;
     const bool deleteOnClose = window->testAttribute(Qt::WA_DeleteOnClose);
@@ -193,7 +83,7 @@ int ModalRun::Exec(QDialog *window)
     window->setAttribute(Qt::WA_ShowModal, true);
     window->setResult(0);
 
-    Running running(window, false);
+    RunsUnderWay::Place running(window, false);
     QEventLoop loop;
     {
         EndOfRun end(window, &loop);
@@ -214,10 +104,13 @@ int ModalRun::Exec(QDialog *window)
     const int result = guard->result();
     guard->setAttribute(Qt::WA_ShowModal, wasShowModal);
     if (deleteOnClose) {
-        // A dialog run by an entry of its own menu would take the menu with
-        // it inside the key press or click that chose the entry, and Qt goes
-        // on with the press in the freed menu: it goes once that is over.
-        if (holdsRunningMenu(guard)) {
+        // Ended inside Qt's handling of an event (a press on a list of the
+        // window, a wheel turned over its combo box, a key in a field, whose
+        // handler ran it; an entry of the window's own menu chosen by a key),
+        // the window would take the widget Qt goes on with once the handler
+        // returns: it goes once Qt is back in its loop, as a released
+        // control's window does.
+        if (EventGate::QtDelivering() || BaseImplQt::HandlerRunning() || RunsUnderWay::HoldsRunningMenu(guard)) {
             guard->deleteLater();
         } else {
             // As a deferred deletion of a dialog's window: what Qt raises
@@ -238,12 +131,10 @@ QAction *ModalRun::Popup(QMenu *menu, const QPoint &at)
     // shown in the middle of Qt's showing or hiding of the same widget, which
     // left Qt naming as its open popup a menu nobody could see or close, and
     // the run waited for ever.
-    for (const Run *run : runs()) {
-        if (run->menu && run->window == menu)
-            return nullptr;
-    }
+    if (RunsUnderWay::MenuRuns(menu))
+        return nullptr;
     QPointer<QMenu> guard = menu;
-    Running running(menu, true);
+    RunsUnderWay::Place running(menu, true);
     QPointer<QAction> chosen;
     // Emitted for an entry of a submenu too, before the menu hides.
     const QMetaObject::Connection choice =
@@ -289,13 +180,8 @@ void ModalRun::OnceQtIsDone(QObject *context, const std::function<void()> &start
 
 void ModalRun::AfterMenuRun(const QObject *menu, std::function<void()> work)
 {
-    for (auto run = runs().rbegin(); run != runs().rend(); ++run) {
-        if ((*run)->menu && (*run)->window && holds((*run)->window.data(), menu)) {
-            (*run)->after.push_back(std::move(work));
-            return;
-        }
-    }
-    work();
+    if (!RunsUnderWay::QueueAfterMenuRun(menu, work))
+        work();
 }
 
 } // namespace AUILib

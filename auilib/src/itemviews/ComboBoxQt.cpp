@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -133,6 +134,15 @@ void ComboBoxQt::keyPressEvent(QKeyEvent *event)
         else
             event->ignore();
     }
+}
+
+void ComboBoxQt::wheelEvent(QWheelEvent *event)
+{
+    // A turn makes another row current as a key does, and Qt goes on with
+    // the combo box after reporting it (it reports the pick next): what it
+    // raises waits until Qt is done.
+    EventGate::Hold hold;
+    QComboBox::wheelEvent(event);
 }
 
 void ComboBoxQt::inputMethodEvent(QInputMethodEvent *event)

@@ -314,6 +314,18 @@ bool EventGate::Holding()
     return state().depth > 0;
 }
 
+bool EventGate::ChangeUnderWay()
+{
+    settleLoopHold(0);
+    const GateState &gate = state();
+    return gate.depth > (gate.loopHold ? 1 : 0) + (WindowShowPass::Holding() ? 1 : 0);
+}
+
+bool EventGate::QtDelivering()
+{
+    return deliveriesUnderWay() > 0;
+}
+
 bool EventGate::AtOnce()
 {
     // Something waits: not settled here, where ending a pass's hold would

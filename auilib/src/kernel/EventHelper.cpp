@@ -181,6 +181,7 @@ bool EventHelper::call(BaseGUIObject *target, Event &event)
     // Called through a copy: a procedure may replace itself, which would
     // otherwise destroy it while it runs.
     const BaseGUIObject::EventProcedureFn procedure = target->EventProcedure();
+    const BaseImplQt::HandlerCall running;
     // An exception must not unwind through Qt's event delivery.
     try {
         return procedure(target, &event);

@@ -163,6 +163,11 @@ void WindowShowPass::Settle(int outside)
     finish();
 }
 
+bool WindowShowPass::Holding()
+{
+    return state().holding;
+}
+
 void WindowShowPass::begin(QWidget *window, int outside)
 {
     QCoreApplication *application = QCoreApplication::instance();

@@ -386,26 +386,36 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheDialogIsWhole)
 }
 
 // A handler of a destruction notice places another dialog into the window Qt
-// is taking apart: the dialog stays where it was. Placed there, it joined a
-// focus chain Qt was unlinking, and Qt crashed.
+// is taking apart, or shows it modeless with that window as its parent: the
+// dialog stays where it was. Placed there, it joined a focus chain Qt was
+// unlinking, and Qt crashed; made the window's child, it went with it, and
+// the dialog was left without a window.
 TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowQtIsTakingApart)
 {
-    auto host = make();
-    host->DoModeless(false);
-    QPointer<QWidget> hostWindow = host->GetWndPtr();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(hostWindow, kHangGuardMs));
-    auto guest = make();
-    QPointer<QWidget> guestWindow = guest->GetWndPtr();
-    int notices = 0;
-    host->GetElementByName(L"edit")->OnDestroyed.Subscribe([&](BaseGUIObject *) {
-        ++notices;
-        guest->CreateTabWindow(hostWindow, true);
-    });
-    delete hostWindow.data();
-    EXPECT_EQ(notices, 1);
-    ASSERT_FALSE(guestWindow.isNull());
-    EXPECT_EQ(guestWindow->parentWidget(), nullptr);
-    guest.reset();
-    host.reset();
-    settle();
+    const std::pair<const char *, std::function<void(Dialog &, QWidget *)>> cases[] = {
+        {"CreateTabWindow", [](Dialog &guest, QWidget *host) { guest.CreateTabWindow(host, true); }},
+        {"DoModeless with a parent", [](Dialog &guest, QWidget *host) { guest.DoModeless(host, false); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        auto host = make();
+        host->DoModeless(false);
+        QPointer<QWidget> hostWindow = host->GetWndPtr();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(hostWindow, kHangGuardMs));
+        auto guest = make();
+        QPointer<QWidget> guestWindow = guest->GetWndPtr();
+        int notices = 0;
+        host->GetElementByName(L"edit")->OnDestroyed.Subscribe([&](BaseGUIObject *) {
+            ++notices;
+            c.second(*guest, hostWindow);
+        });
+        delete hostWindow.data();
+        EXPECT_EQ(notices, 1);
+        ASSERT_FALSE(guestWindow.isNull());
+        EXPECT_EQ(guestWindow->parentWidget(), nullptr);
+        guest.reset();
+        host.reset();
+        delete guestWindow.data();
+        settle();
+    }
 }

@@ -2,11 +2,21 @@
 #include "ModalRun.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "HangGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using AUILib::EventGate;
@@ -31,6 +41,19 @@ protected:
         return false;
     }
 };
+
+// Runs `act` from the event loop once `window` is shown (by its run).
+void onceShown(QDialog *window, std::function<void()> act)
+{
+    auto *timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, [timer, window, act] {
+        if (!window->isVisible())
+            return;
+        timer->stop();
+        act();
+    });
+    timer->start(5);
+}
 
 void turnTheLoop(int turns)
 {
@@ -75,4 +98,54 @@ TEST(ModalRun, APutOffStartOfAContextGoneMeanwhileNeverRuns)
     }
     turnTheLoop(3);
     EXPECT_EQ(started, 0);
+}
+
+// What a modal run holds back is what Qt may still be handling below it: a
+// widget that was there when it began. A caller's plain objects (a file with
+// its descriptor among them) deleted later inside the run go inside it; a
+// widget made inside an inner run's outer one and deleted later in the inner
+// run goes once the inner run is over, with the outer still running; a widget
+// from before either waits for the outer one.
+TEST(ModalRun, ARunHoldsBackOnlyTheDeletionsOfWidgetsThatWereThereBeforeIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDialog outer;
+    QDialog inner;
+    QPointer<QWidget> before = new QWidget;
+    QPointer<QWidget> madeInTheOuterRun;
+    QPointer<QObject> plain;
+    QPointer<QFile> file;
+    bool plainGoneInTheRun = false;
+    bool fileGoneInTheRun = false;
+    bool madeGoneInTheOuterRun = false;
+    bool beforeGoneInTheOuterRun = true;
+    onceShown(&outer, [&] {
+        plain = new QObject;
+        file = new QFile(dir.filePath(QStringLiteral("held")));
+        ASSERT_TRUE(file->open(QIODevice::WriteOnly));
+        plain->deleteLater();
+        file->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        plainGoneInTheRun = plain.isNull();
+        fileGoneInTheRun = file.isNull();
+        madeInTheOuterRun = new QWidget;
+        onceShown(&inner, [&] {
+            madeInTheOuterRun->deleteLater();
+            before->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            inner.reject();
+        });
+        ModalRun::Exec(&inner);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        madeGoneInTheOuterRun = madeInTheOuterRun.isNull();
+        beforeGoneInTheOuterRun = before.isNull();
+        outer.reject();
+    });
+    ModalRun::Exec(&outer);
+    EXPECT_TRUE(plainGoneInTheRun) << "a plain object waited for the run";
+    EXPECT_TRUE(fileGoneInTheRun);
+    EXPECT_TRUE(madeGoneInTheOuterRun) << "what the inner run held waited for the outer one";
+    EXPECT_FALSE(beforeGoneInTheOuterRun) << "a widget from before the runs went inside them";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, kHangGuardMs));
 }

@@ -1,5 +1,6 @@
 #include "InputHold.h"
 
+#include "ComboBox.h"
 #include "DateEdit.h"
 #include "DoubleSpinEdit.h"
 #include "HangGuard.h"
@@ -75,6 +76,16 @@ std::unique_ptr<Field> dateField()
         [](DateEdit &c, std::function<void()> gone) { c.OnDateTimeChanged.Subscribe([gone](ObDateTime) { gone(); }); });
 }
 
+std::unique_ptr<Field> comboField()
+{
+    return Field::of<ComboBox>([](ComboBox &c, std::function<void()> gone) {
+        c.AddItem(L"a", any());
+        c.AddItem(L"b", any());
+        c.SetCurSel(1);
+        c.OnSelectionChanged.Subscribe([gone](int) { gone(); });
+    });
+}
+
 void typeX(QWidget *widget)
 {
     QTest::keyClick(widget, Qt::Key_X);
@@ -120,7 +131,8 @@ void stepUpFromTheMenu(QWidget *widget)
 
 } // namespace
 
-// A handler of what the user changed in a text, number or date field may
+// A handler of what the user changed in a text, number or date field (or a
+// combo box's row, by its wheel) may
 // delete the window holding it: it hears the change once Qt is done with the
 // field. Heard inside Qt's handling, it left Qt going on with the freed field
 // (a crash, or an invalid read under valgrind and ASan).
@@ -145,6 +157,7 @@ TEST(InputHold, AHandlerOfTheUsersChangeMayDeleteTheWindow)
         {"a double spin edit's step key", valueField<DoubleSpinEdit, double>, stepUp},
         {"a double spin edit's wheel", valueField<DoubleSpinEdit, double>, turnTheWheel},
         {"a date edit's step key", dateField, stepUp},
+        {"a combo box's wheel", comboField, turnTheWheel},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
