@@ -1,5 +1,6 @@
 #include "InputDriver.h"
 
+#include "DragLoop.h"
 #include "ListBoxQt.h"
 #include "Progress.h"
 #include "StressRandom.h"
@@ -320,10 +321,24 @@ void clickOrTwice(Gesture &g, bool twice)
 
 void drag(Gesture &g)
 {
-    const QPoint from = pointIn(g.widget, g.mouse, g.random);
-    const QPoint to = pointIn(g.widget, g.mouse, g.random);
+    QPoint from = pointIn(g.widget, g.mouse, g.random);
+    QPoint to = pointIn(g.widget, g.mouse, g.random);
     const Qt::KeyboardModifiers held = modifiers(g.random);
+    // A view that drags its rows is mostly pressed on a row and moved well
+    // past the distance that starts Qt's drag. The choice has numbers of its
+    // own: the step's draws stay as they were.
+    StressRandom ahead = g.random;
+    StressRandom own(ahead.next(), 0xD4A6);
+    auto *view = qobject_cast<QAbstractItemView *>(g.widget);
+    if (view && view->dragEnabled() && view->model() && view->model()->rowCount() > 0 && own.percent(80)) {
+        const QRect cell = view->visualRect(view->model()->index(own.below(view->model()->rowCount()), 0));
+        if (cell.isValid() && g.mouse->rect().contains(cell.center())) {
+            from = cell.center();
+            to = from + QPoint(own.below(30), 3 * QApplication::startDragDistance() + 10 + own.below(40));
+        }
+    }
     Trace::instance().line(g.head + "drag from " + where(from) + " to " + where(to));
+    const DragLoop loop(g.world, own);
     QPointer<QWidget> guard = g.mouse;
     QTest::mousePress(g.mouse, Qt::LeftButton, held, from);
     for (int i = 1; i <= 4 && guard; ++i)
