@@ -13,8 +13,9 @@
 
 using namespace AUILib;
 
-DragLoop::DragLoop(World &world, const StressRandom &random)
+DragLoop::DragLoop(World &world, int dragged, const StressRandom &random)
     : m_world(world)
+    , m_dragged(dragged)
     , m_random(random)
 {
     m_endAfter = 2 + m_random.below(8);
@@ -52,6 +53,9 @@ void DragLoop::call()
         const bool view = control.kind == ControlKindListBox || control.kind == ControlKindTreeView;
         (view ? views : others).push_back(&control);
     }
+    World::Control &dragged = m_world.controls()[static_cast<std::size_t>(m_dragged)];
+    if (m_world.live(dragged) && m_random.percent(50))
+        views.assign(1, &dragged);
     std::vector<World::Control *> &from = !views.empty() && (others.empty() || m_random.percent(75)) ? views : others;
     if (from.empty())
         return;

@@ -17,14 +17,16 @@ class World;
 class DragLoop : public QObject
 {
 public:
-    // Armed while it lives: around the moves that may start the drag.
-    DragLoop(World &world, const StressRandom &random);
+    // Armed while it lives: around the moves that may start the drag of
+    // `dragged`'s rows, whose own selection its calls move most often.
+    DragLoop(World &world, int dragged, const StressRandom &random);
 
 private:
     void turn();
     void call();
 
     World &m_world;
+    int m_dragged;
     StressRandom m_random;
     QTimer m_timer;
     // Takes the key that ends the drag: Qt's drag reads every key event of

@@ -1,6 +1,7 @@
 #include "InputDriver.h"
 
 #include "DragLoop.h"
+#include "ListBox.h"
 #include "ListBoxQt.h"
 #include "Progress.h"
 #include "StressRandom.h"
@@ -329,6 +330,18 @@ void drag(Gesture &g)
     // own: the step's draws stay as they were.
     StressRandom ahead = g.random;
     StressRandom own(ahead.next(), 0xD4A6);
+    // Most callers that show rows let them be dragged: without that, a drag
+    // of a list or a tree would seldom reach Qt's drag loop.
+    if (BaseGUIObject *control = g.world.live(g.target); control && own.percent(60)) {
+        if (g.target.kind == ControlKindListBox && !static_cast<ListBox *>(control)->IsEnableRowsDragAndDrop()) {
+            Trace::instance().line(g.head + "its rows may be dragged: EnableRowsDragAndDrop(true)");
+            static_cast<ListBox *>(control)->EnableRowsDragAndDrop(true);
+        } else if (g.target.kind == ControlKindTreeView &&
+                   !static_cast<TreeView *>(control)->IsEnableRowsDragAndDrop()) {
+            Trace::instance().line(g.head + "its rows may be dragged: EnableRowsDragAndDrop(true)");
+            static_cast<TreeView *>(control)->EnableRowsDragAndDrop(true);
+        }
+    }
     auto *view = qobject_cast<QAbstractItemView *>(g.widget);
     if (view && view->dragEnabled() && view->model() && view->model()->rowCount() > 0 && own.percent(80)) {
         const QRect cell = view->visualRect(view->model()->index(own.below(view->model()->rowCount()), 0));
@@ -338,7 +351,7 @@ void drag(Gesture &g)
         }
     }
     Trace::instance().line(g.head + "drag from " + where(from) + " to " + where(to));
-    const DragLoop loop(g.world, own);
+    const DragLoop loop(g.world, g.target.id, own);
     QPointer<QWidget> guard = g.mouse;
     QTest::mousePress(g.mouse, Qt::LeftButton, held, from);
     for (int i = 1; i <= 4 && guard; ++i)
