@@ -320,6 +320,9 @@ void clickOrTwice(Gesture &g, bool twice)
     click(g.mouse, pressed, held, point, twice);
 }
 
+// Longer than a tree waits before a held press may drag its row.
+constexpr int kTreeDragHoldMs = 230;
+
 void drag(Gesture &g)
 {
     QPoint from = pointIn(g.widget, g.mouse, g.random);
@@ -343,17 +346,29 @@ void drag(Gesture &g)
         }
     }
     auto *view = qobject_cast<QAbstractItemView *>(g.widget);
-    if (view && view->dragEnabled() && view->model() && view->model()->rowCount() > 0 && own.percent(80)) {
-        const QRect cell = view->visualRect(view->model()->index(own.below(view->model()->rowCount()), 0));
-        if (cell.isValid() && g.mouse->rect().contains(cell.center())) {
-            from = cell.center();
-            to = from + QPoint(own.below(30), 3 * QApplication::startDragDistance() + 10 + own.below(40));
+    if (view && view->dragEnabled() && own.percent(80)) {
+        // A row in sight: a few points of the viewport are tried for one.
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const QModelIndex row =
+                view->indexAt(QPoint(own.below(qMax(1, g.mouse->width())), own.below(qMax(1, g.mouse->height()))));
+            const QRect cell = view->visualRect(row);
+            if (row.isValid() && g.mouse->rect().contains(cell.center())) {
+                from = cell.center();
+                to = from + QPoint(own.below(30), 3 * QApplication::startDragDistance() + 10 + own.below(40));
+                break;
+            }
         }
     }
     Trace::instance().line(g.head + "drag from " + where(from) + " to " + where(to));
-    const DragLoop loop(g.world, g.target.id, own);
     QPointer<QWidget> guard = g.mouse;
     QTest::mousePress(g.mouse, Qt::LeftButton, held, from);
+    // A tree starts a row's drag only from a press held a while, as a user
+    // holds it: the run waits that long, with the event loop running.
+    if (guard && qobject_cast<TreeViewQt *>(g.widget) && view->dragEnabled() && own.percent(80)) {
+        Trace::instance().line(g.head + "the press is held");
+        QTest::qWait(kTreeDragHoldMs);
+    }
+    const DragLoop loop(g.world, g.target.id, own);
     for (int i = 1; i <= 4 && guard; ++i)
         sendMove(g.mouse, from + (to - from) * i / 4, Qt::LeftButton, held);
     if (guard)
