@@ -13,6 +13,23 @@
 
 using namespace AUILib;
 
+namespace {
+
+int g_turning = 0;
+
+} // namespace
+
+bool DragLoop::inside()
+{
+    return g_turning > 0;
+}
+
+DragLoop::~DragLoop()
+{
+    if (m_turns > 0)
+        --g_turning;
+}
+
 DragLoop::DragLoop(World &world, int dragged, const StressRandom &random)
     : m_world(world)
     , m_dragged(dragged)
@@ -26,7 +43,8 @@ DragLoop::DragLoop(World &world, int dragged, const StressRandom &random)
 
 void DragLoop::turn()
 {
-    ++m_turns;
+    if (m_turns++ == 0)
+        ++g_turning;
     Trace &trace = Trace::instance();
     // Every later turn too: a move the gesture sends after the drag ended
     // may start another one.

@@ -20,6 +20,13 @@ public:
     // Armed while it lives: around the moves that may start the drag of
     // `dragged`'s rows, whose own selection its calls move most often.
     DragLoop(World &world, int dragged, const StressRandom &random);
+    ~DragLoop() override;
+    DragLoop(const DragLoop &) = delete;
+    DragLoop &operator=(const DragLoop &) = delete;
+
+    // Whether one of its turns has run and the gesture has not returned:
+    // Qt's drag loop (or another loop the gesture set off) is running.
+    static bool inside();
 
 private:
     void turn();

@@ -1,6 +1,7 @@
 #include "Reactions.h"
 
 #include "BaseGUIObject.h"
+#include "DragLoop.h"
 #include "ModalRuns.h"
 #include "OperationTable.h"
 #include "Oracle.h"
@@ -312,6 +313,10 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     // being destroyed as its parent, as a caller keeping a window up would.
     if (event == "OnDestroyed()" && random.percent(30))
         action = ModelessFromDestruction;
+    // A bound subscriber run inside a drag releases its window more often:
+    // what a drag's loop carries out under the view is what is looked for.
+    else if (delivery && delivery->bound && DragLoop::inside() && random.percent(25))
+        action = ReleaseWindow;
     if (action != Nothing && world->skips(kActionNames[action - 1]))
         action = Nothing;
     if (action == Nothing) {
