@@ -1,5 +1,7 @@
 #include "InputDriver.h"
 
+#include "DragLoop.h"
+#include "ListBox.h"
 #include "ListBoxQt.h"
 #include "Progress.h"
 #include "StressRandom.h"
@@ -318,14 +320,55 @@ void clickOrTwice(Gesture &g, bool twice)
     click(g.mouse, pressed, held, point, twice);
 }
 
+// Longer than a tree waits before a held press may drag its row.
+constexpr int kTreeDragHoldMs = 230;
+
 void drag(Gesture &g)
 {
-    const QPoint from = pointIn(g.widget, g.mouse, g.random);
-    const QPoint to = pointIn(g.widget, g.mouse, g.random);
+    QPoint from = pointIn(g.widget, g.mouse, g.random);
+    QPoint to = pointIn(g.widget, g.mouse, g.random);
     const Qt::KeyboardModifiers held = modifiers(g.random);
+    // A view that drags its rows is mostly pressed on a row and moved well
+    // past the distance that starts Qt's drag. The choice has numbers of its
+    // own: the step's draws stay as they were.
+    StressRandom ahead = g.random;
+    StressRandom own(ahead.next(), 0xD4A6);
+    // Most callers that show rows let them be dragged: without that, a drag
+    // of a list or a tree would seldom reach Qt's drag loop.
+    if (BaseGUIObject *control = g.world.live(g.target); control && own.percent(60)) {
+        if (g.target.kind == ControlKindListBox && !static_cast<ListBox *>(control)->IsEnableRowsDragAndDrop()) {
+            Trace::instance().line(g.head + "its rows may be dragged: EnableRowsDragAndDrop(true)");
+            static_cast<ListBox *>(control)->EnableRowsDragAndDrop(true);
+        } else if (g.target.kind == ControlKindTreeView &&
+                   !static_cast<TreeView *>(control)->IsEnableRowsDragAndDrop()) {
+            Trace::instance().line(g.head + "its rows may be dragged: EnableRowsDragAndDrop(true)");
+            static_cast<TreeView *>(control)->EnableRowsDragAndDrop(true);
+        }
+    }
+    auto *view = qobject_cast<QAbstractItemView *>(g.widget);
+    if (view && view->dragEnabled() && own.percent(80)) {
+        // A row in sight: a few points of the viewport are tried for one.
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const QModelIndex row =
+                view->indexAt(QPoint(own.below(qMax(1, g.mouse->width())), own.below(qMax(1, g.mouse->height()))));
+            const QRect cell = view->visualRect(row);
+            if (row.isValid() && g.mouse->rect().contains(cell.center())) {
+                from = cell.center();
+                to = from + QPoint(own.below(30), 3 * QApplication::startDragDistance() + 10 + own.below(40));
+                break;
+            }
+        }
+    }
     Trace::instance().line(g.head + "drag from " + where(from) + " to " + where(to));
     QPointer<QWidget> guard = g.mouse;
     QTest::mousePress(g.mouse, Qt::LeftButton, held, from);
+    // A tree starts a row's drag only from a press held a while, as a user
+    // holds it: the run waits that long, with the event loop running.
+    if (guard && qobject_cast<TreeViewQt *>(g.widget) && view->dragEnabled() && own.percent(80)) {
+        Trace::instance().line(g.head + "the press is held");
+        QTest::qWait(kTreeDragHoldMs);
+    }
+    const DragLoop loop(g.world, g.target.id, own);
     for (int i = 1; i <= 4 && guard; ++i)
         sendMove(g.mouse, from + (to - from) * i / 4, Qt::LeftButton, held);
     if (guard)

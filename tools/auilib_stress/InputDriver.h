@@ -11,7 +11,9 @@ class StressRandom;
 //
 // The offscreen platform runs no drag session, so a row dropped inside a list
 // box or a tree view is delivered as the view's drop runs it (ListBoxQt and
-// TreeViewQt, the one place the run reaches past the public headers).
+// TreeViewQt, the one place the run reaches past the public headers). Run
+// on the minimal platform (QT_QPA_PLATFORM=minimal), a drag runs Qt's own
+// drag loop, with a timer of the run's making calls inside it (DragLoop).
 class InputDriver
 {
 public:

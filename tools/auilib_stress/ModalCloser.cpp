@@ -1,5 +1,6 @@
 #include "ModalCloser.h"
 
+#include "ModalRuns.h"
 #include "Progress.h"
 #include "StressRandom.h"
 #include "Trace.h"
@@ -11,6 +12,20 @@
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
+
+#include <map>
+
+namespace {
+
+std::map<std::string, long long> g_chosen;
+
+} // namespace
+
+long long ModalCloser::timesChosen(const std::string &entry)
+{
+    const auto found = g_chosen.find(entry);
+    return found == g_chosen.end() ? 0 : found->second;
+}
 
 ModalCloser::ModalCloser()
 {
@@ -75,6 +90,7 @@ void ModalCloser::act(QWidget *open)
         if (!entries.isEmpty() && random.percent(60)) {
             QAction *chosen = entries[random.below(entries.size())];
             trace.line("closer: chooses \"" + chosen->text().toStdString() + "\" in a menu");
+            ++g_chosen[chosen->text().toStdString()];
             menu->setActiveAction(chosen);
             // The entry's handler may take the menu away with the press.
             QPointer<QMenu> guard = menu;
@@ -88,6 +104,9 @@ void ModalCloser::act(QWidget *open)
         return;
     }
     if (auto *dialog = qobject_cast<QDialog *>(open)) {
+        // A question is answered as its user answers it, by its button.
+        if (ModalRuns::answer(dialog))
+            return;
         const bool accept = random.percent(20);
         trace.line("closer: " + std::string(accept ? "accepts " : "rejects ") + name);
         accept ? dialog->accept() : dialog->reject();

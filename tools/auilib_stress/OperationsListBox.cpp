@@ -56,7 +56,7 @@ ListBox::EditMode editMode(Draw &d)
                      ListBox::EditDefault});
 }
 
-void addRows(OperationTable &t)
+void addListRows(OperationTable &t)
 {
     const ControlKind k = ControlKindListBox;
     t.add<ListBox>(k, "AddItem", Role::Add, [](ListBox &c, Draw &d) {
@@ -496,7 +496,7 @@ void addCells(OperationTable &t)
 
 void addListBoxOperations(OperationTable &t)
 {
-    addRows(t);
+    addListRows(t);
     addSelection(t);
     addCells(t);
 }

@@ -103,9 +103,10 @@ private:
 
 } // namespace
 
-const char *const Oracle::kNames[] = {"last-report", "pairs",   "gone-item", "same-row",  "after-release",
-                                      "handler-set", "promise", "cost",      "row-order", "replaced"};
-const int Oracle::kCount = 10;
+const char *const Oracle::kNames[] = {"last-report", "pairs",    "gone-item",    "same-row",
+                                      "after-release", "handler-set", "promise",   "cost",
+                                      "row-order",   "replaced", "modal-answer", "window-kept"};
+const int Oracle::kCount = 12;
 
 Oracle &Oracle::instance()
 {
@@ -138,6 +139,12 @@ void Oracle::subscribed(int control, const std::string &event, std::vector<Emiss
 void Oracle::fail(Check check, const std::string &what)
 {
     CrashReport::broken(kNames[check], what);
+}
+
+void Oracle::probeBroken(Check check, const std::string &what)
+{
+    if (on(check))
+        fail(check, what);
 }
 
 void Oracle::orderBroken(OrderChecks::Check check, const std::string &what)

@@ -66,10 +66,29 @@ class VirtTreeItem;
 //                 (Promises)
 //   cost          no operation costs many times the median of its kind
 //                 (CostWatch)
+//   modal-answer  a modal run the run's handlers start ends when its button
+//                 is clicked: a question whose click goes unheard would
+//                 hold the step for ever (ModalRuns)
+//   window-kept   a dialog shown modeless from a destruction notice, with
+//                 the window being destroyed as parent, keeps a window of its
+//                 own once that destruction is over (ModalRuns)
 class Oracle
 {
 public:
-    enum Check { LastReport, Pairs, GoneItem, SameRow, AfterRelease, HandlerSet, Promise, Cost, RowOrdering, Replaced };
+    enum Check {
+        LastReport,
+        Pairs,
+        GoneItem,
+        SameRow,
+        AfterRelease,
+        HandlerSet,
+        Promise,
+        Cost,
+        RowOrdering,
+        Replaced,
+        ModalAnswer,
+        WindowKept
+    };
     static const char *const kNames[];
     static const int kCount;
 
@@ -137,6 +156,10 @@ public:
     // The outermost call is input to a widget.
     void inputArrives() { m_callIsInput = true; }
 
+    // A check the run's own probes make (a menu's or a modal run's promise,
+    // a question's answer, a dialog's window) failed, unless --skip left it out.
+    void probeBroken(Check check, const std::string &what);
+
 private:
     Oracle() = default;
     bool on(Check check) const { return !m_skipped[check]; }
@@ -175,7 +198,7 @@ private:
         bool followed = false;
     };
 
-    bool m_skipped[10] = {};
+    bool m_skipped[WindowKept + 1] = {};
     std::map<long long, FirstTold> m_firstTold;
     OrderChecks m_order{controlsNow(),
                         [this](OrderChecks::Check check, const std::string &what) { orderBroken(check, what); },

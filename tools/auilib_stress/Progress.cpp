@@ -27,10 +27,11 @@ Progress &Progress::instance()
     return *progress;
 }
 
-void Progress::start(std::uint64_t seed, const std::string &replaySwitches)
+void Progress::start(std::uint64_t seed, const std::string &replaySwitches, const std::string &environment)
 {
     m_seed = seed;
     m_switches = replaySwitches;
+    m_environment = environment;
     // Read from the watchdog's thread, which has a clock of its own.
     pthread_getcpuclockid(pthread_self(), &m_mainClock);
 }
@@ -71,6 +72,6 @@ void Progress::writeWhere(std::FILE *out) const
 
 void Progress::writeReplay(std::FILE *out) const
 {
-    std::fprintf(out, "replay: auilib_stress --seed %llu --replay %lld%s\n", static_cast<unsigned long long>(m_seed),
-                 sequence(), m_switches.c_str());
+    std::fprintf(out, "replay: %sauilib_stress --seed %llu --replay %lld%s\n", m_environment.c_str(),
+                 static_cast<unsigned long long>(m_seed), sequence(), m_switches.c_str());
 }

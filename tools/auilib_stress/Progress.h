@@ -18,7 +18,7 @@ public:
 
     // Once, on the main thread, before any other thread reads: the switches a
     // replay must repeat (--skip, --steps) besides the seed and the sequence.
-    void start(std::uint64_t seed, const std::string &replaySwitches);
+    void start(std::uint64_t seed, const std::string &replaySwitches, const std::string &environment);
     // A new phase ("build", "step", "teardown") of a sequence; stamps the
     // time and the main thread's processor time.
     void enter(long long sequence, int step, const char *phase);
@@ -42,6 +42,7 @@ public:
 private:
     std::uint64_t m_seed = 0;
     std::string m_switches;
+    std::string m_environment;
     std::atomic<long long> m_sequence{-1};
     std::atomic<int> m_step{-1};
     std::atomic<const char *> m_phase{"start"};

@@ -5,6 +5,8 @@
 #include "EventGate.h"
 #include "TreeView.h"
 
+#include <utility>
+
 using namespace AUILib;
 
 namespace {
@@ -13,11 +15,12 @@ namespace {
 template <class Call>
 Call take(std::vector<Call> &calls, int at)
 {
+    if (at < 0 || static_cast<std::size_t>(at) >= calls.size())
+        return Call();
+    // Swapped out, not moved: GCC 12 warns, wrongly, that the moved vector inside an optional may be unset.
     Call taken;
-    if (at >= 0 && static_cast<std::size_t>(at) < calls.size()) {
-        taken = std::move(calls[static_cast<std::size_t>(at)]);
-        calls.resize(static_cast<std::size_t>(at));
-    }
+    std::swap(taken, calls[static_cast<std::size_t>(at)]);
+    calls.resize(static_cast<std::size_t>(at));
     return taken;
 }
 

@@ -1,6 +1,8 @@
 #include "Reactions.h"
 
 #include "BaseGUIObject.h"
+#include "DragLoop.h"
+#include "ModalRuns.h"
 #include "OperationTable.h"
 #include "Oracle.h"
 #include "Progress.h"
@@ -38,24 +40,29 @@ enum Action {
     Add,
     OtherControl,
     SelectThenRemove,
-    Menu
+    Menu,
+    Modal,
+    Finish,
+    Question,
+    // Only a destruction notice does this, and never by weight.
+    ModelessFromDestruction
 };
 
 // Weights per thousand, by Action.
-using Weights = std::array<int, Menu + 1>;
+using Weights = std::array<int, ModelessFromDestruction + 1>;
 
 // Most handlers do nothing; those that act mostly work on their own control.
-constexpr Weights kUsual = {565, 40, 40, 40, 40, 90, 40, 25, 15, 40, 35, 15, 15};
+constexpr Weights kUsual = {525, 40, 40, 40, 40, 90, 40, 25, 15, 40, 35, 15, 15, 20, 10, 10, 0};
 // The first of an event's several direct subscribers acts more often, and
 // more often in ways the later ones must then be told of by identity: on
 // another control (whose events a hold of its own delivers), or moving the
 // selection and the rows under the report still on its way.
-constexpr Weights kFirstOfSeveral = {335, 30, 60, 80, 30, 100, 30, 20, 10, 40, 150, 100, 15};
+constexpr Weights kFirstOfSeveral = {295, 30, 60, 80, 30, 100, 30, 20, 10, 40, 150, 100, 15, 20, 10, 10, 0};
 
 Action choose(StressRandom &random, const Weights &weights)
 {
     int roll = random.below(1000);
-    for (int action = Nothing; action <= Menu; ++action) {
+    for (int action = Nothing; action <= ModelessFromDestruction; ++action) {
         if (roll < weights[static_cast<std::size_t>(action)])
             return static_cast<Action>(action);
         roll -= weights[static_cast<std::size_t>(action)];
@@ -148,8 +155,8 @@ void releaseWindow(World &world, World::Control &entry, StressRandom &random)
 
 const char *const Reactions::kActionNames[] = {
     "clear", "remove", "select", "mode", "operation", "editor", "release-control", "release-window", "add",
-    "other-control", "select-remove", "menu"};
-const int Reactions::kActionCount = 12;
+    "other-control", "select-remove", "menu", "modal", "finish", "question", "modeless-from-destruction"};
+const int Reactions::kActionCount = 16;
 
 int Reactions::level()
 {
@@ -232,6 +239,18 @@ void act(World &world, World::Control &entry, Action action, StressRandom &rando
         // chosen while a change holds (from a sort function), once it is whole.
         runSome(world, *entry.control, entry.name, table.named(entry.kind, "PopUpContextMenu"), random, hint);
         break;
+    case Modal:
+        ModalRuns::runDialog(world, entry, random);
+        break;
+    case Finish:
+        ModalRuns::finishOwnDialog(world, entry, random);
+        break;
+    case Question:
+        ModalRuns::ask(world, random, "a handler of " + entry.name);
+        break;
+    case ModelessFromDestruction:
+        ModalRuns::showFromDestruction(world, entry, random);
+        break;
     default:
         break;
     }
@@ -290,6 +309,14 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     Action action = choose(random, firstOfSeveral ? kFirstOfSeveral : kUsual);
     if (action == Editor && !editor)
         action = AnyOperation;
+    // A destruction notice now and then shows a dialog with the window
+    // being destroyed as its parent, as a caller keeping a window up would.
+    if (event == "OnDestroyed()" && random.percent(30))
+        action = ModelessFromDestruction;
+    // A bound subscriber run inside a drag releases its window more often:
+    // what a drag's loop carries out under the view is what is looked for.
+    else if (delivery && delivery->bound && DragLoop::inside() && random.percent(25))
+        action = ReleaseWindow;
     if (action != Nothing && world->skips(kActionNames[action - 1]))
         action = Nothing;
     if (action == Nothing) {
@@ -300,7 +327,7 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
     actInside(*world, entry, action, random, hint, editor, [&](Oracle &oracle) {
         // What a handler left in its own control is held to; an editor's
         // or another control's work is not.
-        if (action != Editor && action != OtherControl)
+        if (action != Editor && action != OtherControl && action < Modal)
             oracle.handlerDone(*world, entry, event);
         else
             oracle.handlerActs();

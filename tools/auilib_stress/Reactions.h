@@ -17,7 +17,9 @@ class BaseGUIObject;
 // was told about, add one, change the selection, switch a mode, start another
 // operation of the same control (or of the editor it was handed), release the
 // control, release the window that holds it, pop up the control's context
-// menu (whose entries' handlers act in turn). The sort functions the run gives
+// menu (whose entries' handlers act in turn), run a dialog or a question
+// modally or finish its window's dialog (ModalRuns); a destruction notice may
+// show a dialog with the window being destroyed as parent. The sort functions the run gives
 // its controls may do the same (an editor aside) while the control sorts. The
 // choice comes from the numbers of the step and of the handler call (or of
 // the comparison) within it. A handler that starts an operation may be

@@ -5,6 +5,7 @@
 #include "CrashReport.h"
 #include "Draw.h"
 #include "InputDriver.h"
+#include "MenuProbe.h"
 #include "ModalCloser.h"
 #include "OperationTable.h"
 #include "Oracle.h"
@@ -44,7 +45,16 @@ struct Globals
 
 Globals g_globals;
 
-enum WorldChange { NewControl, NewWindow, ReleaseAControl, ReleaseAWindow, DeleteWindow, DeleteWidget, ChangeGlobals };
+enum WorldChange {
+    NewControl,
+    NewWindow,
+    ReleaseAControl,
+    ReleaseAWindow,
+    DeleteWindow,
+    DeleteWidget,
+    ChangeGlobals,
+    MenuBalloon
+};
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -55,9 +65,9 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 
 const char *const SequenceRunner::kWorldNames[] = {"new-control",   "new-window",    "release-control",
                                                    "release-window", "delete-window", "delete-widget",
-                                                   "globals",        "form-dialog",   "loader-window",
-                                                   "download-dialog"};
-const int SequenceRunner::kWorldCount = 10;
+                                                   "globals",        "menu-balloon",  "form-dialog",
+                                                   "loader-window",  "download-dialog"};
+const int SequenceRunner::kWorldCount = 11;
 
 SequenceRunner::SequenceRunner(const StressOptions &options, StressFiles &files)
     : m_options(options)
@@ -195,8 +205,8 @@ void SequenceRunner::deleteWidget(World &world, StressRandom &random)
 
 void SequenceRunner::changeWorld(World &world, StressRandom &random)
 {
-    static const int weights[] = {30, 12, 15, 8, 5, 10, 8};
-    int roll = random.below(88);
+    static const int weights[] = {30, 12, 15, 8, 5, 10, 8, 8};
+    int roll = random.below(96);
     int change = 0;
     while (roll >= weights[change]) {
         roll -= weights[change];
@@ -247,6 +257,9 @@ void SequenceRunner::changeWorld(World &world, StressRandom &random)
         break;
     case ChangeGlobals:
         changeGlobals(random);
+        break;
+    case MenuBalloon:
+        MenuProbe::arm(world, random);
         break;
     }
 }

@@ -47,6 +47,19 @@ QByteArray animatedGif()
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof(bytes));
 }
 
+QByteArray questionForm()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n<class>Question</class>\n"
+           "<widget class=\"QDialog\" name=\"stressQuestion\">\n"
+           "<property name=\"windowTitle\"><string>Discard your changes?</string></property>\n"
+           "<layout class=\"QVBoxLayout\" name=\"layout\">\n"
+           "<item><widget class=\"QLabel\" name=\"text\"><property name=\"text\"><string>Discard?</string>"
+           "</property></widget></item>\n"
+           "<item><widget class=\"QPushButton\" name=\"answer\"><property name=\"text\"><string>Discard</string>"
+           "</property></widget></item>\n"
+           "</layout>\n</widget>\n</ui>\n";
+}
+
 } // namespace
 
 StressFiles::StressFiles()
@@ -58,12 +71,14 @@ StressFiles::StressFiles()
     const QString downloadPath = download.open(QIODevice::ReadOnly)
                                      ? m_files.writeForm("stress", "AuiDownloadInstallDlg.ui", download.readAll())
                                      : QString();
-    if (everyKind.isEmpty() || downloadPath.isEmpty()) {
+    const QString question = m_files.writeForm("stress", "question.ui", questionForm());
+    if (everyKind.isEmpty() || downloadPath.isEmpty() || question.isEmpty()) {
         std::fprintf(stderr, "auilib_stress: cannot write the forms (is %s built?)\n", ORBEL_TOOLS_DIR "/ScrambleText");
         return;
     }
     m_everyKindPath = everyKind.toStdWString();
     m_downloadPath = downloadPath.toStdWString();
+    m_questionPath = question.toStdWString();
     writePictures();
     m_ready = true;
 }

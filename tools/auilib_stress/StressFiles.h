@@ -29,6 +29,8 @@ public:
     const QByteArray &everyKindForm() const { return m_everyKindForm; }
     // The toolkit's own download-and-install dialog form, scrambled.
     const std::wstring &downloadFormPath() const { return m_downloadPath; }
+    // A question: a dialog whose one push button, "answer", is how a user ends it.
+    const std::wstring &questionFormPath() const { return m_questionPath; }
 
     // Pictures in memory (PNG, animated GIF, ICO, BMP, JPEG, a broken one, bytes that
     // are no picture), and paths: picture files, a missing file, a folder, an empty
@@ -51,6 +53,7 @@ private:
     std::wstring m_everyKindPath;
     QByteArray m_everyKindForm;
     std::wstring m_downloadPath;
+    std::wstring m_questionPath;
     std::vector<QByteArray> m_pictures;
     std::vector<std::wstring> m_paths;
     std::vector<std::wstring> m_folders;

@@ -10,6 +10,7 @@
 #include "FactoryLoader.h"
 #include "StressFiles.h"
 #include "StressOptions.h"
+#include "StressDialog.h"
 #include "StressRandom.h"
 #include "Subscriptions.h"
 #include "Trace.h"
@@ -163,7 +164,7 @@ int World::addFormDialog()
 {
     std::shared_ptr<Dialog> dialog;
     try {
-        dialog = std::make_shared<Dialog>(m_files.everyKindFormPath(), nullptr, 0, 1.0, L"");
+        dialog = std::make_shared<StressDialog>(m_files.everyKindFormPath(), m_serial);
     } catch (const AgnosticUIException &error) {
         Trace::instance().line(std::string("the form dialog could not be made: ") + error.what());
         return -1;

@@ -71,7 +71,11 @@ int main(int argc, char **argv)
     if (!files.ready())
         return 2;
     LinkSink links;
-    Progress::instance().start(options.seed, options.replaySwitches());
+    // The minimal platform runs Qt's drag loop, which the offscreen one skips:
+    // a run on it is replayed on it.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    Progress::instance().start(options.seed, options.replaySwitches(),
+                               platform == "offscreen" ? std::string() : "QT_QPA_PLATFORM=" + platform.toStdString() + " ");
     Watchdog watchdog(kStepLimitMs);
     SequenceRunner runner(options, files);
     const int result = runner.run();

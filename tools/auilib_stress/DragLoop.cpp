@@ -1,0 +1,90 @@
+#include "DragLoop.h"
+
+#include "BaseGUIObject.h"
+#include "Draw.h"
+#include "OperationTable.h"
+#include "Trace.h"
+#include "World.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <vector>
+
+using namespace AUILib;
+
+namespace {
+
+int g_turning = 0;
+
+} // namespace
+
+bool DragLoop::inside()
+{
+    return g_turning > 0;
+}
+
+DragLoop::~DragLoop()
+{
+    if (m_turns > 0)
+        --g_turning;
+}
+
+DragLoop::DragLoop(World &world, int dragged, const StressRandom &random)
+    : m_world(world)
+    , m_dragged(dragged)
+    , m_random(random)
+{
+    m_endAfter = 2 + m_random.below(8);
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { turn(); });
+    m_timer.start();
+}
+
+void DragLoop::turn()
+{
+    if (m_turns++ == 0)
+        ++g_turning;
+    Trace &trace = Trace::instance();
+    // Every later turn too: a move the gesture sends after the drag ended
+    // may start another one.
+    if (m_turns >= m_endAfter) {
+        trace.line("drag timer: Escape ends the drag");
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&m_keyTarget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&m_keyTarget, &release);
+        return;
+    }
+    if (m_world.tearingDown() || !m_random.percent(70))
+        return;
+    call();
+}
+
+void DragLoop::call()
+{
+    std::vector<World::Control *> views;
+    std::vector<World::Control *> others;
+    for (World::Control &control : m_world.controls()) {
+        if (!m_world.live(control))
+            continue;
+        const bool view = control.kind == ControlKindListBox || control.kind == ControlKindTreeView;
+        (view ? views : others).push_back(&control);
+    }
+    World::Control &dragged = m_world.controls()[static_cast<std::size_t>(m_dragged)];
+    if (m_world.live(dragged) && m_random.percent(50))
+        views.assign(1, &dragged);
+    std::vector<World::Control *> &from = !views.empty() && (others.empty() || m_random.percent(75)) ? views : others;
+    if (from.empty())
+        return;
+    World::Control &target = *from[static_cast<std::size_t>(m_random.below(static_cast<int>(from.size())))];
+    const OperationTable &table = OperationTable::instance();
+    std::vector<const Operation *> operations = table.of(target.kind, OperationRole::Select);
+    if (operations.empty() || m_random.percent(25))
+        operations = table.of(target.kind);
+    if (operations.empty())
+        return;
+    Trace::instance().line("drag timer, turn " + std::to_string(m_turns) + ": a call on " + target.name);
+    const Operation *operation = operations[static_cast<std::size_t>(m_random.below(static_cast<int>(operations.size())))];
+    OperationTable::run(m_world, *target.control, target.name, *operation, m_random, Hint());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "StressRandom.h"
+
+#include <QObject>
+#include <QTimer>
+
+class World;
+
+// What a caller's timer does while a user drags rows of a view. On a
+// platform that runs Qt's drag loop (the minimal one, as a desktop does;
+// the offscreen one returns at once and this never fires) the timer fires
+// inside that loop: it makes calls on the world's controls, mostly moving a
+// list's or a tree's selection, so that their bound subscribers run inside
+// the loop too and may release windows there; after a few turns it ends the
+// drag with Escape, as a user would.
+class DragLoop : public QObject
+{
+public:
+    // Armed while it lives: around the moves that may start the drag of
+    // `dragged`'s rows, whose own selection its calls move most often.
+    DragLoop(World &world, int dragged, const StressRandom &random);
+    ~DragLoop() override;
+    DragLoop(const DragLoop &) = delete;
+    DragLoop &operator=(const DragLoop &) = delete;
+
+    // Whether one of its turns has run and the gesture has not returned:
+    // Qt's drag loop (or another loop the gesture set off) is running.
+    static bool inside();
+
+private:
+    void turn();
+    void call();
+
+    World &m_world;
+    int m_dragged;
+    StressRandom m_random;
+    QTimer m_timer;
+    // Takes the key that ends the drag: Qt's drag reads every key event of
+    // the application, whatever widget a handler deleted meanwhile.
+    QObject m_keyTarget;
+    int m_turns = 0;
+    int m_endAfter = 0;
+};
