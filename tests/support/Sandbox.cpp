@@ -18,6 +18,9 @@ Sandbox::Sandbox()
     QDir().mkpath(root());
     QDir().mkpath(home());
     QDir().mkpath(tmp());
+    // A home as a user has one, whatever umask the tests run under: nobody
+    // else may write in it, or nothing below it could be handed over safely.
+    QFile::setPermissions(home(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     saveAndSet("ORBEL_UPDATER_ROOT", root().toLocal8Bit());
     saveAndSet("HOME", home().toLocal8Bit());
     saveAndSet("TMPDIR", tmp().toLocal8Bit());
