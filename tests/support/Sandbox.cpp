@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 // XDG overrides would lead QStandardPaths out of the sandbox's home.
 const char *const kUnset[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS",
@@ -12,15 +14,13 @@ const char *const kUnset[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOM
 } // namespace
 
 Sandbox::Sandbox()
+    : m_umask(::umask(022))
 {
     if (!m_dir.isValid())
         ADD_FAILURE() << "cannot create a sandbox directory";
     QDir().mkpath(root());
     QDir().mkpath(home());
     QDir().mkpath(tmp());
-    // A home as a user has one, whatever umask the tests run under: nobody
-    // else may write in it, or nothing below it could be handed over safely.
-    QFile::setPermissions(home(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     saveAndSet("ORBEL_UPDATER_ROOT", root().toLocal8Bit());
     saveAndSet("HOME", home().toLocal8Bit());
     saveAndSet("TMPDIR", tmp().toLocal8Bit());
@@ -32,6 +32,7 @@ Sandbox::Sandbox()
 
 Sandbox::~Sandbox()
 {
+    ::umask(m_umask);
     for (auto it = m_saved.constBegin(); it != m_saved.constEnd(); ++it) {
         if (m_wasSet.value(it.key()))
             qputenv(it.key().constData(), it.value());
