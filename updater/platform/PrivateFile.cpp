@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
