@@ -789,8 +789,9 @@ void DlgDownload::ParseSetupInfo(QString folder, QVector<_SetupInfo *> &result)
         return;
     qDeleteAll(result);
     result.clear();
+    // Private whatever the umask, as every folder the updater makes.
     if (!QDir(folder).exists())
-        QDir().mkdir(folder);
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
     QString why;
     readSetupInfo(OpenFolder::atPath(folder), folder, result, &why);
 }
