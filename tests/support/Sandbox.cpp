@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 // XDG overrides would lead QStandardPaths out of the sandbox's home.
 const char *const kUnset[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS",
@@ -12,6 +14,7 @@ const char *const kUnset[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOM
 } // namespace
 
 Sandbox::Sandbox()
+    : m_umask(::umask(022))
 {
     if (!m_dir.isValid())
         ADD_FAILURE() << "cannot create a sandbox directory";
@@ -29,6 +32,7 @@ Sandbox::Sandbox()
 
 Sandbox::~Sandbox()
 {
+    ::umask(m_umask);
     for (auto it = m_saved.constBegin(); it != m_saved.constEnd(); ++it) {
         if (m_wasSet.value(it.key()))
             qputenv(it.key().constData(), it.value());

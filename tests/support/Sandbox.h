@@ -7,10 +7,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 // A throw-away machine for one test: a root for every system path
 // (ORBEL_UPDATER_ROOT), a home folder and a temporary folder, all inside one
 // temporary directory. While a Sandbox lives, this process's environment points
 // there; the destructor puts the environment back and removes everything.
+// Its user has the usual umask (022) whatever the tests were started with: the
+// folders a test makes as that user are not open to others unless the test
+// says so (a test that wants another umask sets it while the sandbox lives).
 class Sandbox
 {
 public:
@@ -60,6 +65,7 @@ private:
     void saveAndSet(const QByteArray &name, const QByteArray &value);
     void saveAndUnset(const QByteArray &name);
 
+    mode_t m_umask; // the one before, put back at the end
     QTemporaryDir m_dir;
     QMap<QByteArray, QByteArray> m_saved;
     QMap<QByteArray, bool> m_wasSet;

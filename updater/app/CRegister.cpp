@@ -1,6 +1,7 @@
 #include "CRegister.h"
 
 #include "PlistSettings.h"
+#include "PrivateUmask.h"
 #include "SettingsReading.h"
 #include "SystemPaths.h"
 
@@ -42,7 +43,11 @@ bool WriteSingleKeysPlist(const QString &key, const QVariant &value,
         classic.insert(settingsKey, value);
         store->setValue(QLatin1String(SettingsReading::kClassicKey), classic);
     }
-    store->sync();
+    {
+        // A preferences file and its folders the save makes are the user's alone.
+        const PrivateUmask narrowed;
+        store->sync();
+    }
     return store->status() == QSettings::NoError;
 }
 

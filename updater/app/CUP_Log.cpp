@@ -1,6 +1,8 @@
 #include "CUP_Log.h"
 
 #include "PlistSettings.h"
+#include "PrivateFolders.h"
+#include "PrivateUmask.h"
 #include "ShownText.h"
 #include "UpdaterApp.h"
 
@@ -26,7 +28,9 @@ void CUP_Log::CreateLog()
 {
     const QString folder = UpdaterApp::GetAppDatePath() + QStringLiteral("Log") + QStringLiteral("/UpdaterApp");
     qDebug().noquote() << "qsAppDataPath:" << folder;
-    QDir().mkpath(folder);
+    QString why;
+    if (!PrivateFolders::make(folder, &why).isOpen())
+        qDebug().noquote() << why;
     QMutexLocker lock(&logMutex());
     // A log made before goes either way: lines must not land in another user's
     // or another run's folder once this one has none.
@@ -49,6 +53,7 @@ void CUP_Log::PrintLog(QString message)
     QMutexLocker lock(&logMutex());
     if (!m_pFile)
         return;
+    const PrivateUmask narrowed; // a log made here is the user's alone
     if (!m_pFile->isOpen() && !m_pFile->open(QIODevice::ReadWrite | QIODevice::Append)) {
         qDebug().noquote() << "[CUP_Log::PrintLog] open file error:" << m_pFile->errorString();
         return;

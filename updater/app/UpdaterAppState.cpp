@@ -4,6 +4,7 @@
 #include "UpdaterApp.h"
 
 #include "CSetup_CommandLine.h"
+#include "PrivateFile.h"
 #include "SystemPaths.h"
 #include "Waits.h"
 
@@ -27,10 +28,11 @@ void UpdaterApp::NotifyMainCallBack(UPDATE_CHECK_STATE state)
         return;
     const QString folder = SystemPaths::resolve(QStringLiteral("/usr/local/share/orbel/%1/ACUpdate/")
                                                     .arg(QString::fromStdString(GetProductName())));
-    QFile marker(folder + QStringLiteral("OrbelData") + QString(word).remove(QLatin1Char(' '))
-                 + QStringLiteral(".txt"));
-    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        marker.close();
+    // Made anew, never through a link at its name.
+    QString why;
+    PrivateFile::replace(folder + QStringLiteral("OrbelData") + QString(word).remove(QLatin1Char(' '))
+                             + QStringLiteral(".txt"),
+                         QByteArray(), &why);
 }
 
 bool UpdaterApp::sendState(const QString &word)

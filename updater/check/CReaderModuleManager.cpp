@@ -11,6 +11,8 @@
 #include "CXML_Element.h"
 #include "Comm.h"
 #include "DownloadWindow.h"
+#include "PrivateFile.h"
+#include "PrivateFolders.h"
 #include "QHttpDownLoadS.h"
 #include "ReplyDocument.h"
 #include "ServiceEndpoints.h"
@@ -350,7 +352,7 @@ bool CReaderModuleManager::QueryModuleInfo(QProgressBar *progress, bool synchron
         // The reply lies in the download folder, the updater's own and private.
         QString why;
         const bool made = folder == UpdaterApp::DownloadFolder() ? UpdaterApp::OwnDownloadFolder(&why).isOpen()
-                                                                 : QDir().mkpath(folder);
+                                                                 : PrivateFolders::make(folder, &why).isOpen();
         if (!made) {
             qDebug().noquote() << "can not make path:" << folder << why;
             QMetaObject::invokeMethod(this, &CReaderModuleManager::sErrorNetwork, Qt::QueuedConnection);
@@ -765,9 +767,8 @@ bool CReaderModuleManager::CheckUpdateTime(CXML_Element *root)
     }
     if (announced.compare(stored, Qt::CaseInsensitive) == 0)
         return true;
-    QFile::remove(path);
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite))
-        file.write(announced.toUtf8());
+    QString why;
+    if (!PrivateFile::replace(path, announced.toUtf8(), &why))
+        qDebug().noquote() << why;
     return false;
 }

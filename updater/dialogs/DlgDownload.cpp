@@ -15,6 +15,8 @@
 #include "MacInstaller.h"
 #include "OpenFolder.h"
 #include "OzipUnpacker.h"
+#include "PrivateFile.h"
+#include "PrivateFolders.h"
 #include "QHttpDownLoadS.h"
 #include "ShownText.h"
 #include "SystemPaths.h"
@@ -422,25 +424,55 @@ void DlgDownload::oneDownloadFinish(QString filePath)
 
 bool DlgDownload::copyJSPlugin()
 {
+    // Both ends are the updater's own folders, opened as they are reached: a
+    // link in the place of either leads no file into, or out of, a folder
+    // of the user's.
+    QString why;
+    const MadeFolder download = UpdaterApp::OwnDownloadFolder(&why);
+    QList<QByteArray> names;
+    if (!download.isOpen() || !download.folder().names(&names)) {
+        qDebug().noquote() << "the JavaScript files cannot be listed:" << why;
+        return false;
+    }
     bool result = true;
-    const QString source = UpdaterApp::DownloadFolder() + QLatin1Char('/');
-    const QFileInfoList entries = QDir(source).entryInfoList({QStringLiteral("JS*")}, QDir::Files, QDir::NoSort);
-    for (const QFileInfo &entry : entries) {
-        const QString destFolder = UpdaterApp::GetAppDatePath() + QStringLiteral("SilentInstall/JavaScripts");
-        if (!QDir().mkpath(destFolder)) {
-            result = false;
+    MadeFolder scripts;
+    for (const QByteArray &name : qAsConst(names)) {
+        struct stat st = {};
+        if (!QDir::match(QStringLiteral("JS*"), QFile::decodeName(name)) || !download.folder().statAt(name, &st)
+            || !S_ISREG(st.st_mode))
             continue;
+        if (!scripts.isOpen()) {
+            why.clear();
+            scripts = ownScriptsFolder(&why);
+            if (!why.isEmpty())
+                CUP_Log::PrintLog(why);
+            if (!scripts.isOpen())
+                return false;
         }
-        const QString dest = destFolder + QLatin1Char('/') + entry.fileName();
         // The newer file replaces the one there; the download stays until it is copied.
-        if (QFileInfo::exists(dest))
-            QFile::remove(dest);
-        if (QFile::copy(entry.absoluteFilePath(), dest))
-            QFile::remove(entry.absoluteFilePath());
-        else
+        if (PrivateFile::copyInto(download.folder(), name, scripts.folder(), &why))
+            ::unlinkat(download.folder().fd(), name.constData(), 0);
+        else {
+            CUP_Log::PrintLog(why);
             result = false;
+        }
     }
     return result;
+}
+
+MadeFolder DlgDownload::ownScriptsFolder(QString *why)
+{
+    const QString data = UpdaterApp::GetAppDatePath();
+    const OpenFolder dataFolder = PrivateFolders::make(data, why);
+    if (!dataFolder.isOpen())
+        return MadeFolder();
+    const QString silent = data + QStringLiteral("SilentInstall");
+    const MadeFolder silentFolder = MadeFolder::own(dataFolder, QFile::encodeName(QStringLiteral("SilentInstall")),
+                                                    silent, why);
+    if (!silentFolder.isOpen())
+        return MadeFolder();
+    return MadeFolder::own(silentFolder.folder(), QByteArrayLiteral("JavaScripts"),
+                           silent + QStringLiteral("/JavaScripts"), why);
 }
 
 void DlgDownload::InstallOzip(QString packagePath, QString folder, bool checkReader, bool askUser)
@@ -598,14 +630,15 @@ void DlgDownload::startNextInstaller()
             continue;
         // Looked at last, right before the hand-over: what the Installer is
         // given is the file the package unpacked, and nothing put in its place.
-        const QString notAsWritten = installerNotAsWritten(path);
+        QString handed;
+        const QString notAsWritten = installerNotAsWritten(path, &handed);
         if (!notAsWritten.isEmpty()) {
             noteFailure(notAsWritten);
             m_bInstallFailed = true;
             continue;
         }
-        qDebug() << "excute shell:" << CUP_Log::Quote(path);
-        const int result = installUpdates(path, true);
+        qDebug() << "excute shell:" << CUP_Log::Quote(handed);
+        const int result = installUpdates(handed, true);
         qDebug() << "excute result:" << result;
         if (m_pInstaller)
             return; // its end comes back through onInstallerFinished
@@ -703,7 +736,7 @@ void DlgDownload::onInstallerFinished(const QString &installerPath, const QDateT
     startNextInstaller();
 }
 
-QString DlgDownload::installerNotAsWritten(const QString &installerPath) const
+QString DlgDownload::installerNotAsWritten(const QString &installerPath, QString *handed) const
 {
     const QString quoted = CUP_Log::Quote(installerPath);
     const QString relative = QDir(m_strUnpackFolder).relativeFilePath(installerPath);
@@ -730,13 +763,23 @@ QString DlgDownload::installerNotAsWritten(const QString &installerPath) const
         return QStringLiteral("refused installer: %1 is not the file the package unpacked: something else was put "
                               "in its place")
             .arg(quoted);
-    // The Installer opens the path: it must lead to that same file.
+    // The Installer opens a path, walked again after this look: one nobody
+    // else can redirect, every folder on it this user's and closed to others,
+    // and leading to that same file.
+    QString resolved;
+    QString why;
+    QByteArray leaf;
+    const OpenFolder holder = PrivateFolders::reachFromHome(installerPath, QDir::homePath(), &resolved, &leaf, &why);
+    if (!holder.isOpen())
+        return QStringLiteral("refused installer: %1 is not handed over: %2").arg(quoted, why);
+    OpenFolder::beforeStep(leaf);
     struct stat named = {};
-    if (::stat(QFile::encodeName(installerPath).constData(), &named) != 0 || named.st_dev != opened.st_dev
+    if (::fstatat(holder.fd(), leaf.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev
         || named.st_ino != opened.st_ino)
         return QStringLiteral("refused installer: %1 no longer leads to the file the package unpacked: the unpack "
                               "folder was moved or replaced")
             .arg(quoted);
+    *handed = resolved;
     return QString();
 }
 
@@ -746,8 +789,9 @@ void DlgDownload::ParseSetupInfo(QString folder, QVector<_SetupInfo *> &result)
         return;
     qDeleteAll(result);
     result.clear();
+    // Private whatever the umask, as every folder the updater makes.
     if (!QDir(folder).exists())
-        QDir().mkdir(folder);
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
     QString why;
     readSetupInfo(OpenFolder::atPath(folder), folder, result, &why);
 }

@@ -110,6 +110,9 @@ private:
     // Whether a package lies in the download folder, the only place the window
     // removes a package from.
     static bool isDownloaded(const QString &packagePath);
+    // SilentInstall/JavaScripts in the data folder, the updater's own: made
+    // private, or taken private, as updater/ is; never a link in its place.
+    static MadeFolder ownScriptsFolder(QString *why);
     // The current module's download failed; a full disk is named to the user.
     void downloadFailed();
     // Shows a warning box unless nobody is there to answer it; false when the
@@ -129,9 +132,10 @@ private:
     void removeUnpackFolder();
     // Why an installer may not be handed over: it must be the regular file the
     // unpack wrote (same device and inode), this user's, reached through the
-    // unpack folder without a link, and its path must still lead to it. Empty
-    // when it may.
-    QString installerNotAsWritten(const QString &installerPath) const;
+    // unpack folder without a link, and its path must still lead to it through
+    // folders nobody else can write. Empty when it may, with *handed the path,
+    // its links resolved, that the Installer is given.
+    QString installerNotAsWritten(const QString &installerPath, QString *handed) const;
     // The package at hand was refused for its own bytes (damaged, or holding what
     // cannot be installed): a download goes so that the next run fetches it
     // afresh; a package someone named stays, and the log says what they can do.

@@ -2,6 +2,7 @@
 
 #include "CSetup_CommandLine.h"
 #include "CUP_Log.h"
+#include "PrivateUmask.h"
 #include "QHttpCheckExist.h"
 #include "QHttpDownLoadS.h"
 #include "UpdaterApp.h"
@@ -66,7 +67,12 @@ void CUpdateCertFile::UpdateFile()
 int CUpdateCertFile::UpdateFileEx(QString &url, QString &file)
 {
     QLockFile lock(file + QStringLiteral(".tmp"));
-    if (!lock.tryLock(0))
+    bool locked = false;
+    {
+        const PrivateUmask narrowed;
+        locked = lock.tryLock(0);
+    }
+    if (!locked)
         return kListFailed;
 
     QHttpCheckExist probe(nullptr, url);

@@ -3,6 +3,7 @@
 #include "HttpReplyHeaders.h"
 
 #include "CUP_Log.h"
+#include "PrivateUmask.h"
 #include "SystemPaths.h"
 #include "Waits.h"
 
@@ -117,7 +118,12 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
 
     if (m_bUseLockFile) {
         m_pLockFile = new QLockFile(m_strFilePath + QStringLiteral(".tmp"));
-        if (!m_pLockFile->tryLock(0)) {
+        bool locked = false;
+        {
+            const PrivateUmask narrowed;
+            locked = m_pLockFile->tryLock(0);
+        }
+        if (!locked) {
             delete m_pLockFile;
             m_pLockFile = nullptr;
             m_strFailure = QStringLiteral("refused: another process is downloading %1").arg(CUP_Log::Quote(m_strFilePath));

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QTcpServer>
@@ -23,6 +24,8 @@
 #include <memory>
 #include <thread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,6 +85,33 @@ TEST_F(StateReport, EachStateSendsItsWordAndLeavesAMarkerOnlyInInternalRuns)
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), internal ? 5 : 1);
         theApp = nullptr;
         app.reset();
+    }
+}
+
+// Under umask 000 each marker is made anew, its user's alone; a link standing
+// at a marker's name is replaced, and the file it led to keeps its bytes.
+TEST_F(StateReport, MarkersArePrivateAndNeverWrittenThroughALink)
+{
+    struct Umask
+    {
+        mode_t old = ::umask(0);
+        ~Umask() { ::umask(old); }
+    } open;
+    const QString victim = sandbox.base() + QStringLiteral("/victim.txt");
+    ASSERT_TRUE(sandbox.writeFile(victim, "the user's own"));
+    ASSERT_TRUE(QDir().mkpath(markers()));
+    ASSERT_TRUE(QFile::link(victim, markers() + QStringLiteral("OrbelDataclose.txt")));
+    start(QStringLiteral("-InternalUpdateURL http://admin.example/updates"));
+    for (int state = 0; state <= 4; ++state)
+        app->NotifyMainCallBack(UPDATE_CHECK_STATE(state));
+
+    EXPECT_EQ(sandbox.readFile(victim), QByteArray("the user's own"));
+    for (const QString &name : MarkerNames) {
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(markers() + name).constData(), &st), 0) << name.toStdString();
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name.toStdString();
+        EXPECT_EQ(st.st_size, 0) << name.toStdString();
     }
 }
 

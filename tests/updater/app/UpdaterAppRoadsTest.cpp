@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -696,6 +697,79 @@ TEST_F(RoadsWithHook, EverythingTheRunMakesIsPrivateAndASwappedInstallerIsNotHan
         EXPECT_TRUE(err.contains(QStringLiteral("/1/sub/Good.pkg is not the file the package unpacked: something else "
                                                 "was put in its place")))
             << err.toStdString();
+    }
+}
+
+// Under umask 000 the Installer is handed only a path nobody else can
+// redirect: `updater/` swapped for a link to a copy of itself once the
+// installer was found to be the file unpacked, or a folder of the user's on
+// the way left open to others, and nothing is installed; the log names the
+// folder. The user's open folder keeps its mode.
+TEST_F(RoadsWithHook, TheInstallerIsHandedOnlyAPathNobodyElseCanRedirect)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    const Umask open(0);
+    const QString local = sandbox.home() + QStringLiteral("/.local");
+    const QString updater = sandbox.dataRoot() + QStringLiteral("updater");
+    const QString package = sandbox.base() + QStringLiteral("/pkgs/package.ozip");
+    ASSERT_TRUE(sandbox.writeFile(package, installablePackage("Good.pkg")));
+    const struct
+    {
+        const char *what;
+        bool swap;         // updater/ swapped for a link between the check and the hand-over
+        mode_t localMode;  // the user's .local, made before the run (0: left to the run)
+        QString why;
+    } cases[] = {
+        {"updater/ swapped for a link", true, 0,
+         QStringLiteral("the folder %1 was replaced by something else").arg(updater)},
+        {"the user's .local open to others", false, 0777,
+         QStringLiteral("the folder %1 can be written by other users (mode 0777)").arg(local)},
+        {"the user's .local open to its group", false, 0775,
+         QStringLiteral("the folder %1 can be written by other users (mode 0775)").arg(local)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(local).removeRecursively();
+        QDir(sandbox.base() + QStringLiteral("/V")).removeRecursively();
+        QFile::remove(InstallHistory::path());
+        if (c.localMode != 0) {
+            ASSERT_TRUE(QDir().mkpath(local));
+            ASSERT_EQ(::chmod(QFile::encodeName(local).constData(), c.localMode), 0);
+        }
+        bool checked = false;
+        bool swapped = false;
+        OpenFolder::setStepHook([&](const QByteArray &name) {
+            const QStringList runs =
+                QDir(updater + QStringLiteral("/uncompress")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (name == "Good.pkg" && !runs.isEmpty()
+                && QFileInfo::exists(updater + QStringLiteral("/uncompress/%1/1/Good.pkg").arg(runs.last())))
+                checked = true;
+            if (!c.swap || !checked || swapped || name != "updater")
+                return;
+            // A copy of the whole tree, its installer another file with the same bytes.
+            const QString v = sandbox.base() + QStringLiteral("/V");
+            swapped = QProcess::execute(QStringLiteral("/bin/cp"), {QStringLiteral("-a"), updater, v}) == 0
+                      && QFile::rename(updater, updater + QStringLiteral(".moved")) && QFile::link(v, updater);
+        });
+        CUP_Log::CreateLog();
+        testing::internal::CaptureStderr();
+        run({"-install", "-OzipPath", package});
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        OpenFolder::setStepHook(nullptr);
+        EXPECT_EQ(swapped, c.swap);
+        QVector<InstallReceipt> receipts;
+        InstallHistory::read(receipts);
+        EXPECT_TRUE(receipts.isEmpty());
+        EXPECT_TRUE(err.contains(QStringLiteral("/1/Good.pkg is not handed over: ") + c.why)) << err.toStdString();
+        if (c.localMode != 0) {
+            struct stat st = {};
+            ASSERT_EQ(::stat(QFile::encodeName(local).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.localMode);
+        }
+        if (swapped) {
+            QFile::remove(updater);
+            ASSERT_TRUE(QFile::rename(updater + QStringLiteral(".moved"), updater));
+        }
     }
 }
 

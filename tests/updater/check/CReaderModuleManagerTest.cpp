@@ -8,6 +8,11 @@
 #include "PlistSettings.h"
 #include "PlistTool.h"
 
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
 using modulecheck::ModuleCheckTest;
 using modulecheck::fixture;
 using modulecheck::reply;
@@ -124,6 +129,32 @@ TEST_F(ModuleJudgementTest, ScheduleGateRecordsANewScheduleAndOffersNothingThatT
     ASSERT_TRUE(judge(reply()));
     EXPECT_EQ(manager->CountAvailableModule(), 6);
     EXPECT_FALSE(QFileInfo::exists(scheduleFile));
+}
+
+// Under umask 000 a new schedule is written into a file of its own, 0600; a
+// link standing at its name is replaced, and the file it led to keeps its bytes.
+TEST_F(ModuleJudgementTest, ANewScheduleIsWrittenPrivatelyAndNeverThroughALink)
+{
+    RUN_IN_READER_BUNDLE();
+    struct Umask
+    {
+        mode_t old = ::umask(0);
+        ~Umask() { ::umask(old); }
+    } open;
+    startRun(QStringLiteral("Update List"));
+    theApp->SetInternalUrl(true);
+    const QString scheduleFile = manager->GetScheduleTimePath();
+    const QString victim = sandbox.base() + QStringLiteral("/victim.txt");
+    ASSERT_TRUE(sandbox.writeFile(victim, "2"));
+    ASSERT_TRUE(QFile::link(victim, scheduleFile));
+
+    ASSERT_TRUE(judge(reply("scheduleTime=\"3\"")));
+    EXPECT_EQ(sandbox.readFile(victim), QByteArray("2"));
+    EXPECT_EQ(sandbox.readFile(scheduleFile), QByteArray("3"));
+    struct stat st = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(scheduleFile).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(ModuleJudgementTest, RollbackOffersTheCurrentReaderInInternalRunsOnly)

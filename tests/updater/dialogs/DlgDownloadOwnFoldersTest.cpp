@@ -154,6 +154,55 @@ TEST_F(DlgDownloadTest, EverythingTheWindowsRoadMakesIsPrivate)
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
+// The JavaScript files go into SilentInstall/JavaScripts, made private under
+// umask 000 (a file of the same name replaced whole); a link in its place to
+// a folder of the user's leaves that folder as it was, and the module fails.
+TEST_F(DlgDownloadTest, JavaScriptFilesGoOnlyIntoTheUpdatersOwnPrivateFolder)
+{
+    struct Reset
+    {
+        mode_t old = ::umask(0);
+        ~Reset() { ::umask(old); }
+    } reset;
+    const QString silent = UpdaterApp::GetAppDatePath() + QStringLiteral("SilentInstall");
+    const QString scripts = silent + QStringLiteral("/JavaScripts");
+    const QString users = sandbox.home() + QStringLiteral("/Scripts");
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link to a folder of the user's in its place" : "made by the run");
+        QDir(silent).removeRecursively();
+        ASSERT_TRUE(sandbox.writeFile(users + QStringLiteral("/JSplugin.ozip"), "the user's own"));
+        if (linked) {
+            ASSERT_TRUE(QDir().mkpath(silent));
+            ASSERT_TRUE(QFile::link(users, scripts));
+        }
+        progress.clear();
+        run({module(QStringLiteral("JSplugin"), QByteArray("new scripts"), QStringLiteral("plugin"))});
+
+        EXPECT_EQ(sandbox.readFile(users + QStringLiteral("/JSplugin.ozip")), QByteArray("the user's own"));
+        EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("JSplugin.ozip")});
+        if (linked) {
+            EXPECT_EQ(progress.value(title(QStringLiteral("JSplugin"))), (Values{-1}));
+            EXPECT_TRUE(QFileInfo(scripts).isSymLink());
+            continue;
+        }
+        EXPECT_EQ(progress.value(title(QStringLiteral("JSplugin"))), (Values{100}));
+        EXPECT_EQ(sandbox.readFile(scripts + QStringLiteral("/JSplugin.ozip")), QByteArray("new scripts"));
+        const struct
+        {
+            QString path;
+            mode_t mode;
+        } made[] = {{silent, 0700}, {scripts, 0700}, {scripts + QStringLiteral("/JSplugin.ozip"), 0600}};
+        for (const auto &m : made) {
+            struct stat st = {};
+            ASSERT_EQ(::lstat(QFile::encodeName(m.path).constData(), &st), 0) << m.path.toStdString();
+            EXPECT_EQ(st.st_mode & 07777, m.mode) << m.path.toStdString();
+        }
+        EXPECT_EQ(QDir(scripts).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("JSplugin.ozip")});
+    }
+}
+
 // An installer whose path is longer than a line quotes, in folders a file
 // system can hold: it really starts and installs, and the line that says so
 // quotes its path cut, with its whole length.

@@ -37,6 +37,8 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace dlgdownload;
@@ -776,12 +778,18 @@ TEST(DlgDownloadSetupTest, SetupListVariants)
         EXPECT_EQ(got, c.entries);
     }
 
-    // No Setup.xml: an empty list, and the folder is made; no folder name: untouched.
+    // No Setup.xml: an empty list, and the folder is made, private under umask
+    // 000; no folder name: untouched.
     const QString fresh = sandbox.base() + QStringLiteral("/fresh/");
     QVector<_SetupInfo *> result;
+    const mode_t old = ::umask(0);
     dialog.ParseSetupInfo(fresh, result);
+    ::umask(old);
     EXPECT_TRUE(result.isEmpty());
     EXPECT_TRUE(QFileInfo(fresh).isDir());
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
     _SetupInfo kept;
     result.append(&kept);
     dialog.ParseSetupInfo(QString(), result);
