@@ -165,15 +165,15 @@ TEST(LogAndInstanceRoad, UpdateLogIsWrittenOnlyAsAPrivatePlainFileOfTheUsers)
         if (heldFifo >= 0)
             ::close(heldFifo);
         heldFifo = -1;
-        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_TRUE(run.finished) << run.err.toStdString();
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(sandbox.readFile(victim), mine);
         if (c.refusal) {
             const int at = run.err.indexOf(log + QLatin1String(c.refusal));
-            ASSERT_NE(at, -1) << run.err.toStdString();
+            EXPECT_NE(at, -1) << run.err.toStdString();
             const QString refused = run.err.mid(at, run.err.indexOf(QLatin1Char('\n'), at) - at);
-            EXPECT_TRUE(refused.contains(QStringLiteral("; the line: [CUP_Log]"))) << refused.toStdString();
-            EXPECT_NE(run.err.indexOf(QStringLiteral("qsCmd: checkbDisableInternet"), at), -1);
+            EXPECT_TRUE(at != -1 && refused.contains(QStringLiteral("; the line: [CUP_Log]"))) << refused.toStdString();
+            EXPECT_TRUE(at != -1 && run.err.indexOf(QStringLiteral("qsCmd: checkbDisableInternet"), at) != -1);
             EXPECT_EQ(lstatMode(log), before);
             if (S_ISREG(before)) {
                 EXPECT_EQ(sandbox.readFile(log), mine);
