@@ -221,6 +221,49 @@ TEST(LogAndInstanceRoad, ASocketOfAnotherUserNeitherStopsARunNorIsHandedItsArgum
     EXPECT_EQ(lstatMode(privateSocketFolder(sandbox)), mode_t(S_IFDIR | 0700));
 }
 
+// The user's runtime folder holds the socket only while it is this user's and
+// closed to others; otherwise the run says so and looks in its own folder.
+TEST(LogAndInstanceRoad, TheRuntimeFolderHoldsTheSocketOnlyWhenItIsTheUsersAlone)
+{
+    const struct
+    {
+        mode_t mode;
+        uid_t owner;
+        const char *refusal; // null: the socket is looked for there
+    } cases[] = {
+        {0700, ::geteuid(), nullptr},
+        {0777, ::geteuid(), "is open to other users (mode 0777)"},
+        {0700, kNobody, "belongs to another user (uid 65534)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal ? c.refusal : "private");
+        Sandbox sandbox;
+        ASSERT_TRUE(debugLogOn(sandbox));
+        const QString runtime = sandbox.base() + QStringLiteral("/run");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        const QByteArray runtimeName = QFile::encodeName(runtime);
+        sandbox.setEnv("XDG_RUNTIME_DIR", runtimeName);
+        const QString socket = runtime + QStringLiteral("/Orbel PDF Reader Update");
+        // Bound before the folder is given its mode and owner: the stand-in looks
+        // for nothing there, it only shows whether the run looked.
+        ForeignListener neighbour({socket});
+        ASSERT_TRUE(neighbour.isListening());
+        ASSERT_EQ(::chmod(runtimeName.constData(), c.mode), 0);
+        ASSERT_EQ(::chown(runtimeName.constData(), c.owner, c.owner), 0);
+        const UpdaterRun run = runUpdater(sandbox, {QStringLiteral("checkbDisableInternet")});
+        long long connections = -1;
+        long long bytes = -1;
+        ASSERT_TRUE(neighbour.finish(&connections, &bytes));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(bytes, 0);
+        EXPECT_EQ(connections, c.refusal ? 0 : 1);
+        EXPECT_TRUE(run.log.contains(c.refusal ? QStringLiteral("XDG_RUNTIME_DIR (%1) ").arg(runtime) + QLatin1String(c.refusal)
+                                               : QStringLiteral("The single-instance socket %1 is held").arg(socket)))
+            << run.log.toStdString();
+        EXPECT_TRUE(run.log.contains(QStringLiteral("qsCmd: checkbDisableInternet")));
+    }
+}
+
 // The running instance takes a word only from a run of its own user: what
 // another user's process sends it is not read, and the log says who came.
 TEST(LogAndInstanceRoad, TheRunningInstanceTakesNothingFromAnotherUsersProcess)
