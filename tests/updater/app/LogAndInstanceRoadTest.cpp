@@ -66,7 +66,7 @@ QString privateSocket(const Sandbox &sandbox)
 }
 
 // Connects to a local socket as another user (euid `uid`, reaching the path as
-// the test's user) and sends `bytes`; true when they went.
+// the test's user) and offers it `bytes`; true once it was connected.
 bool sendAsAnotherUser(const QString &path, const QByteArray &bytes, uid_t uid = kNobody)
 {
     sockaddr_un address = {};
@@ -85,7 +85,10 @@ bool sendAsAnotherUser(const QString &path, const QByteArray &bytes, uid_t uid =
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
             ::_exit(3);
-        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        // The listener may close the connection before a byte goes: offered is
+        // enough, and a closed end must not end the child by a signal.
+        if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) < 0 && errno != EPIPE
+            && errno != ECONNRESET)
             ::_exit(4);
         ::close(fd);
         ::_exit(0);
