@@ -7,9 +7,10 @@
 #include <sys/stat.h>
 
 namespace {
-// XDG overrides would lead QStandardPaths out of the sandbox's home.
+// XDG overrides would lead QStandardPaths out of the sandbox's home, and the
+// runtime folder would put every sandbox's single-instance socket in one place.
 const char *const kUnset[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS",
-                              "XDG_CONFIG_DIRS", "ORBEL_UPDATER_SERVICE_URL", "ORBEL_UPDATER_DARK",
+                              "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR", "ORBEL_UPDATER_SERVICE_URL", "ORBEL_UPDATER_DARK",
                               "ORBEL_UPDATER_TIME_SCALE", "ORBEL_UPDATER_WAITS"};
 } // namespace
 

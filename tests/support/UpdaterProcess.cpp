@@ -3,6 +3,7 @@
 #include "Sandbox.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 std::unique_ptr<QProcess> startUpdater(const Sandbox &sandbox, const QStringList &arguments)
 {
@@ -35,8 +36,9 @@ UpdaterRun waitForRun(const Sandbox &sandbox, std::unique_ptr<QProcess> process,
     run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     run.out = QString::fromUtf8(process->readAllStandardOutput());
     run.err = QString::fromUtf8(process->readAllStandardError());
+    // A FIFO a test put there is not read: opening it would wait for a writer.
     QFile log(sandbox.logFile());
-    if (log.open(QIODevice::ReadOnly))
+    if (QFileInfo(log).isFile() && log.open(QIODevice::ReadOnly))
         run.log = QString::fromUtf8(log.readAll());
     return run;
 }

@@ -1,46 +1,157 @@
 #include "CUP_Log.h"
 
+#include "MadeFolder.h"
+#include "OpenFolder.h"
 #include "PlistSettings.h"
 #include "PrivateFolders.h"
-#include "PrivateUmask.h"
 #include "ShownText.h"
 #include "UpdaterApp.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
 
-QFile *CUP_Log::m_pFile = nullptr;
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+const char kLogName[] = "Update.log";
+const mode_t kPrivateFile = 0600;
+
 // The module query's worker thread logs too; one line at a time keeps lines whole.
 QMutex &logMutex()
 {
     static QMutex mutex;
     return mutex;
 }
+
+// Where the lines go since the last CreateLog: its folder held open, or why
+// there is none. Never made: lines are dropped, as by a program without a log.
+struct LogPlace
+{
+    bool made = false;
+    MadeFolder folder;
+    QString refusal;
+};
+
+LogPlace &logPlace()
+{
+    static LogPlace place;
+    return place;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *at = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Appends to Update.log in the folder; empty when the line is there, else why not.
+QString appendTo(const OpenFolder &folder, const QString &path, const QByteArray &line)
+{
+    // No link is followed, and a FIFO (or anything else) never blocks the open:
+    // what stands there is judged once it is open, before a byte is written.
+    const int fd = ::openat(folder.fd(), kLogName,
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                            kPrivateFile);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return QStringLiteral("%1 is a link: nothing is written through it").arg(path);
+        if (error == ENXIO)
+            return QStringLiteral("%1 is a FIFO or a socket: nothing is written to it").arg(path);
+        return QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(error));
+    }
+    QString why;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        why = QStringLiteral("%1 cannot be read: %2").arg(path, systemError(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        why = QStringLiteral("%1 is no plain file: nothing is written to it").arg(path);
+    } else if (st.st_uid != ::geteuid()) {
+        why = QStringLiteral("%1 belongs to another user (uid %2): nothing is written to it").arg(path).arg(st.st_uid);
+    } else if (st.st_nlink != 1) {
+        // Another name of the same file may be anyone's file: the user's own
+        // start-up file linked in by a neighbour.
+        why = QStringLiteral("%1 has %2 names: nothing is written to it").arg(path).arg(st.st_nlink);
+    } else if ((st.st_mode & 07777) != kPrivateFile && ::fchmod(fd, kPrivateFile) != 0) {
+        why = QStringLiteral("%1 cannot be made private: %2").arg(path, systemError(errno));
+    } else if (!writeAll(fd, line)) {
+        why = QStringLiteral("%1 cannot be written: %2").arg(path, systemError(errno));
+    }
+    ::close(fd);
+    return why;
+}
+
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
 } // namespace
 
 void CUP_Log::CreateLog()
 {
-    const QString folder = UpdaterApp::GetAppDatePath() + QStringLiteral("Log") + QStringLiteral("/UpdaterApp");
-    qDebug().noquote() << "qsAppDataPath:" << folder;
+    const QString data = UpdaterApp::GetAppDatePath();
+    qDebug().noquote() << "qsAppDataPath:" << data + QStringLiteral("Log/UpdaterApp");
+    // The folders of the log are the updater's own: made private, and a link or
+    // another user's folder in their place is not written into.
     QString why;
-    if (!PrivateFolders::make(folder, &why).isOpen())
-        qDebug().noquote() << why;
-    QMutexLocker lock(&logMutex());
-    // A log made before goes either way: lines must not land in another user's
-    // or another run's folder once this one has none.
-    delete m_pFile;
-    m_pFile = nullptr;
-    if (!QDir(folder).exists())
-        return;
-    const QString path = folder + QLatin1Char('/') + QStringLiteral("Update.log");
-    qDebug().noquote() << "update.log: " << path;
-    m_pFile = new QFile(path);
+    const OpenFolder dataFolder = PrivateFolders::make(data, &why);
+    const MadeFolder log = dataFolder.isOpen() ? MadeFolder::own(dataFolder, QByteArrayLiteral("Log"),
+                                                                 data + QStringLiteral("Log"), &why)
+                                               : MadeFolder();
+    QString appWhy;
+    const MadeFolder app = log.isOpen() ? MadeFolder::own(log.folder(), QByteArrayLiteral("UpdaterApp"),
+                                                    log.path() + QStringLiteral("/UpdaterApp"), &appWhy)
+                                  : MadeFolder();
+    QStringList notes;
+    for (const QString &note : {why, appWhy}) {
+        if (!note.isEmpty())
+            notes << note;
+    }
+    {
+        QMutexLocker lock(&logMutex());
+        // A log made before goes either way: lines must not land in another
+        // user's or another run's folder once this one has none.
+        LogPlace &place = logPlace();
+        place.made = true;
+        place.folder = app.duplicate();
+        place.refusal = app.isOpen()
+                            ? QString()
+                            : QStringLiteral("the log's folder cannot be used: %1").arg(notes.join(QStringLiteral("; ")));
+        if (app.isOpen())
+            qDebug().noquote() << "update.log: " << place.folder.path() + QLatin1Char('/') + QLatin1String(kLogName);
+    }
+    // A folder made private is worth a line of the log it holds; a folder
+    // refused is said with every line instead.
+    if (app.isOpen()) {
+        for (const QString &note : qAsConst(notes))
+            PrintLog(note);
+    }
 }
 
 void CUP_Log::PrintLog(QString message)
@@ -51,31 +162,51 @@ void CUP_Log::PrintLog(QString message)
         return;
 
     QMutexLocker lock(&logMutex());
-    if (!m_pFile)
+    const LogPlace &place = logPlace();
+    if (!place.made)
         return;
-    const PrivateUmask narrowed; // a log made here is the user's alone
-    if (!m_pFile->isOpen() && !m_pFile->open(QIODevice::ReadWrite | QIODevice::Append)) {
-        qDebug().noquote() << "[CUP_Log::PrintLog] open file error:" << m_pFile->errorString();
-        return;
-    }
     const QString line = QStringLiteral("[CUP_Log][%1]%2\n")
                              .arg(QDateTime::currentDateTime().toString(Qt::TextDate), message);
-    m_pFile->write(line.toUtf8());
-    m_pFile->flush();
-    m_pFile->close();
+    QString why = place.refusal;
+    if (why.isEmpty()) {
+        why = appendTo(place.folder.folder(), place.folder.path() + QLatin1Char('/') + QLatin1String(kLogName),
+                       line.toUtf8());
+    }
+    if (!why.isEmpty())
+        qDebug().noquote() << "[CUP_Log::PrintLog]" << why + QStringLiteral("; the line:") << line.chopped(1);
+}
+
+QString CUP_Log::Plain(const QString &text)
+{
+    int first = 0;
+    while (first < text.size() && !isControl(text.at(first).unicode()))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString plain = text.left(first);
+    plain.reserve(text.size() + 16);
+    for (int i = first; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!isControl(c))
+            plain += QChar(c);
+        else
+            plain += (c > 0xFF ? QLatin1String("\\u") : QLatin1String("\\x"))
+                     + QString::number(uint(c), 16).toUpper().rightJustified(c > 0xFF ? 4 : 2, QLatin1Char('0'));
+    }
+    return plain;
 }
 
 QString CUP_Log::Quote(const QString &text)
 {
     if (text.size() <= kQuotedLength)
-        return text;
-    return ShownText::cut(text, kQuotedLength) + QStringLiteral(" (%1 characters in all)").arg(text.size());
+        return Plain(text);
+    return Plain(ShownText::cut(text, kQuotedLength)) + QStringLiteral(" (%1 characters in all)").arg(text.size());
 }
 
 QString CUP_Log::Quote(std::string_view utf8)
 {
     const QString start = ShownText::start(utf8, kQuotedLength);
     if (start.size() <= kQuotedLength)
-        return start;
-    return ShownText::cut(start, kQuotedLength) + QStringLiteral(" (%1 bytes in all)").arg(utf8.size());
+        return Plain(start);
+    return Plain(ShownText::cut(start, kQuotedLength)) + QStringLiteral(" (%1 bytes in all)").arg(utf8.size());
 }

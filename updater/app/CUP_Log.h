@@ -3,25 +3,35 @@
 #include <QString>
 #include <string_view>
 
-class QFile;
-
 // The updater's debug log, "Update.log" in the per-user data folder. A line is
 // written only while the reader's "Preferences/General/bDebugMode" is 1.
 class CUP_Log
 {
 public:
+    // Takes the log's folder, Log/UpdaterApp in the data folder, as the
+    // updater's own (made private, never a link or another user's) and holds it
+    // open: every line is written through it.
     static void CreateLog();
+    // Appends a line to Update.log: a plain file of this user's with no other
+    // name, made private. Anything else there (a link, a FIFO, another user's
+    // file, a second name of some other file) is left alone and the line goes
+    // to the standard error with the reason; so does a line for a folder that
+    // could not be taken.
     static void PrintLog(QString message);
 
     // A text a log or debug line quotes from the update service or a server
     // (a module's url, name or version, a reply's text, a header, an error that
     // names a url), as the line quotes it: whole up to kQuotedLength characters,
     // else its start, cut as the windows cut what they show, and its whole
-    // length. Any one value of a reply may be megabytes long.
+    // length. Any one value of a reply may be megabytes long. Every control
+    // character is written as an escape (Plain), so no value starts a line.
     static QString Quote(const QString &text);
     // The same from UTF-8, its whole length in bytes.
     static QString Quote(std::string_view utf8);
+    // A text that holds a value from outside (a reason naming a package's
+    // entry), whole, every control character in it written as "\x0A" or
+    // "\u2028": C0, DEL, C1 and the line and paragraph separators, each of
+    // which a reader of the log may take for the end of a line.
+    static QString Plain(const QString &text);
     static constexpr int kQuotedLength = 1000;
-
-    static QFile *m_pFile;
 };

@@ -1,6 +1,8 @@
 #include "MyApplication.h"
 
 #include "CUP_Log.h"
+#include "MadeFolder.h"
+#include "OpenFolder.h"
 #include "UpdaterApp.h"
 #include "Waits.h"
 
@@ -11,39 +13,133 @@
 #include <QLocalSocket>
 #include <QTextStream>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The user at the other end of a connected local socket: its owner at the
+// time it connected, or listened.
+bool peerUser(qintptr descriptor, uid_t *uid)
+{
+    struct ucred credentials = {};
+    socklen_t size = sizeof credentials;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    *uid = credentials.uid;
+    return true;
+}
+
+// The user's runtime folder, when it is this user's alone; why not otherwise.
+QString runtimeFolder(QString *why)
+{
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty())
+        return QString();
+    struct stat st = {};
+    if (!QDir::isAbsolutePath(folder) || ::lstat(QFile::encodeName(folder).constData(), &st) != 0
+        || !S_ISDIR(st.st_mode)) {
+        *why = QStringLiteral("XDG_RUNTIME_DIR (%1) is no folder").arg(CUP_Log::Quote(folder));
+    } else if (st.st_uid != ::geteuid()) {
+        *why = QStringLiteral("XDG_RUNTIME_DIR (%1) belongs to another user (uid %2)")
+                   .arg(CUP_Log::Quote(folder))
+                   .arg(st.st_uid);
+    } else if (st.st_mode & 077) {
+        *why = QStringLiteral("XDG_RUNTIME_DIR (%1) is open to other users (mode %2)")
+                   .arg(CUP_Log::Quote(folder))
+                   .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    } else {
+        return folder;
+    }
+    return QString();
+}
+
+} // namespace
+
 QString MyApplication::instanceName()
 {
     return QStringLiteral("%1 Update").arg(QString::fromStdString(UpdaterApp::GetProductName()));
 }
 
+QString MyApplication::instancePath(QString *why)
+{
+    const QString runtime = runtimeFolder(why);
+    if (!runtime.isEmpty())
+        return runtime + QLatin1Char('/') + instanceName();
+    // The temporary folder is everyone's: any user may have made a socket at
+    // any name there. A folder of this user's alone holds it instead.
+    const QString temp = QDir::tempPath();
+    const QString name = QStringLiteral("%1-%2").arg(instanceName()).arg(::geteuid());
+    QString ownWhy;
+    const MadeFolder own = MadeFolder::own(OpenFolder::atPath(temp), QFile::encodeName(name),
+                                           temp + QLatin1Char('/') + name, &ownWhy);
+    if (!ownWhy.isEmpty())
+        *why = why->isEmpty() ? ownWhy : *why + QStringLiteral("; ") + ownWhy;
+    if (!own.isOpen())
+        return QString();
+    return own.path() + QLatin1Char('/') + instanceName();
+}
+
 MyApplication::MyApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    const QString name = instanceName();
     const QString product = QString::fromStdString(UpdaterApp::GetProductName());
+    QString why;
+    const QString path = instancePath(&why);
+    if (!why.isEmpty())
+        note(QStringLiteral("The single-instance socket: ") + why);
+    if (path.isEmpty()) {
+        note(QStringLiteral("No private folder for the single-instance socket: this run goes on without looking "
+                             "for another run of the updater"));
+        return;
+    }
 
     QLocalSocket socket;
-    socket.connectToServer(name, QIODevice::ReadWrite);
+    socket.connectToServer(path, QIODevice::ReadWrite);
     if (socket.waitForConnected(Waits::ms(Waits::SingleInstanceConnect))) {
-        QTextStream stream(&socket);
-        const QStringList args = QCoreApplication::arguments();
-        stream << (args.size() < 2 ? QString() : args.last());
-        stream.flush();
-        qDebug().noquote() << QStringLiteral("%1 Updater is already running ,quit!").arg(product);
-        socket.waitForBytesWritten(Waits::ms(Waits::SingleInstanceWrite));
-        m_bRunning = true;
-        return;
+        uid_t peer = 0;
+        const bool known = peerUser(socket.socketDescriptor(), &peer);
+        if (known && peer == ::geteuid()) {
+            QTextStream stream(&socket);
+            const QStringList args = QCoreApplication::arguments();
+            stream << (args.size() < 2 ? QString() : args.last());
+            stream.flush();
+            qDebug().noquote() << QStringLiteral("%1 Updater is already running ,quit!").arg(product);
+            socket.waitForBytesWritten(Waits::ms(Waits::SingleInstanceWrite));
+            m_bRunning = true;
+            return;
+        }
+        // Nothing goes to another user's process, and it does not stand for a
+        // run of this user's: this run goes on as the only one, in its place.
+        socket.abort();
+        note(known ? QStringLiteral("The single-instance socket %1 is held by another user (uid %2): nothing was "
+                                    "handed to it; this run takes its place")
+                         .arg(path)
+                         .arg(peer)
+                   : QStringLiteral("The user holding the single-instance socket %1 cannot be told: nothing was "
+                                    "handed to it; this run takes its place")
+                         .arg(path));
     }
 
     qDebug().noquote() << QStringLiteral("%1 Updater is not running ,start One!").arg(product);
     m_pServer = new QLocalServer(this);
     connect(m_pServer, &QLocalServer::newConnection, this, &MyApplication::newLocalConnection);
-    if (!m_pServer->listen(name) && m_pServer->serverError() == QAbstractSocket::AddressInUseError
-        && QFile::exists(QDir::tempPath() + QLatin1Char('/') + name)) {
-        // The socket file of an instance that ended without cleaning up.
-        QLocalServer::removeServer(name);
-        m_pServer->listen(name);
+    bool listening = m_pServer->listen(path);
+    if (!listening && m_pServer->serverError() == QAbstractSocket::AddressInUseError && QFile::exists(path)) {
+        // The socket of an instance that ended without cleaning up, or the one
+        // refused above: the folder is this user's, and so is what it holds.
+        QLocalServer::removeServer(path);
+        listening = m_pServer->listen(path);
     }
+    if (!listening)
+        note(QStringLiteral("The single-instance socket %1 cannot be made: %2").arg(path, m_pServer->errorString()));
+}
+
+void MyApplication::note(const QString &text)
+{
+    qDebug().noquote() << text;
+    m_notes << text;
 }
 
 void MyApplication::newLocalConnection()
@@ -51,11 +147,21 @@ void MyApplication::newLocalConnection()
     QLocalSocket *connection = m_pServer->nextPendingConnection();
     if (!connection)
         return;
+    uid_t peer = 0;
+    const bool known = peerUser(connection->socketDescriptor(), &peer);
+    if (!known || peer != ::geteuid()) {
+        // Only a run of this user's hands anything over: another's is not read.
+        CUP_Log::PrintLog(QStringLiteral("A process of another user (%1) connected to the single-instance socket: "
+                                         "nothing was taken from it")
+                              .arg(known ? QStringLiteral("uid %1").arg(peer) : QStringLiteral("uid unknown")));
+        delete connection;
+        return;
+    }
     connection->waitForReadyRead(Waits::ms(Waits::SingleInstanceRead));
     QTextStream stream(connection);
     QString word;
     stream >> word;
-    // Any local process may write here: the line quotes no more than a log line holds.
+    // Any process of this user's may write here: the line quotes no more than a log line holds.
     qDebug().noquote() << "The value is: " + CUP_Log::Quote(word);
     delete connection;
 }

@@ -67,8 +67,10 @@ std::vector<HeldFolder> &heldUnpackFolders()
 
 void logLine(const QString &text)
 {
-    qDebug().noquote() << text;
-    CUP_Log::PrintLog(text);
+    // Paths here may name a package's entries, whose names may hold any character.
+    const QString plain = CUP_Log::Plain(text);
+    qDebug().noquote() << plain;
+    CUP_Log::PrintLog(plain);
 }
 
 QByteArray nameOf(const QString &path)

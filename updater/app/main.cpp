@@ -75,12 +75,14 @@ int main(int argc, char *argv[])
     std::unique_ptr<MyApplication> application(new MyApplication(argc, argv));
     WindowSystem::applicationMade();
     CUP_Log::CreateLog();
+    for (const QString &note : application->notes())
+        CUP_Log::PrintLog(note);
     if (application->isRunning()) {
         // The running instance takes the last argument and does nothing with it:
         // what this command line asked for is not done, and the log says so.
         CUP_Log::PrintLog(QStringLiteral("Another run of the updater is already running: this run ends without "
                                          "doing what its command line asks: ")
-                          + JoinCommandArguments(commandArguments(argc, argv)));
+                          + CUP_Log::Plain(JoinCommandArguments(commandArguments(argc, argv))));
         return 0;
     }
 
@@ -91,7 +93,7 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = commandArguments(argc, argv);
     const QString command = JoinCommandArguments(arguments);
-    CUP_Log::PrintLog(QStringLiteral("qsCmd: ") + command);
+    CUP_Log::PrintLog(QStringLiteral("qsCmd: ") + CUP_Log::Plain(command));
 
     if (command.startsWith(kCertMode))
         return runCertificateMode(command, JoinCommandArgumentsForParse(arguments));

@@ -296,7 +296,7 @@ bool CReaderModuleManager::QueryModuleInfo(QProgressBar *progress, bool synchron
         url = ServiceEndpoints::general() + QStringLiteral("/addons/get_addons.php?");
     }
     url += query;
-    CUP_Log::PrintLog(QStringLiteral("QueryModuleInfo url: ") + url);
+    CUP_Log::PrintLog(QStringLiteral("QueryModuleInfo url: ") + CUP_Log::Plain(url));
 
     // The previous query's transfer may be the very sender of the signal that led
     // here: it is given up at once (its part of the reply file with it) and goes
@@ -468,7 +468,7 @@ bool CReaderModuleManager::ReadReply(const QString &path, std::unique_ptr<ReplyD
         const bool refused = reply->verdict() == ReplyDocument::Verdict::TooMuch;
         CUP_Log::PrintLog(QStringLiteral("The update-check reply is %1: %2")
                               .arg(refused ? QStringLiteral("refused") : QStringLiteral("not whole"),
-                                   reply->whyNotWhole()));
+                                   CUP_Log::Plain(reply->whyNotWhole())));
         return false;
     }
     return true;

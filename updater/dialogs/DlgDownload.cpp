@@ -305,7 +305,7 @@ void DlgDownload::noteFailure(const QString &reason, bool log)
     m_strFailure = reason;
     if (log) {
         const QString what = m_strUnpackPackage.isEmpty() ? m_strCurName : m_strUnpackPackage;
-        CUP_Log::PrintLog(QStringLiteral("Failed to install %1: %2").arg(CUP_Log::Quote(what), reason));
+        CUP_Log::PrintLog(QStringLiteral("Failed to install %1: %2").arg(CUP_Log::Quote(what), CUP_Log::Plain(reason)));
     }
 }
 
@@ -525,7 +525,7 @@ void DlgDownload::packageRefused(bool damaged)
     if (!m_bUnpackDownloaded) {
         CUP_Log::PrintLog(QStringLiteral("The package %1 cannot be installed as it is and stays where it is: fetch "
                                          "it again from where it came from, then install the new copy")
-                              .arg(packagePath));
+                              .arg(CUP_Log::Quote(packagePath)));
         return;
     }
     // Kept, the download would pass for complete by its size on every later run
@@ -542,7 +542,7 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
     const QString folder = m_strUnpackFolder;
     if (result < 1) {
         qDebug() << "Uncompress Failed";
-        CUP_Log::PrintLog(QStringLiteral("Failed to extract the package %1: %2").arg(CUP_Log::Quote(packagePath), reason));
+        CUP_Log::PrintLog(QStringLiteral("Failed to extract the package %1: %2").arg(CUP_Log::Quote(packagePath), CUP_Log::Plain(reason)));
         noteFailure(reason, false);
         if (itsBytes)
             packageRefused(COB_Ozip::isDamaged(result));

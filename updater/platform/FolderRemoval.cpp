@@ -71,15 +71,17 @@ QString reasonOf(int error)
 
 void logLine(const QString &text)
 {
-    qDebug().noquote() << text;
-    CUP_Log::PrintLog(text);
+    // Paths here may name a package's entries, whose names may hold any character.
+    const QString plain = CUP_Log::Plain(text);
+    qDebug().noquote() << plain;
+    CUP_Log::PrintLog(plain);
 }
 
 // One entry that could not be removed, outside any walk.
 void logUnremoved(const QString &path, int error, bool folder)
 {
-    qDebug().noquote() << (folder ? "remove dir" : "remove file") << path << " faild!";
-    CUP_Log::PrintLog(QStringLiteral("Could not remove %1: %2").arg(path, reasonOf(error)));
+    qDebug().noquote() << (folder ? "remove dir" : "remove file") << CUP_Log::Plain(path) << " faild!";
+    CUP_Log::PrintLog(QStringLiteral("Could not remove %1: %2").arg(CUP_Log::Plain(path), reasonOf(error)));
 }
 
 // One walk of a removal: where it stands, as the path it started from and a

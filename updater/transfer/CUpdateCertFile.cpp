@@ -46,8 +46,8 @@ void CUpdateCertFile::UpdateFile()
 
     int code = 0;
     if (!eutlUrl.isEmpty() && !oatlUrl.isEmpty()) {
-        CUP_Log::PrintLog(QStringLiteral("eutlurl: ") + eutlUrl);
-        CUP_Log::PrintLog(QStringLiteral("url: ") + oatlUrl);
+        CUP_Log::PrintLog(QStringLiteral("eutlurl: ") + CUP_Log::Plain(eutlUrl));
+        CUP_Log::PrintLog(QStringLiteral("url: ") + CUP_Log::Plain(oatlUrl));
         const int eutl = UpdateFileEx(eutlUrl, eutlFile);
         const int oatl = UpdateFileEx(oatlUrl, oatlFile);
         code = eutl | kEutlAttempted | (oatl << 8) | kOatlAttempted;

@@ -651,7 +651,7 @@ void QHttpDownLoadS::logFailure()
         return;
     CUP_Log::PrintLog(QStringLiteral("Download failed: %1 from %2: %3")
                           .arg(CUP_Log::Quote(QFileInfo(m_strFilePath).fileName()), CUP_Log::Quote(m_url.toString()),
-                               m_strFailure));
+                               CUP_Log::Plain(m_strFailure)));
 }
 
 void QHttpDownLoadS::giveVerdict(bool success)

@@ -4,6 +4,7 @@
 #include "Sandbox.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
@@ -87,8 +88,8 @@ TEST(CUP_LogTest, NoFolderNoLog)
     // A file where the data folder should be: the folder cannot be made.
     ASSERT_TRUE(sandbox.writeFile(sandbox.home() + QStringLiteral("/.local/share/Orbel Software"), "x"));
     CUP_Log::CreateLog();
-    EXPECT_EQ(CUP_Log::m_pFile, nullptr);
     CUP_Log::PrintLog(QStringLiteral("lost")); // must not crash
+    EXPECT_FALSE(QFileInfo::exists(sandbox.logFile()));
 }
 
 TEST(CUP_LogTest, TwoThreadsKeepEveryLineWhole)
@@ -152,6 +153,34 @@ TEST(CUP_LogTest, QuotedValuesAreCutToTheirStartAndSayTheirLength)
     EXPECT_EQ(CUP_Log::Quote((e.repeated(most - 2) + mark).toStdString()), e.repeated(most - 2) + mark);
     EXPECT_EQ(CUP_Log::Quote(e.repeated(7 << 20).toStdString()),
               e.repeated(most - 1) + mark + QStringLiteral(" (14680064 bytes in all)"));
+}
+
+// No quoted value starts a line of the log, nor makes a line look like two: every
+// control character, and each a reader may take for the end of a line, is
+// written as an escape, in a cut value too; anything else stays as it was.
+TEST(CUP_LogTest, QuotedValuesHaveTheirControlCharactersEscaped)
+{
+    const struct
+    {
+        char16_t c;
+        const char *escaped; // null: kept
+    } cases[] = {
+        {u'\n', "\\x0A"},   {u'\r', "\\x0D"},   {u'\t', "\\x09"},   {0x01, "\\x01"},
+        {0x1F, "\\x1F"},    {0x7F, "\\x7F"},    {0x85, "\\x85"},    {0x9F, "\\x9F"},
+        {0x2028, "\\u2028"}, {0x2029, "\\u2029"}, {u' ', nullptr},     {0xA0, nullptr},
+        {0xE9, nullptr},      {u'~', nullptr},     {0x202E, nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString text = QStringLiteral("a") + QChar(c.c) + QStringLiteral("b");
+        const QString quoted = c.escaped ? QStringLiteral("a") + QLatin1String(c.escaped) + QStringLiteral("b") : text;
+        SCOPED_TRACE(int(c.c));
+        EXPECT_EQ(CUP_Log::Quote(text), quoted);
+        EXPECT_EQ(CUP_Log::Quote(text.toStdString()), quoted);
+        EXPECT_EQ(CUP_Log::Plain(text + text), quoted + quoted);
+    }
+    const QString cut = CUP_Log::Quote(QStringLiteral("\r\n") + QString(3000, QLatin1Char('a')));
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("\\x0D\\x0Aaaa"))) << cut.left(20).toStdString();
+    EXPECT_TRUE(cut.endsWith(QStringLiteral(" (3002 characters in all)")));
 }
 
 } // namespace

@@ -21,11 +21,20 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 class Startup : public SandboxTest
 {
 };
+
+// The socket a run listens on while TMPDIR is the sandbox's and no runtime
+// folder is named: in a folder of this user's alone.
+QString instanceSocket(const Sandbox &sandbox)
+{
+    return sandbox.tmp() + QStringLiteral("/Orbel PDF Reader Update-%1/Orbel PDF Reader Update").arg(::geteuid());
+}
 
 TEST_F(Startup, InternetDisabledProbeExitsAtOnce)
 {
@@ -107,7 +116,7 @@ TEST_F(Startup, SecondInstanceHandsOverItsLastArgumentAndExits)
     service.setResponse(QStringLiteral("/addons/get_addons.php"), silent);
     sandbox.setEnv("ORBEL_UPDATER_SERVICE_URL", service.urlString(QString()).toUtf8());
     auto first = startUpdater(sandbox, {QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("Update List")});
-    const QString socketFile = sandbox.tmp() + QStringLiteral("/Orbel PDF Reader Update");
+    const QString socketFile = instanceSocket(sandbox);
     QElapsedTimer timer;
     timer.start();
     while (!QFileInfo::exists(socketFile) && timer.elapsed() < kHangGuardMs)
@@ -166,7 +175,7 @@ TEST_F(Startup, ACheckReportsItsOutcomeAndTheProcessEnds)
 
 TEST_F(Startup, StaleSocketFileIsReplaced)
 {
-    const QString socketFile = sandbox.tmp() + QStringLiteral("/Orbel PDF Reader Update");
+    const QString socketFile = instanceSocket(sandbox);
     ASSERT_TRUE(sandbox.writeFile(socketFile, ""));
     const UpdaterRun run = runUpdater(sandbox, {QStringLiteral("checkbDisableInternet")});
     ASSERT_TRUE(run.finished);
