@@ -151,6 +151,36 @@ TEST_F(UnpackClearing, ATreeDeeperThanTheWalkStaysAndTheLogSaysSo)
     });
 }
 
+// The bound is exact: the folders 256 levels below the folder removed stay,
+// and the line names the first of them, whole.
+TEST_F(UnpackClearing, TheDeepTreesLineNamesTheFirstLevelLeft)
+{
+    const QString top = root() + QStringLiteral("/100");
+    ASSERT_TRUE(QDir().mkpath(top));
+    ASSERT_TRUE(makeChain(top, "d", 300));
+    UpdaterApp::ClearUnpackFolders({});
+    QString first = top;
+    for (int level = 0; level < 256; ++level)
+        first += QStringLiteral("/d");
+    EXPECT_TRUE(log().contains(QStringLiteral("(the first: %1)").arg(CUP_Log::Quote(first)))) << log().toStdString();
+    EXPECT_TRUE(QFileInfo(first).isDir());
+    removeChain(top, "d");
+}
+
+// One walk keeps 20 lines for the log; the rest are counted in one more line.
+TEST_F(UnpackClearing, AWalkKeepsTwentyLinesAndCountsTheRest)
+{
+    const QString top = root() + QStringLiteral("/100");
+    ASSERT_TRUE(QDir().mkpath(top));
+    for (int i = 0; i < 25; ++i)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(top + QStringLiteral("/fifo%1").arg(i)).constData(), 0600), 0);
+    UpdaterApp::ClearUnpackFolders({});
+    EXPECT_FALSE(QFileInfo::exists(top));
+    EXPECT_EQ(log().count(QStringLiteral(", a FIFO")), 20) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("The removal of %1 has 5 more lines, left out").arg(top)))
+        << log().toStdString();
+}
+
 // The unpack root replaced by a link to another folder that holds a path the
 // command line names, through the link, in the folder it leads to or through a
 // link to the link: the link stays, or the path as named would be gone, and

@@ -586,6 +586,35 @@ TEST_F(UnpackFolders, ALinkSwappedInBetweenALookAndTheActLeadsNowhere)
     EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/keep/Kept.ozip")), QByteArray("theirs"));
 }
 
+// The data folder swapped for a link once the clearing has opened the folders
+// below it: the unpack root is reached inside the updater's folder as opened,
+// never by its path again, which now leads to a tree of the same names.
+TEST_F(UnpackFolders, TheRootIsClearedInsideTheFolderOpenedBeforeIt)
+{
+    struct HookReset
+    {
+        ~HookReset() { OpenFolder::setStepHook(nullptr); }
+    } hookReset;
+    QString data = sandbox.dataRoot();
+    data.chop(1);
+    const QString v = sandbox.base() + QStringLiteral("/V");
+    const QString theirs = v + QStringLiteral("/updater/uncompress/100/theirs.txt");
+    ASSERT_TRUE(sandbox.writeFile(theirs, "theirs"));
+    ASSERT_TRUE(sandbox.writeFile(root() + QStringLiteral("/100/old.txt"), "old"));
+    bool swapped = false;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        if (!swapped && name == "updater")
+            swapped = QDir().rename(data, data + QStringLiteral(".moved")) && QFile::link(v, data);
+    });
+    UpdaterApp::ClearUnpackFolders({});
+    OpenFolder::setStepHook(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(sandbox.readFile(theirs), QByteArray("theirs"));
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".moved/updater/uncompress")));
+    ASSERT_TRUE(QFile::remove(data));
+    ASSERT_TRUE(QDir().rename(data + QStringLiteral(".moved"), data));
+}
+
 // The updater's own folder replaced by a link to a folder of this user, or
 // given to another user: the clearing empties nothing behind it, no unpack
 // folder is made there, and the log says why.

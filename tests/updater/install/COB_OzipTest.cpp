@@ -411,6 +411,8 @@ TEST_F(OzipTest, FailuresForThePackagesOwnBytesAreTold)
         {"a file before its folder", OzipWriter().file("d/f", "x").bytes(), true},
         {"a folder with data", OzipWriter().add(folderWithData).bytes(), true},
         {"a file named as a folder it made", OzipWriter().directory("a/").file("a", "x").bytes(), true},
+        {"a file where a later file needs a folder", OzipWriter().file("a", "x").file("a/b", "y").bytes(), true},
+        {"a file where a later folder goes in", OzipWriter().file("a", "x").directory("a/b/").bytes(), true},
         // 100 bytes that are no UTF-8 decode to 300 bytes of U+FFFD: past any name this file system makes.
         {"a file name too long", OzipWriter().file(QByteArray(100, '\xFF'), "x").bytes(), true},
         {"a folder name too long", OzipWriter().directory(QByteArray(100, '\xFF') + '/').bytes(), true},
