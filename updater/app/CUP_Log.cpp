@@ -1,5 +1,6 @@
 #include "CUP_Log.h"
 
+#include "FolderRemoval.h"
 #include "PlistSettings.h"
 #include "ShownText.h"
 #include "UpdaterApp.h"
@@ -20,6 +21,13 @@ QMutex &logMutex()
     static QMutex mutex;
     return mutex;
 }
+
+// The removals of what the updater made say what stays in this log, the
+// paths a package named quoted as every line quotes them.
+[[maybe_unused]] const bool g_removalsLogged = [] {
+    FolderRemoval::setLog(&CUP_Log::Line, [](const QString &path) { return CUP_Log::Quote(path); });
+    return true;
+}();
 } // namespace
 
 void CUP_Log::CreateLog()
@@ -58,6 +66,12 @@ void CUP_Log::PrintLog(QString message)
     m_pFile->write(line.toUtf8());
     m_pFile->flush();
     m_pFile->close();
+}
+
+void CUP_Log::Line(const QString &message)
+{
+    qDebug().noquote() << message;
+    PrintLog(message);
 }
 
 QString CUP_Log::Quote(const QString &text)

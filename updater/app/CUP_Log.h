@@ -12,6 +12,8 @@ class CUP_Log
 public:
     static void CreateLog();
     static void PrintLog(QString message);
+    // A line for the debug output and the log both.
+    static void Line(const QString &message);
 
     // A text a log or debug line quotes from the update service or a server
     // (a module's url, name or version, a reply's text, a header, an error that
