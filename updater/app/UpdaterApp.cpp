@@ -80,6 +80,8 @@ void UpdaterApp::runUpdateVisible(int language, int country)
     if (unpackFolder.isEmpty()) {
         qDebug().noquote() << "can not make path for uncompress the updater:" << UnpackRoot();
         tellNoUnpackFolder(ChooseRoad(*m_pCmdLine));
+        // A root made before the system failed stays empty otherwise.
+        removeUnusedUnpackFolder(QString());
         return;
     }
 
