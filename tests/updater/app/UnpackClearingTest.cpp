@@ -194,6 +194,11 @@ TEST_F(UnpackClearing, AFolderTheWalkCouldNotReadIsSaidOnlyWhenItStays)
         struct rlimit was = {};
         ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
         const QRegularExpression unremoved(QStringLiteral("Could not remove (/[^:]*): (.*)$"));
+        // Once with every descriptor it needs first: a sanitized build checks a
+        // type the first time it meets it, and needs descriptors for that.
+        ASSERT_TRUE(QDir().mkpath(top));
+        ASSERT_TRUE(makeChain(top, "d", 12));
+        UpdaterApp::ClearUnpackFolders({});
         bool shortSaid = false;
         for (int spare = 0; spare < 30; ++spare) {
             SCOPED_TRACE(spare);

@@ -297,6 +297,12 @@ TEST_F(UnpackFolders, NoFolderMadeSaysTheSystemsReason)
     runInFreshProcess([&] {
         struct rlimit was = {};
         ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+        // Once with every descriptor it needs first: a sanitized build checks a
+        // type the first time it meets it, and needs descriptors for that. The
+        // lines are read from the debug output: no settings are read for a log.
+        ASSERT_TRUE(QFile::remove(sandbox.userPlist()));
+        EXPECT_FALSE(UpdaterApp::NewUnpackFolder().isEmpty());
+        UpdaterApp::ClearUnpackFolders({});
         int failed = 0;
         for (int spare = 0; spare < 16; ++spare) {
             SCOPED_TRACE(spare);

@@ -4,6 +4,7 @@
 
 #include "DlgDownloadFixture.h"
 
+#include "FolderRemoval.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
 #include "UsedUpDescriptors.h"
@@ -35,8 +36,23 @@ TEST_F(DlgDownloadTest, AnUnpackThatCannotHoldItsFolderSaysWhyAndLeavesNoFolder)
                                                sandbox.base() + QStringLiteral("/run/1"));
     ASSERT_TRUE(folder.isOpen());
     dialog->setUnattended(true);
-    UsedUpDescriptors shortage;
+    // Once with every descriptor it needs first: a sanitized build checks a
+    // type the first time it meets it, and needs descriptors for that.
     bool ended = false;
+    const QMetaObject::Connection warm =
+        QObject::connect(dialog.get(), &DlgDownload::SignalInstallProgress, [&](QString, int value) {
+            ended = ended || value == -1 || value == 100;
+        });
+    dialog->InstallOzip(packagePath, folder, false, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangGuardMs));
+    QObject::disconnect(warm);
+    FolderRemoval::removeMadeFolder(folder);
+    const MadeFolder again = MadeFolder::make(OpenFolder::atPath(sandbox.base() + QStringLiteral("/run")), "1",
+                                              sandbox.base() + QStringLiteral("/run/1"));
+    ASSERT_TRUE(again.isOpen());
+
+    UsedUpDescriptors shortage;
+    ended = false;
     QObject::connect(dialog.get(), &DlgDownload::SignalInstallProgress, [&](QString, int value) {
         if (value == 0)
             shortage.take();
@@ -45,7 +61,7 @@ TEST_F(DlgDownloadTest, AnUnpackThatCannotHoldItsFolderSaysWhyAndLeavesNoFolder)
             ended = true;
         }
     });
-    dialog->InstallOzip(packagePath, folder, false, false);
+    dialog->InstallOzip(packagePath, again, false, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangGuardMs));
     const QString reason = dialog->failureReason();
     EXPECT_TRUE(reason.endsWith(QStringLiteral(" cannot be held open: ") + kNoDescriptor)) << reason.toStdString();
