@@ -1,5 +1,6 @@
 #include "CUP_Log.h"
 
+#include "FolderRemoval.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
 #include "PlistSettings.h"
@@ -111,6 +112,13 @@ bool isControl(char16_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
+// The removals of what the updater made say what stays in this log, the
+// paths a package named quoted as every line quotes them.
+[[maybe_unused]] const bool g_removalsLogged = [] {
+    FolderRemoval::setLog(&CUP_Log::Line, [](const QString &path) { return CUP_Log::Quote(path); });
+    return true;
+}();
+
 } // namespace
 
 void CUP_Log::CreateLog()
@@ -194,6 +202,14 @@ QString CUP_Log::Plain(const QString &text)
                      + QString::number(uint(c), 16).toUpper().rightJustified(c > 0xFF ? 4 : 2, QLatin1Char('0'));
     }
     return plain;
+}
+
+void CUP_Log::Line(const QString &message)
+{
+    // Such lines name paths a package chose, which may hold any character.
+    const QString plain = Plain(message);
+    qDebug().noquote() << plain;
+    PrintLog(plain);
 }
 
 QString CUP_Log::Quote(const QString &text)

@@ -18,6 +18,8 @@ public:
     // to the standard error with the reason; so does a line for a folder that
     // could not be taken.
     static void PrintLog(QString message);
+    // A line for the debug output and the log both.
+    static void Line(const QString &message);
 
     // A text a log or debug line quotes from the update service or a server
     // (a module's url, name or version, a reply's text, a header, an error that

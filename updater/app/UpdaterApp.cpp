@@ -3,8 +3,12 @@
 #include "CReaderModuleManager.h"
 #include "CRegister.h"
 #include "CSetup_CommandLine.h"
+#include "CUP_Log.h"
 #include "ComponentInfo.h"
 #include "DlgDownload.h"
+#include "FileWords.h"
+#include "FolderRemoval.h"
+#include "MadeFolder.h"
 #include "SystemPaths.h"
 #include "UpdateDialogs.h"
 #include "UpdateListener.h"
@@ -76,6 +80,8 @@ void UpdaterApp::runUpdateVisible(int language, int country)
     if (unpackFolder.isEmpty()) {
         qDebug().noquote() << "can not make path for uncompress the updater:" << UnpackRoot();
         tellNoUnpackFolder(ChooseRoad(*m_pCmdLine));
+        // A root made before the system failed stays empty otherwise.
+        removeUnusedUnpackFolder(QString());
         return;
     }
 
@@ -161,9 +167,8 @@ void UpdaterApp::runInstall(const QString &unpackFolder)
         // A folder of its own, so that no package's files mix with another's.
         const MadeFolder folder = runFolder.makeChild(QByteArray::number(++number));
         if (!folder.isOpen()) {
-            qDebug().noquote() << "package skipped:"
-                               << package + QStringLiteral(": the folder %1 cannot be made: %2")
-                                                .arg(folder.path(), QString::fromLocal8Bit(strerror(folder.error())));
+            CUP_Log::Line(QStringLiteral("package skipped: %1: the folder %2 cannot be made: %3")
+                              .arg(CUP_Log::Quote(package), folder.path(), FileWords::errorText(folder.error())));
             continue;
         }
         // The package has ended when its installers have all ended and the
@@ -186,6 +191,10 @@ void UpdaterApp::runInstall(const QString &unpackFolder)
         if (!ended)
             loop.exec();
         disconnect(watch);
+        // A package that failed before its unpack began leaves its folder
+        // empty: it goes, and with it the run's folder once every one has.
+        if (folder.standsInParent())
+            FolderRemoval::removeEmptyFolderAt(folder.parent(), folder.name(), folder.path());
         if (outcome == 100)
             qDebug().noquote() << "package installed:" << package;
         else if (reason.isEmpty())

@@ -21,15 +21,14 @@
 
 #include "CUP_Log.h"
 #include "FileLock.h"
+#include "FileWords.h"
 #include "FolderRemoval.h"
 #include "KeptPaths.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
-#include "PrivateFolders.h"
 #include "Waits.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,14 +64,6 @@ std::vector<HeldFolder> &heldUnpackFolders()
     return held;
 }
 
-void logLine(const QString &text)
-{
-    // Paths here may name a package's entries, whose names may hold any character.
-    const QString plain = CUP_Log::Plain(text);
-    qDebug().noquote() << plain;
-    CUP_Log::PrintLog(plain);
-}
-
 QByteArray nameOf(const QString &path)
 {
     return QFile::encodeName(QFileInfo(path).fileName());
@@ -104,13 +95,7 @@ QString whatStandsAt(const OpenFolder &folder, const QByteArray &name)
                    ? QStringLiteral("a link to %1").arg(to)
                    : QStringLiteral("a link to %1, which does not exist").arg(to);
     }
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISSOCK(st.st_mode))
-        return QStringLiteral("a socket");
-    return S_ISREG(st.st_mode) ? QStringLiteral("a file") : QStringLiteral("a device");
+    return FileWords::kindOf(st.st_mode);
 }
 
 // Clears a lock's place, in the folder holding it, of what no run of the
@@ -140,7 +125,7 @@ bool clearLockPlace(const FileLock &lock, const OpenFolder &folder)
     }
     if (lock.failure() == FileLock::NotAFile) {
         const bool removed = FolderRemoval::removeEntryAt(folder, name, path);
-        logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: %3")
+        CUP_Log::Line(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: %3")
                     .arg(path, what, removed ? QStringLiteral("it was removed") : QStringLiteral("it cannot be removed")));
         return removed;
     }
@@ -149,18 +134,18 @@ bool clearLockPlace(const FileLock &lock, const OpenFolder &folder)
         // Another holder's, whatever its names: the next try finds it held.
         return true;
     case FileLock::Removed:
-        logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: it was removed")
+        CUP_Log::Line(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: it was removed")
                     .arg(path, what));
         return true;
     case FileLock::NotRemoved:
-        logLine(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: it cannot be removed (%3)")
-                    .arg(path, what, QString::fromLocal8Bit(std::strerror(errno))));
+        CUP_Log::Line(QStringLiteral("The lock file %1 was %2, which no run of the updater holds: it cannot be removed (%3)")
+                    .arg(path, what, FileWords::errorText(errno)));
         return false;
     case FileLock::Unopened:
         break;
     }
-    logLine(QStringLiteral("The lock file %1 is %2, which cannot be opened to see whether anyone holds it: it stays (%3)")
-                .arg(path, what, QString::fromLocal8Bit(std::strerror(errno))));
+    CUP_Log::Line(QStringLiteral("The lock file %1 is %2, which cannot be opened to see whether anyone holds it: it stays (%3)")
+                .arg(path, what, FileWords::errorText(errno)));
     return false;
 }
 
@@ -188,9 +173,9 @@ std::unique_ptr<FileLock> claimFolder(const OpenFolder &root, const QString &fol
     if (takeLock(*lock, 0, root))
         return lock;
     if (lock->heldElsewhere())
-        logLine(QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays").arg(folder));
+        CUP_Log::Line(QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays").arg(folder));
     else
-        logLine(QStringLiteral("The lock file %1 of the unpack folder %2 cannot be taken: the folder stays")
+        CUP_Log::Line(QStringLiteral("The lock file %1 of the unpack folder %2 cannot be taken: the folder stays")
                     .arg(lock->path(), folder));
     return nullptr;
 }
@@ -223,7 +208,7 @@ void clearLinkedRoot(const OpenFolder &holder, const QString &root, bool leadsTo
         for (const QString &name : foldersIn(behind)) {
             const QString folder = behind + QLatin1Char('/') + name;
             if (FileLock::isHeld(UpdaterApp::UnpackFolderLock(folder))) {
-                logLine(QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays, and "
+                CUP_Log::Line(QStringLiteral("The unpack folder %1 is in use by another run of the updater: it stays, and "
                                        "so does the link %2 to it")
                             .arg(folder, root));
                 return;
@@ -264,7 +249,11 @@ void clearRootEntry(const OpenFolder &folder, const QString &root, const QByteAr
         return;
     // A folder on a named package's way stays, emptied of all else.
     if (kept.passes(st))
-        FolderRemoval::emptyFolderKeeping(folder.child(name), path, kept);
+        FolderRemoval::emptyFolderKeeping(folder.child(name), path, [&kept](const struct stat &entry) {
+            return !kept.passes(entry) ? FolderRemoval::Kept::No
+                   : kept.endsAt(entry) ? FolderRemoval::Kept::Whole
+                                        : FolderRemoval::Kept::OnTheWay;
+        });
     else
         FolderRemoval::removeEntryAt(folder, name, path);
 }
@@ -279,8 +268,8 @@ void clearRoot(const OpenFolder &holder, const QString &root, const KeptPaths &k
     const OpenFolder folder = holder.child(rootName);
     QList<QByteArray> names;
     if (!folder.names(&names)) {
-        logLine(QStringLiteral("The unpack folder %1 cannot be read: %2; it was not emptied")
-                    .arg(root, QString::fromLocal8Bit(std::strerror(folder.isOpen() ? errno : folder.error()))));
+        CUP_Log::Line(QStringLiteral("The unpack folder %1 cannot be read: %2; it was not emptied")
+                    .arg(root, FileWords::errorText(folder.isOpen() ? errno : folder.error())));
         return;
     }
     std::sort(names.begin(), names.end());
@@ -381,7 +370,7 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
     QString why;
     const MadeFolder download = OwnDownloadFolder(&why);
     if (!why.isEmpty())
-        logLine(why);
+        CUP_Log::Line(why);
     const QByteArray rootName = nameOf(root);
     const OpenFolder &holder = download.folder();
     struct stat rootStat = {};
@@ -390,13 +379,13 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
     FileLock turn(holder, unpackTurnFile());
     if (!takeLock(turn, Waits::ms(Waits::UnpackTurn), holder)) {
         if (turn.heldElsewhere()) {
-            logLine(QStringLiteral("The unpack folder %1 was not emptied: another run of the updater is emptying "
+            CUP_Log::Line(QStringLiteral("The unpack folder %1 was not emptied: another run of the updater is emptying "
                                    "it; the next run empties it")
                         .arg(root));
             return;
         }
         // No folder goes without its own lock: the turn only spares two clearings each other.
-        logLine(QStringLiteral("The turn %1 to empty the unpack folder cannot be taken: the folder is emptied "
+        CUP_Log::Line(QStringLiteral("The turn %1 to empty the unpack folder cannot be taken: the folder is emptied "
                                "without it")
                     .arg(turn.path()));
     }
@@ -419,16 +408,23 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
         FolderRemoval::removeEntryAt(holder, rootName, root);
     }
     for (const QString &package : qAsConst(reached))
-        logLine(keptPackageText(package, root, rootIsLink));
+        CUP_Log::Line(keptPackageText(package, root, rootIsLink));
 }
 
 MadeFolder UpdaterApp::OwnDownloadFolder(QString *why)
 {
-    // The data folder is the user's, above the updater's own: reached by its
-    // path where it stands, made private where the updater makes it.
-    const OpenFolder dataFolder = PrivateFolders::make(GetAppDateRootPath(), why);
-    if (!dataFolder.isOpen())
+    // The data folder is the user's, above the updater's own: reached by its path.
+    const QString data = GetAppDateRootPath();
+    if (!QDir().mkpath(data)) {
+        *why = QStringLiteral("the folder %1 cannot be made").arg(data);
         return MadeFolder();
+    }
+    const OpenFolder dataFolder = OpenFolder::atPath(data);
+    if (!dataFolder.isOpen()) {
+        *why = QStringLiteral("the folder %1 cannot be opened: %2")
+                   .arg(data, QString::fromLocal8Bit(std::strerror(dataFolder.error())));
+        return MadeFolder();
+    }
     return MadeFolder::own(dataFolder, nameOf(DownloadFolder()), DownloadFolder(), why);
 }
 
@@ -445,6 +441,8 @@ QString UpdaterApp::NewUnpackFolder()
 {
     const QString root = UnpackRoot();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Why the last name tried was not made, for the line that gives up.
+    QString reason;
     for (int step = 0; step < kNamesTried; ++step) {
         const QString name = QString::number(now + step);
         const QByteArray nameBytes = QFile::encodeName(name);
@@ -455,15 +453,19 @@ QString UpdaterApp::NewUnpackFolder()
         QString why;
         const MadeFolder download = OwnDownloadFolder(&why);
         if (!why.isEmpty())
-            logLine(why);
-        if (!download.isOpen())
+            CUP_Log::Line(why);
+        if (!download.isOpen()) {
+            reason = why;
             break;
+        }
         why.clear();
         const MadeFolder rootFolder = MadeFolder::own(download.folder(), nameOf(root), root, &why);
         if (!why.isEmpty())
-            logLine(why);
-        if (!rootFolder.isOpen())
+            CUP_Log::Line(why);
+        if (!rootFolder.isOpen()) {
+            reason = why;
             break;
+        }
         // After the clearing, a folder of this second can only be one that leads
         // to a kept package or one another run works in: the next free second
         // is taken instead, never that one.
@@ -477,8 +479,13 @@ QString UpdaterApp::NewUnpackFolder()
             // Gone: a clearing removed the emptied root meanwhile.
             if (lock->heldElsewhere() || !rootFolder.standsInParent())
                 continue;
-            if (lock->failure() == FileLock::CannotMake)
-                break; // nothing can be made in the root
+            reason = QStringLiteral("its lock %1 cannot be taken").arg(lock->path());
+            if (lock->error() != 0)
+                reason += QStringLiteral(": ") + FileWords::errorText(lock->error());
+            // Nothing can be made in the root, or the system is short of what a
+            // lock takes: another name fares no better.
+            if (lock->failure() == FileLock::CannotMake || lock->failure() == FileLock::Unavailable)
+                break;
             continue;
         }
         // mkdir refuses what stands there already, whoever put it there; the
@@ -489,11 +496,17 @@ QString UpdaterApp::NewUnpackFolder()
             heldUnpackFolders().push_back({std::move(lock), rootFolder.folder().duplicate(), folder, std::move(made)});
             return folder;
         }
+        // EEXIST: the name was taken, or the folder made was replaced by
+        // another before it was opened.
+        reason = made.error() == EEXIST
+                     ? QStringLiteral("the folder %1 was taken by another before it could be opened").arg(folder)
+                     : QStringLiteral("the folder %1 cannot be made: %2").arg(folder, FileWords::errorText(made.error()));
         if (made.error() != EEXIST && rootFolder.standsInParent())
             break;
     }
     // Never a folder this run did not make and hold: another run's would be
     // unpacked into and cleared under it.
-    logLine(QStringLiteral("No unpack folder could be made in %1").arg(root));
+    CUP_Log::Line(reason.isEmpty() ? QStringLiteral("No unpack folder could be made in %1").arg(root)
+                                   : QStringLiteral("No unpack folder could be made in %1: %2").arg(root, reason));
     return QString();
 }

@@ -10,6 +10,7 @@
 #include "CReaderModuleManager.h"
 #include "Comm.h"
 #include "DlgMessage.h"
+#include "FileWords.h"
 #include "FolderRemoval.h"
 #include "InstallHistory.h"
 #include "MacInstaller.h"
@@ -497,11 +498,30 @@ void DlgDownload::installPackage(const QString &packagePath, const QString &fold
     m_bCheckReader = checkReader;
     m_bAskUser = askUser;
     m_bUnpackDownloaded = downloaded;
+    // A folder made and held that cannot be held once more (no descriptor
+    // left) is not unpacked into by its path instead.
+    if (!m_unpackFolder.isOpen() && m_unpackFolder.error() != 0) {
+        onUnpacked(0, QStringLiteral("the unpack folder %1 cannot be held open: %2")
+                          .arg(CUP_Log::Quote(folder), FileWords::errorText(m_unpackFolder.error())),
+                   false, false);
+        return;
+    }
     // The sequence is serial: a second package cannot come while one unpacks.
-    const bool started = m_unpackFolder.isOpen() ? m_pUnpacker->start(packagePath, m_unpackFolder)
-                                                 : m_pUnpacker->start(packagePath, folder);
-    if (!started)
+    const bool running = m_pUnpacker->isRunning();
+    const bool started = !running && (m_unpackFolder.isOpen() ? m_pUnpacker->start(packagePath, m_unpackFolder)
+                                                              : m_pUnpacker->start(packagePath, folder));
+    if (started)
+        return;
+    if (running) {
         onUnpacked(0, QStringLiteral("another package is still being unpacked"), false, false);
+        return;
+    }
+    const int error = errno;
+    // Its folder is of no use, and stays empty otherwise.
+    removeUnpackFolder();
+    onUnpacked(0, QStringLiteral("the unpack folder %1 cannot be held open: %2")
+                      .arg(CUP_Log::Quote(folder), FileWords::errorText(error)),
+               false, false);
 }
 
 OpenFolder DlgDownload::openUnpackFolder() const
@@ -569,13 +589,16 @@ void DlgDownload::onUnpacked(int result, const QString &reason, bool noRoom, boo
         return;
     }
     QString noInstaller;
-    readSetupInfo(openUnpackFolder(), folder, m_vecPendingInstallers, &noInstaller);
+    const bool itsOwn = readSetupInfo(openUnpackFolder(), folder, m_vecPendingInstallers, &noInstaller);
     if (m_vecPendingInstallers.isEmpty()) {
         // Nothing to install would leave the module waiting for an end that never comes.
         noteFailure(noInstaller);
         // Nothing of it has run: its files are of no use, and no empty folder stays either.
         removeUnpackFolder();
-        packageRefused(false);
+        // Fetched again, a package the system failed to read, or whose list
+        // something else replaced, would be the same package: it stays.
+        if (itsOwn)
+            packageRefused(false);
         failModule();
         return;
     }
@@ -750,15 +773,24 @@ QString DlgDownload::installerNotAsWritten(const QString &installerPath, QString
         folder = folder.child(QFile::encodeName(steps.at(i)));
     struct stat opened = {};
     bool asWritten = false;
+    int error = folder.isOpen() ? 0 : folder.error();
     if (folder.isOpen()) {
         OpenFolder::beforeStep(QFile::encodeName(steps.last()));
         const int fd = ::openat(folder.fd(), QFile::encodeName(steps.last()).constData(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        asWritten = fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
-                    && opened.st_dev == written->device && opened.st_ino == written->inode;
+        if (fd < 0 || ::fstat(fd, &opened) != 0)
+            error = errno;
+        else
+            asWritten = S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() && opened.st_dev == written->device
+                        && opened.st_ino == written->inode;
         if (fd >= 0)
             ::close(fd);
     }
+    // A link (ELOOP), a file where a folder was (ENOTDIR), a name gone: put in
+    // its place. Anything else is the system's failure to look.
+    if (error != 0 && error != ELOOP && error != ENOTDIR && error != ENOENT && error != ENXIO)
+        return QStringLiteral("refused installer: %1 cannot be checked against the file the package unpacked: %2")
+            .arg(quoted, FileWords::errorText(error));
     if (!asWritten)
         return QStringLiteral("refused installer: %1 is not the file the package unpacked: something else was put "
                               "in its place")
@@ -798,23 +830,14 @@ void DlgDownload::ParseSetupInfo(QString folder, QVector<_SetupInfo *> &result)
 
 namespace {
 
-// What stands where a Setup.xml should be, that is not a regular file.
-QString notARegularFile(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("a device");
-}
-
 // The text of a Setup.xml read through its folder, at most `bound` bytes plus
 // one; empty, with why, when no regular file stands there. Opened without
 // following a link and without waiting: a FIFO put there would block a read
-// for good, and a link could lead to a device that never ends.
-QByteArray readSetupText(const OpenFolder &folder, qint64 bound, QString *why)
+// for good, and a link could lead to a device that never ends. itsOwn tells
+// whether the package is to blame: an unpack makes only files and folders, so
+// a link, a FIFO or the like was put there by something else, and a system
+// short of descriptors or failing to read is no fault of the package either.
+QByteArray readSetupText(const OpenFolder &folder, qint64 bound, QString *why, bool *itsOwn)
 {
     const QByteArray name = QByteArrayLiteral("Setup.xml");
     OpenFolder::beforeStep(name);
@@ -822,19 +845,23 @@ QByteArray readSetupText(const OpenFolder &folder, qint64 bound, QString *why)
                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
                                    : -1;
     const int error = folder.isOpen() ? errno : folder.error();
+    *itsOwn = false;
     if (fd < 0) {
+        *itsOwn = error == ENOENT;
         *why = error == ENOENT ? QStringLiteral("the package has no Setup.xml")
                : error == ELOOP
                    ? QStringLiteral("its Setup.xml is not a regular file: it is a link")
-                   : QStringLiteral("its Setup.xml cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+                   : QStringLiteral("its Setup.xml cannot be read: %1").arg(FileWords::errorText(error));
         return QByteArray();
     }
     QByteArray text;
     struct stat st = {};
     if (::fstat(fd, &st) != 0) {
-        *why = QStringLiteral("its Setup.xml cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *why = QStringLiteral("its Setup.xml cannot be read: %1").arg(FileWords::errorText(errno));
     } else if (!S_ISREG(st.st_mode)) {
-        *why = QStringLiteral("its Setup.xml is not a regular file: it is %1").arg(notARegularFile(st.st_mode));
+        // A folder of that name is one of the package's own entries.
+        *itsOwn = S_ISDIR(st.st_mode);
+        *why = QStringLiteral("its Setup.xml is not a regular file: it is %1").arg(FileWords::kindOf(st.st_mode));
     } else if (st.st_size > bound) {
         *why = QStringLiteral("its Setup.xml is too large to be a list of installers (%1 bytes, at most %2)")
                    .arg(st.st_size)
@@ -843,16 +870,23 @@ QByteArray readSetupText(const OpenFolder &folder, qint64 bound, QString *why)
         // Read no further than the bound, whatever the file grows to meanwhile.
         text.resize(int(bound + 1));
         qint64 got = 0;
+        int failed = 0;
         while (got < text.size()) {
             const ssize_t n = ::read(fd, text.data() + got, size_t(text.size() - got));
             if (n < 0 && errno == EINTR)
                 continue;
+            if (n < 0)
+                failed = errno;
             if (n <= 0)
                 break;
             got += n;
         }
         text.truncate(int(got));
-        if (got > bound) {
+        *itsOwn = failed == 0;
+        if (failed != 0) {
+            *why = QStringLiteral("its Setup.xml cannot be read: %1").arg(FileWords::errorText(failed));
+            text.clear();
+        } else if (got > bound) {
             *why = QStringLiteral("its Setup.xml is too large to be a list of installers (more than %1 bytes)")
                        .arg(bound);
             text.clear();
@@ -864,24 +898,25 @@ QByteArray readSetupText(const OpenFolder &folder, qint64 bound, QString *why)
 
 } // namespace
 
-void DlgDownload::readSetupInfo(const OpenFolder &folder, QString folderPath, QVector<_SetupInfo *> &result,
+bool DlgDownload::readSetupInfo(const OpenFolder &folder, QString folderPath, QVector<_SetupInfo *> &result,
                                 QString *why)
 {
     qDeleteAll(result);
     result.clear();
     if (!folderPath.endsWith(QLatin1Char('/')))
         folderPath += QLatin1Char('/');
-    const QByteArray text = readSetupText(folder, kLargestSetupInfo, why);
+    bool itsOwn = false;
+    const QByteArray text = readSetupText(folder, kLargestSetupInfo, why, &itsOwn);
     if (!why->isEmpty())
-        return;
+        return itsOwn;
     *why = QStringLiteral("its Setup.xml lists no installer");
     if (text.isEmpty())
-        return;
+        return true;
 
     CXML_Element *root = CXML_Element::Parse(text.constData(), size_t(text.size()));
     // A document that does not parse lists no installer.
     if (!root)
-        return;
+        return true;
     const unsigned count = root->CountChildren();
     for (unsigned i = 0; i < count; ++i) {
         CXML_Element *child = root->GetElement(i);
@@ -907,4 +942,5 @@ void DlgDownload::readSetupInfo(const OpenFolder &folder, QString folderPath, QV
     delete root;
     if (!result.isEmpty())
         why->clear();
+    return true;
 }

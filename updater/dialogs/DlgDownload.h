@@ -124,7 +124,9 @@ private:
                         bool askUser, bool downloaded);
     // The installers a package folder's Setup.xml lists, read through the
     // folder as opened; empty, with why in words for the log, when there are none.
-    void readSetupInfo(const OpenFolder &folder, QString folderPath, QVector<_SetupInfo *> &result, QString *why);
+    // True when the package itself is to blame for none; false when the system
+    // failed to read the list, or something else was put in its place.
+    bool readSetupInfo(const OpenFolder &folder, QString folderPath, QVector<_SetupInfo *> &result, QString *why);
     // The unpack folder of the package at hand, opened: as it was made, or by
     // its path for a folder nobody holds open.
     OpenFolder openUnpackFolder() const;

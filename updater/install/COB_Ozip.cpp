@@ -1,5 +1,6 @@
 #include "COB_Ozip.h"
 
+#include "FileWords.h"
 #include "LzmaSdkFile.h"
 #include "OpenFolder.h"
 
@@ -508,11 +509,6 @@ QString megabytes(quint64 bytes)
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
 }
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(strerror(error));
-}
-
 // Why a file of the package could not be written, in words that say what to do;
 // noRoom tells whether the disk has no room for it, which no retry mends.
 QString writeFailure(int error, const QString &dest, bool *noRoom)
@@ -524,7 +520,7 @@ QString writeFailure(int error, const QString &dest, bool *noRoom)
     if (error == EFBIG)
         return QStringLiteral("a file of the package is larger than this system lets the updater write in %1")
             .arg(dest);
-    return QStringLiteral("the files of the package cannot be written in %1: %2").arg(dest, systemError(error));
+    return QStringLiteral("the files of the package cannot be written in %1: %2").arg(dest, FileWords::errorText(error));
 }
 
 const char kDamaged[] = "the package is damaged; download it again";
@@ -560,7 +556,7 @@ int writeEntries(const std::vector<Entry> &entries, const OpenFolder &destFolder
         } else {
             *reason = QStringLiteral("%1 %2 cannot be made: %3")
                           .arg(e.isDirectory ? QStringLiteral("the folder") : QStringLiteral("the file"),
-                               QFile::decodeName(dest + '/' + e.name), systemError(error));
+                               QFile::decodeName(dest + '/' + e.name), FileWords::errorText(error));
         }
         return COB_Ozip::EntryFailed;
     };
@@ -683,7 +679,7 @@ int COB_Ozip::unzip(const QString &packagePath, const OpenFolder *dest, const QS
     m_bItsBytes = false;
     Fd package(::open(QFile::encodeName(packagePath).constData(), O_RDONLY | O_CLOEXEC));
     if (!package.valid())
-        return fail(CannotOpen, QStringLiteral("the package %1 cannot be opened: %2").arg(packagePath, systemError(errno)));
+        return fail(CannotOpen, QStringLiteral("the package %1 cannot be opened: %2").arg(packagePath, FileWords::errorText(errno)));
 
     unsigned char header[HeaderSize];
     qint64 headerLen = readAt(package.get(), header, HeaderSize, 0);
@@ -707,7 +703,7 @@ int COB_Ozip::unzip(const QString &packagePath, const OpenFolder *dest, const QS
             qint64 got = readAt(package.get(), buf.get(), OutBufferSize, HeaderSize + bodyLen);
             if (got < 0)
                 return fail(CannotOpen, QStringLiteral("the package %1 cannot be read: %2")
-                                            .arg(packagePath, systemError(errno)));
+                                            .arg(packagePath, FileWords::errorText(errno)));
             if (got == 0)
                 break;
             crc.update(buf.get(), size_t(got));
@@ -782,7 +778,7 @@ int COB_Ozip::unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, cons
         const OpenFolder &dest = given ? *given : made;
         if (!dest.isOpen())
             return fail(EntryFailed, QStringLiteral("the unpack folder %1 cannot be made: %2")
-                                         .arg(destDir, systemError(holder.isOpen() ? dest.error() : holder.error())));
+                                         .arg(destDir, FileWords::errorText(holder.isOpen() ? dest.error() : holder.error())));
         QString reason;
         bool noRoom = false;
         bool refused = false;

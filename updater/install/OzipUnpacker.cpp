@@ -9,6 +9,7 @@
 #include <QDebug>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -20,9 +21,9 @@ struct OzipUnpacker::Job
     QString folder;
     MadeFolder made; // open when the folder is reached through it
 
-    // Removes the folder after a failure or a stop.
-    // Removes the job's folder; what cannot go (the log says why) is left for
-    // the next clearing, said once more here with why the folder was made.
+    // Removes the job's folder after a failure or a stop; what cannot go (the
+    // log says why) is left for the next clearing, said once more here with why
+    // the folder was made.
     void removeFolder(const char *what) const
     {
         if (!(made.isOpen() ? FolderRemoval::removeMadeFolder(made) : Comm::deleteDir(folder)))
@@ -91,8 +92,10 @@ bool OzipUnpacker::start(const QString &packagePath, const MadeFolder &folder)
     auto job = std::make_shared<Job>();
     job->folder = folder.path();
     job->made = folder.duplicate();
-    if (!job->made.isOpen())
+    if (!job->made.isOpen()) {
+        errno = job->made.error() != 0 ? job->made.error() : EBADF;
         return false;
+    }
     return startJob(packagePath, job);
 }
 

@@ -8,14 +8,14 @@
 
 #include <memory>
 
+class MadeFolder;
+
 // Unpacks one update package on a thread of its own, so that the window that
 // asked stays responsive during a long unpack (a package can take minutes).
 // The outcome comes back as a signal on the thread that started it; after a
 // failure the unpack folder is already removed, so nothing of the package stays.
 // Destroying the unpacker stops a running unpack and waits for it (a moment:
 // it stops between two chunks of a megabyte), removing its folder.
-class MadeFolder;
-
 class OzipUnpacker : public QObject
 {
     Q_OBJECT
@@ -27,7 +27,9 @@ public:
     // unpacker removes after a failure. False when an unpack is still running.
     bool start(const QString &packagePath, const QString &folder);
     // The same into a folder made and held open (MadeFolder): the unpack, and
-    // the removal after a failure, reach it through its descriptor only.
+    // the removal after a failure, reach it through its descriptor only. False,
+    // errno set, also when the folder cannot be held once more (no descriptor
+    // left).
     bool start(const QString &packagePath, const MadeFolder &folder);
 
     // The files the unpack last signalled as finished wrote (COB_Ozip::writtenFiles).

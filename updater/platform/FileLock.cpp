@@ -77,6 +77,7 @@ FileLock::~FileLock()
 bool FileLock::tryLock()
 {
     m_failure = NoFailure;
+    m_error = 0;
     if (m_fd >= 0)
         return true;
     const int folder = folderFd();
@@ -88,7 +89,8 @@ bool FileLock::tryLock()
         const int fd =
             ::openat(folder, m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) {
-            m_failure = openFailure(errno, folder, m_name);
+            m_error = errno;
+            m_failure = openFailure(m_error, folder, m_name);
             return false;
         }
         struct stat opened = {};
@@ -100,7 +102,8 @@ bool FileLock::tryLock()
         // The lock first: a file someone holds is theirs, whatever other names
         // it has been given since.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            m_failure = errno == EWOULDBLOCK ? HeldElsewhere : Unavailable;
+            m_error = errno;
+            m_failure = m_error == EWOULDBLOCK ? HeldElsewhere : Unavailable;
             ::close(fd);
             return false;
         }

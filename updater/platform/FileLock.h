@@ -41,6 +41,8 @@ public:
     // (0: once). Blocks the calling thread meanwhile.
     bool lock(int timeoutMs);
     Failure failure() const { return m_failure; }
+    // The system's error behind the last failure (errno), 0 when none told it.
+    int error() const { return m_error; }
     // Whether the last try failed because another holder had the lock.
     bool heldElsewhere() const { return m_failure == HeldElsewhere; }
     // Lets go, and removes the file while it is still the one this lock holds.
@@ -59,9 +61,10 @@ public:
         Unopened,   // the file cannot be opened to try its lock: it stays
         NotRemoved  // nobody holds it, but the name cannot be removed (errno)
     };
-    // Removes the plain file of that name in an opened folder unless another
-    // holder has its lock: the lock is tried first and held while the name goes,
-    // so that no live holder ever loses its file. A link is never followed.
+    // Removes the entry of that name in an opened folder, whatever opens there
+    // (a file, a FIFO, a device; a link never does, nor is it followed), unless
+    // another holder has its lock: the lock is tried first and held while the
+    // name goes, so that no live holder ever loses its file.
     static Removal removeUnheld(const OpenFolder &folder, const QByteArray &name);
 
 private:
@@ -73,4 +76,5 @@ private:
     QByteArray m_name;
     int m_fd = -1;
     Failure m_failure = NoFailure;
+    int m_error = 0;
 };

@@ -1,17 +1,14 @@
 #include "FolderRemoval.h"
 
-#include "CUP_Log.h"
-#include "KeptPaths.h"
+#include "FileWords.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QList>
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,31 +27,39 @@ const int kTriesPerEntry = 3;
 const int kMostLevels = 256;
 
 // The lines one walk keeps for the log until it has closed its folders; the
-// folders past them are only counted.
+// lines past them are only counted. A folder of 100,000 entries that cannot go
+// stays at every run: neither the log nor the debug output grows with it.
 const int kMostLines = 20;
+
+struct RemovalLog
+{
+    FolderRemoval::LineSink sink;
+    FolderRemoval::Quoting quote;
+};
+
+RemovalLog &removalLog()
+{
+    static RemovalLog log;
+    return log;
+}
+
+void logLine(const QString &text)
+{
+    if (removalLog().sink)
+        removalLog().sink(text);
+    else
+        qDebug().noquote() << text;
+}
+
+QString quoted(const QString &path)
+{
+    return removalLog().quote ? removalLog().quote(path) : path;
+}
 
 std::function<void(const QString &)> &entryHook()
 {
     static std::function<void(const QString &)> hook;
     return hook;
-}
-
-// What stands at a path that is no file, folder or link, in words for the log.
-QString specialKind(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    return QStringLiteral("an entry of unknown kind");
-}
-
-QString childPath(const QString &folder, const QByteArray &name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + QFile::decodeName(name)
-                                             : folder + QLatin1Char('/') + QFile::decodeName(name);
 }
 
 QString withoutTrailingSeparators(QString path)
@@ -64,24 +69,10 @@ QString withoutTrailingSeparators(QString path)
     return path;
 }
 
-QString reasonOf(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-void logLine(const QString &text)
-{
-    // Paths here may name a package's entries, whose names may hold any character.
-    const QString plain = CUP_Log::Plain(text);
-    qDebug().noquote() << plain;
-    CUP_Log::PrintLog(plain);
-}
-
 // One entry that could not be removed, outside any walk.
-void logUnremoved(const QString &path, int error, bool folder)
+void logUnremoved(const QString &path, int error)
 {
-    qDebug().noquote() << (folder ? "remove dir" : "remove file") << CUP_Log::Plain(path) << " faild!";
-    CUP_Log::PrintLog(QStringLiteral("Could not remove %1: %2").arg(CUP_Log::Plain(path), reasonOf(error)));
+    logLine(QStringLiteral("Could not remove %1: %2").arg(quoted(path), FileWords::errorText(error)));
 }
 
 // One walk of a removal: where it stands, as the path it started from and a
@@ -107,7 +98,7 @@ public:
         QString path = m_top;
         // Entered from outside, the first folder is the top itself.
         for (int level = m_inside ? 0 : 1; level < m_names.size(); ++level)
-            path = childPath(path, m_names.at(level));
+            path = FileWords::childPath(path, m_names.at(level));
         return path;
     }
     // The path of the entry of that name in the folder the walk stands in.
@@ -115,7 +106,7 @@ public:
     {
         if (!m_inside && m_names.isEmpty())
             return m_top;
-        return childPath(folderPath(), name);
+        return FileWords::childPath(folderPath(), name);
     }
 
     // Goes down into the folder of that name, unless that would pass the bound:
@@ -141,13 +132,11 @@ public:
         return false;
     }
     void addLine(const QString &line) { m_lines << line; }
-    // The folder the walk stands in could not be read.
+    // The folder the walk stands in could not be read, and stays.
     void folderUnread(int error)
     {
-        const QString path = folderPath();
-        qDebug().noquote() << "remove dir" << CUP_Log::Quote(path) << " faild!";
         if (roomForLine())
-            addLine(QStringLiteral("Could not remove %1: %2").arg(CUP_Log::Quote(path), reasonOf(error)));
+            addLine(QStringLiteral("Could not remove %1: %2").arg(quoted(folderPath()), FileWords::errorText(error)));
     }
 
     // Calls the test hook with the folder the walk stands in, if one is set.
@@ -170,7 +159,7 @@ public:
                                    "everything in them (the first: %3)")
                         .arg(m_top)
                         .arg(kMostLevels)
-                        .arg(CUP_Log::Quote(m_tooDeep)));
+                        .arg(quoted(m_tooDeep)));
         }
     }
 
@@ -192,9 +181,8 @@ struct Unremoved
     QByteArray first;
     int error = 0;
 
-    void note(const Walk &walk, const QByteArray &name, int why, bool folder)
+    void note(const QByteArray &name, int why)
     {
-        qDebug().noquote() << (folder ? "remove dir" : "remove file") << CUP_Log::Quote(walk.pathOf(name)) << " faild!";
         if (count++ == 0) {
             first = name;
             error = why;
@@ -206,25 +194,27 @@ struct Unremoved
     {
         if (count == 0 || !walk.roomForLine())
             return;
-        const QString reason = reasonOf(error);
+        const QString reason = FileWords::errorText(error);
         // Quoted cut: the names come from a package, the depth from the walk's bound.
-        const QString firstPath = CUP_Log::Quote(walk.pathOf(first));
+        const QString firstPath = quoted(walk.pathOf(first));
         walk.addLine(count == 1 ? QStringLiteral("Could not remove %1: %2").arg(firstPath, reason)
                                 : QStringLiteral("Could not remove %1 entries of %2, %3 among them: %4")
                                       .arg(count)
-                                      .arg(CUP_Log::Quote(walk.folderPath()), firstPath, reason));
+                                      .arg(quoted(walk.folderPath()), firstPath, reason));
     }
 };
 
 bool removeAt(const OpenFolder &folder, const QByteArray &name, Walk &walk, Unremoved &unremoved);
 
 // Removes everything in an opened folder the walk has entered; false when
-// anything stays.
-bool emptyAt(const OpenFolder &folder, Walk &walk)
+// anything stays. A folder whose entries cannot be read sets unread (errno)
+// and is left to its caller to say: it may be empty all the same, and go.
+bool emptyAt(const OpenFolder &folder, Walk &walk, int *unread)
 {
     QList<QByteArray> names;
+    *unread = 0;
     if (!folder.names(&names)) {
-        walk.folderUnread(errno);
+        *unread = errno;
         return false;
     }
     Unremoved unremoved;
@@ -250,13 +240,23 @@ bool removeFolderAt(const OpenFolder &folder, const QByteArray &name, Walk &walk
             // Something else stands there now: the next try looks again.
             *swapped = inner.error() == ELOOP || inner.error() == ENOTDIR || inner.error() == ENOENT;
             if (!*swapped)
-                unremoved.note(walk, name, inner.error(), true);
+                unremoved.note(name, inner.error());
             return false;
         }
         // Past the bound the folder stays, and so do those holding it.
         if (!walk.enter(name))
             return false;
-        emptied = emptyAt(inner, walk);
+        int unread = 0;
+        emptied = emptyAt(inner, walk, &unread);
+        if (unread != 0) {
+            // A folder that cannot be read (no descriptor left to read it) may
+            // be empty all the same: said only when it stays.
+            const bool gone = ::unlinkat(folder.fd(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+            if (!gone)
+                walk.folderUnread(unread);
+            walk.leave();
+            return gone;
+        }
         walk.leave();
     }
     if (::unlinkat(folder.fd(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
@@ -264,7 +264,7 @@ bool removeFolderAt(const OpenFolder &folder, const QByteArray &name, Walk &walk
     // Kept full by what could not go inside it, which its own walk has said.
     if (!emptied && (errno == ENOTEMPTY || errno == EEXIST))
         return false;
-    unremoved.note(walk, name, errno, true);
+    unremoved.note(name, errno);
     return false;
 }
 
@@ -277,7 +277,7 @@ bool removeAt(const OpenFolder &folder, const QByteArray &name, Walk &walk, Unre
         if (!folder.statAt(name, &st)) {
             if (errno == ENOENT)
                 return true;
-            unremoved.note(walk, name, errno, false);
+            unremoved.note(name, errno);
             return false;
         }
         if (S_ISDIR(st.st_mode)) {
@@ -295,22 +295,22 @@ bool removeAt(const OpenFolder &folder, const QByteArray &name, Walk &walk, Unre
                 return true;
             if (errno == EISDIR)
                 continue; // a folder put there meanwhile
-            unremoved.note(walk, name, errno, false);
+            unremoved.note(name, errno);
             return false;
         }
         // Left, it would keep its folder for good: no other step removes it.
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && walk.roomForLine())
             walk.addLine(
-                QStringLiteral("Removed %1, %2").arg(CUP_Log::Quote(walk.pathOf(name)), specialKind(st.st_mode)));
+                QStringLiteral("Removed %1, %2").arg(quoted(walk.pathOf(name)), FileWords::kindOf(st.st_mode)));
         return true;
     }
-    unremoved.note(walk, name, EBUSY, false);
+    unremoved.note(name, EBUSY);
     return false;
 }
 
-// Empties an opened folder the walk has entered except what a kept path
-// passes; false when anything else stays.
-bool emptyKeeping(const OpenFolder &folder, Walk &walk, const KeptPaths &kept)
+// Empties an opened folder the walk has entered except what keeping keeps;
+// false when anything else stays.
+bool emptyKeeping(const OpenFolder &folder, Walk &walk, const FolderRemoval::Keeping &keeping)
 {
     Unremoved unremoved;
     QList<QByteArray> names;
@@ -321,19 +321,19 @@ bool emptyKeeping(const OpenFolder &folder, Walk &walk, const KeptPaths &kept)
     bool all = true;
     for (const QByteArray &name : qAsConst(names)) {
         struct stat st = {};
-        if (folder.statAt(name, &st) && kept.passes(st)) {
+        const FolderRemoval::Kept kept =
+            folder.statAt(name, &st) ? keeping(st) : FolderRemoval::Kept::No;
+        if (kept == FolderRemoval::Kept::No) {
+            all = removeAt(folder, name, walk, unremoved) && all;
+        } else if (kept == FolderRemoval::Kept::OnTheWay && S_ISDIR(st.st_mode)) {
             // A folder on a kept path's way is walked into, where the path goes on.
-            if (S_ISDIR(st.st_mode) && !kept.endsAt(st)) {
-                const OpenFolder inner = folder.child(name);
-                if (inner.isOpen() && walk.enter(name)) {
-                    all = emptyKeeping(inner, walk, kept) && all;
-                    walk.leave();
-                } else {
-                    all = false;
-                }
+            const OpenFolder inner = folder.child(name);
+            if (inner.isOpen() && walk.enter(name)) {
+                all = emptyKeeping(inner, walk, keeping) && all;
+                walk.leave();
+            } else {
+                all = false;
             }
-        } else if (!removeAt(folder, name, walk, unremoved)) {
-            all = false;
         }
         walk.entryDone();
     }
@@ -356,7 +356,7 @@ bool FolderRemoval::removeFolder(const QString &folder)
     // never the tree it points to. Anything else that is no folder is not this
     // one, and stays.
     if (error != 0 || (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))) {
-        logUnremoved(own, error != 0 ? error : ENOTDIR, true);
+        logUnremoved(own, error != 0 ? error : ENOTDIR);
         return false;
     }
     return removeEntryAt(holder, name, own);
@@ -367,11 +367,16 @@ bool FolderRemoval::removeMadeFolder(const MadeFolder &folder)
     if (!folder.isOpen())
         return false;
     Walk walk(folder.path(), true);
-    const bool emptied = emptyAt(folder.folder(), walk);
+    int unread = 0;
+    emptyAt(folder.folder(), walk, &unread);
+    // Its name goes only while the folder made stands there: a link or another
+    // folder put in its place stays.
+    const bool gone =
+        folder.standsInParent() && removeEmptyFolderAt(folder.parent(), folder.name(), folder.path());
+    if (unread != 0 && !gone)
+        walk.folderUnread(unread);
     walk.log();
-    if (!folder.standsInParent())
-        return false;
-    return removeEmptyFolderAt(folder.parent(), folder.name(), folder.path()) && emptied;
+    return gone;
 }
 
 bool FolderRemoval::removeEntry(const QString &path)
@@ -382,7 +387,7 @@ bool FolderRemoval::removeEntry(const QString &path)
     if (!holder.isOpen()) {
         if (holder.error() == ENOENT || holder.error() == ENOTDIR)
             return true;
-        logUnremoved(own, holder.error(), false);
+        logUnremoved(own, holder.error());
         return false;
     }
     return removeEntryAt(holder, name, own);
@@ -405,7 +410,7 @@ bool FolderRemoval::removeNonFolderAt(const OpenFolder &folder, const QByteArray
 {
     if (::unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT)
         return true;
-    logUnremoved(path, errno, false);
+    logUnremoved(path, errno);
     return false;
 }
 
@@ -414,16 +419,21 @@ bool FolderRemoval::removeEmptyFolderAt(const OpenFolder &folder, const QByteArr
     if (::unlinkat(folder.fd(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
         return true;
     if (errno != ENOTEMPTY && errno != EEXIST)
-        logUnremoved(path, errno, true);
+        logUnremoved(path, errno);
     return false;
 }
 
-bool FolderRemoval::emptyFolderKeeping(const OpenFolder &folder, const QString &path, const KeptPaths &kept)
+bool FolderRemoval::emptyFolderKeeping(const OpenFolder &folder, const QString &path, const Keeping &keeping)
 {
     Walk walk(path, true);
-    const bool all = emptyKeeping(folder, walk, kept);
+    const bool all = emptyKeeping(folder, walk, keeping);
     walk.log();
     return all;
+}
+
+void FolderRemoval::setLog(LineSink sink, Quoting quote)
+{
+    removalLog() = {std::move(sink), std::move(quote)};
 }
 
 void FolderRemoval::setEntryHook(std::function<void(const QString &folder)> hook)

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-class KeptPaths;
+#include <sys/stat.h>
+
 class MadeFolder;
 class OpenFolder;
 
@@ -14,11 +15,27 @@ class OpenFolder;
 // relative to folders they have opened (OpenFolder), never by a path: a folder
 // renamed while it is walked, and a link put in its place, lead nothing
 // outside. A removal that fails is said in the log, once per folder, when the
-// walk has closed the folders it opened. A walk goes at most a bounded number of
+// walk has closed the folders it opened, and a walk says at most a bounded
+// number of lines, the rest counted. A walk goes at most a bounded number of
 // folders deep: what lies deeper stays, with the folders holding it, said once.
 class FolderRemoval
 {
 public:
+    // Where the lines go, and how a path in a line is quoted (a package's
+    // names can be of any length): the program hands in its log. Unset, the
+    // lines go to the debug output, paths whole.
+    using LineSink = std::function<void(const QString &line)>;
+    using Quoting = std::function<QString(const QString &path)>;
+    static void setLog(LineSink sink, Quoting quote);
+
+    // What a clearing keeps of an entry, as lstat tells it.
+    enum class Kept {
+        No,       // it goes
+        OnTheWay, // a folder is walked into and stays, anything else stays whole
+        Whole     // it stays with everything in it
+    };
+    using Keeping = std::function<Kept(const struct stat &entry)>;
+
     // Removes a folder and everything in it; symbolic links are removed, never
     // followed. True when it is gone, or was never there; false, the reason
     // logged, when anything stays or something other than a folder or a link
@@ -44,10 +61,9 @@ public:
     // Removes the folder of that name in an opened folder when it is empty; one
     // that is not stays, without a word.
     static bool removeEmptyFolderAt(const OpenFolder &folder, const QByteArray &name, const QString &path);
-    // Empties an opened folder (path, as the log names it) except what a kept
-    // path passes: a folder on a kept path's way is walked into, and stays; a
-    // link on it, or where it ends, stays whole. The folder itself stays.
-    static bool emptyFolderKeeping(const OpenFolder &folder, const QString &path, const KeptPaths &kept);
+    // Empties an opened folder (path, as the log names it) except what keeping
+    // keeps. The folder itself stays.
+    static bool emptyFolderKeeping(const OpenFolder &folder, const QString &path, const Keeping &keeping);
 
     // For tests only, unset in the product: called with a folder's path after
     // each entry a walk of it has dealt with, where another process may swap

@@ -1,9 +1,10 @@
 #include "MadeFolder.h"
 
+#include "FileWords.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,11 +17,6 @@ const mode_t kPrivateFolder = 0700;
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -65,12 +61,12 @@ MadeFolder MadeFolder::own(const OpenFolder &parent, const QByteArray &name, con
     MadeFolder made = make(parent, name, path);
     if (made.isOpen() || made.error() != EEXIST) {
         if (!made.isOpen())
-            *why = QStringLiteral("the folder %1 cannot be made: %2").arg(path, systemError(made.error()));
+            *why = QStringLiteral("the folder %1 cannot be made: %2").arg(path, FileWords::errorText(made.error()));
         return made;
     }
     struct stat st = {};
     if (!made.m_parent.statAt(name, &st)) {
-        *why = QStringLiteral("the folder %1 cannot be reached: %2").arg(path, systemError(errno));
+        *why = QStringLiteral("the folder %1 cannot be reached: %2").arg(path, FileWords::errorText(errno));
         return made;
     }
     if (S_ISLNK(st.st_mode)) {
@@ -85,7 +81,7 @@ MadeFolder MadeFolder::own(const OpenFolder &parent, const QByteArray &name, con
     struct stat opened = {};
     if (!self.isOpen() || ::fstat(self.fd(), &opened) != 0) {
         *why = QStringLiteral("the folder %1 cannot be opened: %2")
-                   .arg(path, systemError(self.isOpen() ? errno : self.error()));
+                   .arg(path, FileWords::errorText(self.isOpen() ? errno : self.error()));
         return made;
     }
     if (opened.st_uid != ::geteuid()) {
@@ -96,7 +92,7 @@ MadeFolder MadeFolder::own(const OpenFolder &parent, const QByteArray &name, con
     }
     if ((opened.st_mode & 07777) != kPrivateFolder) {
         if (::fchmod(self.fd(), kPrivateFolder) != 0) {
-            *why = QStringLiteral("the folder %1 cannot be made private: %2").arg(path, systemError(errno));
+            *why = QStringLiteral("the folder %1 cannot be made private: %2").arg(path, FileWords::errorText(errno));
             return made;
         }
         if (opened.st_mode & 077)
@@ -113,8 +109,7 @@ MadeFolder MadeFolder::own(const OpenFolder &parent, const QByteArray &name, con
 
 MadeFolder MadeFolder::makeChild(const QByteArray &name) const
 {
-    const QString path = m_path.endsWith(QLatin1Char('/')) ? m_path + QFile::decodeName(name)
-                                                            : m_path + QLatin1Char('/') + QFile::decodeName(name);
+    const QString path = FileWords::childPath(m_path, name);
     if (!isOpen()) {
         MadeFolder none;
         none.m_name = name;
@@ -134,7 +129,7 @@ MadeFolder MadeFolder::duplicate() const
     copy.m_path = m_path;
     copy.m_device = m_device;
     copy.m_inode = m_inode;
-    copy.m_error = m_error;
+    copy.m_error = isOpen() && !copy.isOpen() ? copy.m_self.error() : m_error;
     return copy;
 }
 

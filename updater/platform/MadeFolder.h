@@ -7,8 +7,9 @@
 
 #include <sys/types.h>
 
-// A folder of the updater's own, held open from the moment it was made or
-// taken: what it holds is reached through it (OpenFolder), never by its path,
+// A folder of the updater's own, held open: one this run made (make()), or one
+// an earlier run made that this run takes as its own once it has checked it
+// (own()). What it holds is reached through it (OpenFolder), never by its path,
 // which another process may point elsewhere at any time. Private to this user
 // whatever the umask: 0700.
 class MadeFolder
@@ -33,7 +34,8 @@ public:
 
     // The same as make(), in this folder.
     MadeFolder makeChild(const QByteArray &name) const;
-    // Another holder of the same folder.
+    // Another holder of the same folder; not open, error() saying why, when
+    // the system has no descriptor left for it.
     MadeFolder duplicate() const;
 
     bool isOpen() const { return m_self.isOpen(); }

@@ -5,6 +5,7 @@
 #include "CUP_Log.h"
 #include "DlgDownload.h"
 #include "FakeInstaller.h"
+#include "FreshProcess.h"
 #include "HangGuard.h"
 #include "InstallHistory.h"
 #include "OzipWriter.h"
@@ -18,7 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +199,53 @@ TEST_F(InstallRoad, NoUnpackFolderSkipsEveryPackageAndSaysWhy)
     QVector<InstallReceipt> receipts;
     InstallHistory::read(receipts);
     EXPECT_TRUE(receipts.isEmpty());
+}
+
+// The updater's folder on a small file system, at every count of inodes from
+// too few for the run's folder to enough for both packages: a package skipped
+// because its folder cannot be made is said in Update.log as on the standard
+// error, with the system's reason, and no empty folder is left behind.
+TEST_F(InstallRoad, AFolderTheSystemCannotMakeIsLoggedAndLeavesNoEmptyFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser mounts a small file system";
+    runInFreshProcess([this] {
+        ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+        ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+        const QString updater = sandbox.dataRoot() + QStringLiteral("updater");
+        const QString first = sandbox.base() + QStringLiteral("/pkgs/first.ozip");
+        const QString last = sandbox.base() + QStringLiteral("/pkgs/last.ozip");
+        ASSERT_TRUE(sandbox.writeFile(first, package("first", {"First.pkg"})));
+        ASSERT_TRUE(sandbox.writeFile(last, package("last", {"Last.pkg"})));
+        ASSERT_TRUE(QDir().mkpath(updater));
+        ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+        const QRegularExpression skipped(QStringLiteral("package skipped: [^\\n]*: the folder [^\\n]* cannot be made: ")
+                                         + QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        int skippedRuns = 0;
+        for (int inodes = 3; inodes < 10; ++inodes) {
+            SCOPED_TRACE(inodes);
+            QFile::remove(sandbox.logFile());
+            const QByteArray options = "mode=0700,size=1m,nr_inodes=" + QByteArray::number(inodes);
+            ASSERT_EQ(::mount("orbel-test", QFile::encodeName(updater).constData(), "tmpfs", 0, options.constData()), 0)
+                << std::strerror(errno);
+            const UpdaterRun run =
+                runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), first + '|' + last});
+            EXPECT_TRUE(run.finished) << run.err.toStdString();
+            const QRegularExpressionMatch said = skipped.match(run.err);
+            if (said.hasMatch()) {
+                ++skippedRuns;
+                EXPECT_TRUE(run.log.contains(said.captured(0))) << run.log.toStdString();
+            }
+            QDirIterator it(updater, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString folder = it.next();
+                EXPECT_FALSE(QDir(folder).isEmpty()) << folder.toStdString() << " is left empty";
+            }
+            ASSERT_EQ(::umount2(QFile::encodeName(updater).constData(), MNT_DETACH), 0);
+        }
+        EXPECT_GT(skippedRuns, 0);
+    });
 }
 
 // Decompression bombs made by the package writer: one whose directory lists more

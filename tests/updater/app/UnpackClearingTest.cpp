@@ -12,11 +12,14 @@
 #include "Sandbox.h"
 #include "UnpackFoldersFixture.h"
 #include "UpdaterApp.h"
+#include "UnwritableFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -149,6 +152,112 @@ TEST_F(UnpackClearing, ATreeDeeperThanTheWalkStaysAndTheLogSaysSo)
         removeChain(top, name);
         QDir(sandbox.base()).removeRecursively();
     });
+}
+
+// The bound is exact: the folders 256 levels below the folder removed stay,
+// and the line names the first of them, whole.
+TEST_F(UnpackClearing, TheDeepTreesLineNamesTheFirstLevelLeft)
+{
+    const QString top = root() + QStringLiteral("/100");
+    ASSERT_TRUE(QDir().mkpath(top));
+    ASSERT_TRUE(makeChain(top, "d", 300));
+    UpdaterApp::ClearUnpackFolders({});
+    QString first = top;
+    for (int level = 0; level < 256; ++level)
+        first += QStringLiteral("/d");
+    EXPECT_TRUE(log().contains(QStringLiteral("(the first: %1)").arg(CUP_Log::Quote(first)))) << log().toStdString();
+    EXPECT_TRUE(QFileInfo(first).isDir());
+    removeChain(top, "d");
+}
+
+// One walk keeps 20 lines for the log; the rest are counted in one more line.
+TEST_F(UnpackClearing, AWalkKeepsTwentyLinesAndCountsTheRest)
+{
+    const QString top = root() + QStringLiteral("/100");
+    ASSERT_TRUE(QDir().mkpath(top));
+    for (int i = 0; i < 25; ++i)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(top + QStringLiteral("/fifo%1").arg(i)).constData(), 0600), 0);
+    UpdaterApp::ClearUnpackFolders({});
+    EXPECT_FALSE(QFileInfo::exists(top));
+    EXPECT_EQ(log().count(QStringLiteral(", a FIFO")), 20) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("The removal of %1 has 5 more lines, left out").arg(top)))
+        << log().toStdString();
+}
+
+// A walk short of descriptors, at every limit from none spare to enough: a
+// folder it could not read is said only when it stays. The empty folder at the
+// end of a chain, read with the last descriptor, goes without a word.
+TEST_F(UnpackClearing, AFolderTheWalkCouldNotReadIsSaidOnlyWhenItStays)
+{
+    runInFreshProcess([this] {
+        const QString top = root() + QStringLiteral("/100");
+        struct rlimit was = {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+        const QRegularExpression unremoved(QStringLiteral("Could not remove (/[^:]*): (.*)$"));
+        // Once with every descriptor it needs first: a sanitized build checks a
+        // type the first time it meets it, and needs descriptors for that.
+        ASSERT_TRUE(QDir().mkpath(top));
+        ASSERT_TRUE(makeChain(top, "d", 12));
+        UpdaterApp::ClearUnpackFolders({});
+        bool shortSaid = false;
+        for (int spare = 0; spare < 30; ++spare) {
+            SCOPED_TRACE(spare);
+            ASSERT_TRUE(QDir().mkpath(top));
+            ASSERT_TRUE(makeChain(top, "d", 12));
+            QFile::remove(sandbox.logFile());
+            const int before = openDescriptors();
+            setDescriptorLimit(rlim_t(before + spare));
+            UpdaterApp::ClearUnpackFolders({});
+            setDescriptorLimit(was.rlim_cur);
+            for (const QString &line : log().split(QLatin1Char('\n'))) {
+                const QRegularExpressionMatch match = unremoved.match(line);
+                if (!match.hasMatch())
+                    continue;
+                shortSaid = shortSaid || match.captured(2) == QString::fromLocal8Bit(std::strerror(EMFILE));
+                EXPECT_TRUE(QFileInfo::exists(match.captured(1))) << line.toStdString();
+            }
+            removeChain(top, "d");
+            QDir(root()).removeRecursively();
+        }
+        EXPECT_TRUE(shortSaid) << "no limit left the walk short of descriptors";
+    });
+}
+
+// A folder of many entries that cannot be removed costs the debug output no
+// more lines than one of few: what stays is said there as in the log, bounded.
+TEST_F(UnpackClearing, WhatStaysIsSaidInBoundedLines)
+{
+    static QStringList debugLines;
+    // The debug lines of a clearing that meets a folder of `entries` files
+    // that cannot be removed; none read where no such folder can be had.
+    auto linesFor = [&](int entries) {
+        const QString locked = root() + QStringLiteral("/100/locked");
+        for (int i = 0; i < entries; ++i)
+            EXPECT_TRUE(sandbox.writeFile(locked + QStringLiteral("/f%1").arg(i), "x"));
+        QStringList lines;
+        {
+            UnwritableFolder unwritable(locked);
+            if (unwritable.blocked()) {
+                debugLines.clear();
+                const QtMessageHandler before = qInstallMessageHandler(
+                    [](QtMsgType, const QMessageLogContext &, const QString &text) { debugLines << text; });
+                UpdaterApp::ClearUnpackFolders({});
+                qInstallMessageHandler(before);
+                lines = debugLines;
+                EXPECT_TRUE(QFileInfo::exists(locked + QStringLiteral("/f0")));
+            }
+        }
+        QDir(root()).removeRecursively();
+        return lines;
+    };
+    // What a first clearing says once (the sandbox's folders made private) is not counted.
+    ASSERT_TRUE(QDir().mkpath(root()));
+    UpdaterApp::ClearUnpackFolders({});
+    const QStringList few = linesFor(3);
+    if (few.isEmpty())
+        GTEST_SKIP() << "this system offers no folder whose entries cannot be removed";
+    const QStringList many = linesFor(3000);
+    EXPECT_EQ(many.size(), few.size()) << many.join(QLatin1Char('\n')).toStdString();
 }
 
 // The unpack root replaced by a link to another folder that holds a path the

@@ -8,9 +8,11 @@
 #include "PlistTool.h"
 #include "RunningProgram.h"
 #include "Sandbox.h"
+#include "FreshProcess.h"
 #include "UnpackFoldersFixture.h"
 #include "UpdaterApp.h"
 #include "UpdaterProcess.h"
+#include "UsedUpDescriptors.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,7 +29,12 @@
 #include <future>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,6 +274,77 @@ TEST_F(UnpackFolders, NoFolderIsHandedOutWhenEveryNameIsTaken)
     EXPECT_EQ(UpdaterApp::NewUnpackFolder(), QString());
     EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_TRUE(log().contains(QStringLiteral("No unpack folder could be made in %1").arg(root()))) << log().toStdString();
+}
+
+// The system fails the making, short of descriptors at every limit from none
+// spare to enough, or of inodes on a small file system holding the updater's
+// folder at every count from one to enough: whenever no folder is handed out,
+// the line that says so gives the system's reason.
+TEST_F(UnpackFolders, NoFolderMadeSaysTheSystemsReason)
+{
+    static QStringList lines;
+    const auto collect = [](QtMsgType, const QMessageLogContext &, const QString &text) { lines << text; };
+    // Whether a making that handed out nothing said why, in words holding `reason`.
+    const auto saidWhy = [this](const QString &made, const QString &reason) {
+        if (!made.isEmpty())
+            return true;
+        for (const QString &line : qAsConst(lines)) {
+            if (line.startsWith(QStringLiteral("No unpack folder could be made in %1: ").arg(root())))
+                return line.contains(reason);
+        }
+        return false;
+    };
+    runInFreshProcess([&] {
+        struct rlimit was = {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+        // Once with every descriptor it needs first: a sanitized build checks a
+        // type the first time it meets it, and needs descriptors for that. The
+        // lines are read from the debug output: no settings are read for a log.
+        ASSERT_TRUE(QFile::remove(sandbox.userPlist()));
+        EXPECT_FALSE(UpdaterApp::NewUnpackFolder().isEmpty());
+        UpdaterApp::ClearUnpackFolders({});
+        int failed = 0;
+        for (int spare = 0; spare < 16; ++spare) {
+            SCOPED_TRACE(spare);
+            lines.clear();
+            const int before = UsedUpDescriptors::openNow();
+            struct rlimit low = was;
+            low.rlim_cur = rlim_t(before + spare);
+            ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+            const QtMessageHandler handler = qInstallMessageHandler(collect);
+            const QString made = UpdaterApp::NewUnpackFolder();
+            qInstallMessageHandler(handler);
+            ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &was), 0);
+            failed += made.isEmpty();
+            EXPECT_TRUE(saidWhy(made, QString::fromLocal8Bit(std::strerror(EMFILE)))) << lines.join('\n').toStdString();
+            UpdaterApp::ClearUnpackFolders({});
+        }
+        EXPECT_GT(failed, 0);
+    });
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser mounts a small file system";
+    runInFreshProcess([&] {
+        const QString updater = sandbox.dataRoot() + QStringLiteral("updater");
+        ASSERT_TRUE(QDir().mkpath(updater));
+        ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+        int failed = 0;
+        for (int inodes = 1; inodes < 6; ++inodes) {
+            SCOPED_TRACE(inodes);
+            lines.clear();
+            const QByteArray options = "mode=0700,size=1m,nr_inodes=" + QByteArray::number(inodes);
+            ASSERT_EQ(::mount("orbel-test", QFile::encodeName(updater).constData(), "tmpfs", 0, options.constData()), 0)
+                << std::strerror(errno);
+            const QtMessageHandler handler = qInstallMessageHandler(collect);
+            const QString made = UpdaterApp::NewUnpackFolder();
+            qInstallMessageHandler(handler);
+            failed += made.isEmpty();
+            EXPECT_TRUE(saidWhy(made, QString::fromLocal8Bit(std::strerror(ENOSPC)))) << lines.join('\n').toStdString();
+            UpdaterApp::ClearUnpackFolders({});
+            ASSERT_EQ(::umount2(QFile::encodeName(updater).constData(), MNT_DETACH), 0);
+        }
+        EXPECT_GT(failed, 0);
+    });
 }
 
 // The unpack root replaced by a link to another folder, and the install mode
@@ -584,6 +662,35 @@ TEST_F(UnpackFolders, ALinkSwappedInBetweenALookAndTheActLeadsNowhere)
     ASSERT_TRUE(swapped);
     EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/theirs.txt")), QByteArray("theirs"));
     EXPECT_EQ(sandbox.readFile(v + QStringLiteral("/keep/Kept.ozip")), QByteArray("theirs"));
+}
+
+// The data folder swapped for a link once the clearing has opened the folders
+// below it: the unpack root is reached inside the updater's folder as opened,
+// never by its path again, which now leads to a tree of the same names.
+TEST_F(UnpackFolders, TheRootIsClearedInsideTheFolderOpenedBeforeIt)
+{
+    struct HookReset
+    {
+        ~HookReset() { OpenFolder::setStepHook(nullptr); }
+    } hookReset;
+    QString data = sandbox.dataRoot();
+    data.chop(1);
+    const QString v = sandbox.base() + QStringLiteral("/V");
+    const QString theirs = v + QStringLiteral("/updater/uncompress/100/theirs.txt");
+    ASSERT_TRUE(sandbox.writeFile(theirs, "theirs"));
+    ASSERT_TRUE(sandbox.writeFile(root() + QStringLiteral("/100/old.txt"), "old"));
+    bool swapped = false;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        if (!swapped && name == "updater")
+            swapped = QDir().rename(data, data + QStringLiteral(".moved")) && QFile::link(v, data);
+    });
+    UpdaterApp::ClearUnpackFolders({});
+    OpenFolder::setStepHook(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(sandbox.readFile(theirs), QByteArray("theirs"));
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".moved/updater/uncompress")));
+    ASSERT_TRUE(QFile::remove(data));
+    ASSERT_TRUE(QDir().rename(data + QStringLiteral(".moved"), data));
 }
 
 // The updater's own folder replaced by a link to a folder of this user, or

@@ -27,6 +27,8 @@ using namespace dlgdownload;
 // A Setup.xml that another process replaces, once unpacked, by a FIFO, a link
 // to /dev/zero or a folder: the run neither waits for a writer nor reads a
 // device, and the reason says what stood there rather than blaming the list.
+// No unpack makes a FIFO or a link: the download is not to blame, and stays;
+// a folder of that name may be the package's own, which is fetched again.
 TEST_F(DlgDownloadTest, ASetupListThatIsNoRegularFileIsNamedForWhatItIs)
 {
     struct HookReset
@@ -38,13 +40,14 @@ TEST_F(DlgDownloadTest, ASetupListThatIsNoRegularFileIsNamedForWhatItIs)
         const char *what;
         std::function<bool(const QByteArray &path)> replace;
         const char *why;
+        bool downloadKept;
     } cases[] = {
         {"a FIFO", [](const QByteArray &path) { return ::unlink(path) == 0 && ::mkfifo(path, 0600) == 0; },
-         "its Setup.xml is not a regular file: it is a FIFO"},
+         "its Setup.xml is not a regular file: it is a FIFO", true},
         {"a link to /dev/zero", [](const QByteArray &path) { return ::unlink(path) == 0 && ::symlink("/dev/zero", path) == 0; },
-         "its Setup.xml is not a regular file: it is a link"},
+         "its Setup.xml is not a regular file: it is a link", true},
         {"a folder", [](const QByteArray &path) { return ::unlink(path) == 0 && ::mkdir(path, 0700) == 0; },
-         "its Setup.xml is not a regular file: it is a folder"},
+         "its Setup.xml is not a regular file: it is a folder", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,6 +72,8 @@ TEST_F(DlgDownloadTest, ASetupListThatIsNoRegularFileIsNamedForWhatItIs)
         EXPECT_EQ(progress.value(title(QStringLiteral("Listed"))), (Values{0, 20, -1}));
         EXPECT_EQ(reasons.value(title(QStringLiteral("Listed"))).toStdString(), std::string(c.why));
         EXPECT_TRUE(installed().isEmpty());
+        EXPECT_EQ(QFileInfo::exists(downloads() + QStringLiteral("Listed.ozip")), c.downloadKept);
+        QFile::remove(downloads() + QStringLiteral("Listed.ozip"));
     }
 }
 

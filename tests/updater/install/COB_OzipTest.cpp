@@ -2,6 +2,7 @@
 
 #include "OzipWriter.h"
 #include "Sandbox.h"
+#include "UnwritableFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -411,6 +410,8 @@ TEST_F(OzipTest, FailuresForThePackagesOwnBytesAreTold)
         {"a file before its folder", OzipWriter().file("d/f", "x").bytes(), true},
         {"a folder with data", OzipWriter().add(folderWithData).bytes(), true},
         {"a file named as a folder it made", OzipWriter().directory("a/").file("a", "x").bytes(), true},
+        {"a file where a later file needs a folder", OzipWriter().file("a", "x").file("a/b", "y").bytes(), true},
+        {"a file where a later folder goes in", OzipWriter().file("a", "x").directory("a/b/").bytes(), true},
         // 100 bytes that are no UTF-8 decode to 300 bytes of U+FFFD: past any name this file system makes.
         {"a file name too long", OzipWriter().file(QByteArray(100, '\xFF'), "x").bytes(), true},
         {"a folder name too long", OzipWriter().directory(QByteArray(100, '\xFF') + '/').bytes(), true},
@@ -467,62 +468,6 @@ public:
 private:
     struct rlimit m_old;
     bool m_set = false;
-};
-
-// A folder in which nothing can be made while it lives: read-only for an
-// ordinary user, immutable for root, whom permissions do not stop. blocked() is
-// false where the system offers neither.
-class UnwritableFolder
-{
-public:
-    explicit UnwritableFolder(const QString &path)
-        : m_path(QFile::encodeName(path))
-    {
-        QDir().mkpath(path);
-        ::chmod(m_path.constData(), 0555);
-        if (!canMake()) {
-            m_blocked = true;
-            return;
-        }
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            m_immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0)
-            ::close(fd);
-        m_blocked = m_immutable && !canMake();
-    }
-    ~UnwritableFolder()
-    {
-        if (m_immutable) {
-            const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0)
-                ::close(fd);
-        }
-        ::chmod(m_path.constData(), 0755);
-    }
-    bool blocked() const { return m_blocked; }
-
-private:
-    bool canMake() const
-    {
-        const QByteArray probe = m_path + "/probe";
-        if (::mkdir(probe.constData(), 0777) != 0)
-            return false;
-        ::rmdir(probe.constData());
-        return true;
-    }
-
-    QByteArray m_path;
-    bool m_immutable = false;
-    bool m_blocked = false;
 };
 
 // The system failing to make an entry for reasons of its own (no file handle

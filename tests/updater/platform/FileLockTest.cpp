@@ -178,4 +178,23 @@ TEST_F(FileLockTest, AFileThatCannotBeOpenedIsNoAccess)
     EXPECT_EQ(st.st_mode & 07777, 0500u);
 }
 
+// A removal of what nobody holds tries the lock first: a file held, here by
+// this very process, is answered as held and stays; once let go it goes.
+TEST_F(FileLockTest, ARemovalOfWhatNobodyHoldsLeavesAHeldFile)
+{
+    const OpenFolder folder = OpenFolder::atPath(sandbox.base());
+    ASSERT_TRUE(folder.isOpen());
+    FileLock held(lockFile());
+    ASSERT_TRUE(held.tryLock());
+    EXPECT_EQ(FileLock::removeUnheld(folder, "turn.lock"), FileLock::Held);
+    EXPECT_TRUE(QFileInfo::exists(lockFile()));
+    EXPECT_TRUE(FileLock::isHeld(lockFile()));
+
+    // A lock file nobody holds, as a run that died leaves it.
+    held.unlock();
+    ASSERT_TRUE(sandbox.writeFile(lockFile(), "1\n"));
+    EXPECT_EQ(FileLock::removeUnheld(folder, "turn.lock"), FileLock::Removed);
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
 } // namespace

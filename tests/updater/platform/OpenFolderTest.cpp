@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,29 @@ TEST_F(OpenFolderTest, AMadeFolderIsPrivateAndMadeOnlyWhereItsParentWasOpened)
     OpenFolder::setStepHook(nullptr);
     EXPECT_FALSE(late.isOpen());
     EXPECT_TRUE(QDir(path("V")).isEmpty());
+}
+
+// A real folder renamed into place between the making and the opening is not
+// the folder made: the making fails, and that folder keeps its mode and files.
+TEST_F(OpenFolderTest, AFolderRenamedInAfterTheMakingIsNotTakenForIt)
+{
+    ASSERT_TRUE(QDir().mkpath(path("root")));
+    ASSERT_TRUE(sandbox.writeFile(path("theirs/file"), "theirs"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("theirs")).constData(), 0755), 0);
+    const OpenFolder root = OpenFolder::atPath(path("root"));
+    int calls = 0;
+    OpenFolder::setStepHook([&](const QByteArray &name) {
+        // The second step is the opening; an empty folder is replaced by a rename.
+        if (name == "made" && calls++ == 1)
+            ::rename(QFile::encodeName(path("theirs")).constData(), QFile::encodeName(path("root/made")).constData());
+    });
+    const MadeFolder made = MadeFolder::make(root, "made", path("root/made"));
+    OpenFolder::setStepHook(nullptr);
+    ASSERT_FALSE(QFileInfo::exists(path("theirs")));
+    EXPECT_FALSE(made.isOpen());
+    EXPECT_EQ(made.error(), EEXIST);
+    EXPECT_EQ(modeOf(path("root/made")), mode_t(0755));
+    EXPECT_EQ(sandbox.readFile(path("root/made/file")), QByteArray("theirs"));
 }
 
 // The updater's own folder: made private when missing, made private when
