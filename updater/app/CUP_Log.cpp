@@ -1,5 +1,6 @@
 #include "CUP_Log.h"
 
+#include "FileWords.h"
 #include "FolderRemoval.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
@@ -49,11 +50,6 @@ LogPlace &logPlace()
     return place;
 }
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *at = bytes.constData();
@@ -84,12 +80,12 @@ QString appendTo(const OpenFolder &folder, const QString &path, const QByteArray
             return QStringLiteral("%1 is a link: nothing is written through it").arg(path);
         if (error == ENXIO)
             return QStringLiteral("%1 is a FIFO or a socket: nothing is written to it").arg(path);
-        return QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(error));
+        return QStringLiteral("%1 cannot be opened: %2").arg(path, FileWords::errorText(error));
     }
     QString why;
     struct stat st = {};
     if (::fstat(fd, &st) != 0) {
-        why = QStringLiteral("%1 cannot be read: %2").arg(path, systemError(errno));
+        why = QStringLiteral("%1 cannot be read: %2").arg(path, FileWords::errorText(errno));
     } else if (!S_ISREG(st.st_mode)) {
         why = QStringLiteral("%1 is no plain file: nothing is written to it").arg(path);
     } else if (st.st_uid != ::geteuid()) {
@@ -99,9 +95,9 @@ QString appendTo(const OpenFolder &folder, const QString &path, const QByteArray
         // start-up file linked in by a neighbour.
         why = QStringLiteral("%1 has %2 names: nothing is written to it").arg(path).arg(st.st_nlink);
     } else if ((st.st_mode & 07777) != kPrivateFile && ::fchmod(fd, kPrivateFile) != 0) {
-        why = QStringLiteral("%1 cannot be made private: %2").arg(path, systemError(errno));
+        why = QStringLiteral("%1 cannot be made private: %2").arg(path, FileWords::errorText(errno));
     } else if (!writeAll(fd, line)) {
-        why = QStringLiteral("%1 cannot be written: %2").arg(path, systemError(errno));
+        why = QStringLiteral("%1 cannot be written: %2").arg(path, FileWords::errorText(errno));
     }
     ::close(fd);
     return why;

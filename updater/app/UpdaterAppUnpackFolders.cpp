@@ -26,6 +26,7 @@
 #include "KeptPaths.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
+#include "PrivateFolders.h"
 #include "Waits.h"
 
 #include <QDateTime>
@@ -413,18 +414,11 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
 
 MadeFolder UpdaterApp::OwnDownloadFolder(QString *why)
 {
-    // The data folder is the user's, above the updater's own: reached by its path.
-    const QString data = GetAppDateRootPath();
-    if (!QDir().mkpath(data)) {
-        *why = QStringLiteral("the folder %1 cannot be made").arg(data);
+    // The data folder is the user's, above the updater's own: reached by its
+    // path where it stands, made private where the updater makes it.
+    const OpenFolder dataFolder = PrivateFolders::make(GetAppDateRootPath(), why);
+    if (!dataFolder.isOpen())
         return MadeFolder();
-    }
-    const OpenFolder dataFolder = OpenFolder::atPath(data);
-    if (!dataFolder.isOpen()) {
-        *why = QStringLiteral("the folder %1 cannot be opened: %2")
-                   .arg(data, QString::fromLocal8Bit(std::strerror(dataFolder.error())));
-        return MadeFolder();
-    }
     return MadeFolder::own(dataFolder, nameOf(DownloadFolder()), DownloadFolder(), why);
 }
 

@@ -1,5 +1,7 @@
 #include "PrivateFile.h"
 
+#include "FileWords.h"
+
 #include <QFile>
 #include <QtGlobal>
 
@@ -75,7 +77,7 @@ bool PrivateFile::copyInto(const OpenFolder &from, const QByteArray &name, const
     const int in = ::openat(from.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat st = {};
     if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *why = in < 0 ? QStringLiteral("%1 cannot be opened: %2").arg(shown, qt_error_string(errno))
+        *why = in < 0 ? QStringLiteral("%1 cannot be opened: %2").arg(shown, FileWords::errorText(errno))
                       : QStringLiteral("%1 is not a regular file").arg(shown);
         if (in >= 0)
             ::close(in);
@@ -97,7 +99,7 @@ bool PrivateFile::copyInto(const OpenFolder &from, const QByteArray &name, const
     if (!done) {
         if (out >= 0)
             ::unlinkat(to.fd(), temporary.constData(), 0);
-        *why = QStringLiteral("%1 cannot be copied: %2").arg(shown, qt_error_string(error));
+        *why = QStringLiteral("%1 cannot be copied: %2").arg(shown, FileWords::errorText(error));
     }
     return done;
 }
@@ -107,11 +109,11 @@ bool PrivateFile::replace(const QString &path, const QByteArray &bytes, QString 
     QByteArray name;
     const OpenFolder folder = OpenFolder::holding(path, &name);
     if (!folder.isOpen()) {
-        *why = QStringLiteral("the folder of %1 cannot be opened: %2").arg(path, qt_error_string(folder.error()));
+        *why = QStringLiteral("the folder of %1 cannot be opened: %2").arg(path, FileWords::errorText(folder.error()));
         return false;
     }
     if (::unlinkat(folder.fd(), name.constData(), 0) != 0 && errno != ENOENT) {
-        *why = QStringLiteral("%1 cannot be replaced: %2").arg(path, qt_error_string(errno));
+        *why = QStringLiteral("%1 cannot be replaced: %2").arg(path, FileWords::errorText(errno));
         return false;
     }
     const int fd = makeNew(folder.fd(), name);
@@ -120,6 +122,6 @@ bool PrivateFile::replace(const QString &path, const QByteArray &bytes, QString 
     if (fd >= 0 && ::close(fd) != 0)
         done = false;
     if (!done)
-        *why = QStringLiteral("%1 cannot be written: %2").arg(path, qt_error_string(error));
+        *why = QStringLiteral("%1 cannot be written: %2").arg(path, FileWords::errorText(error));
     return done;
 }

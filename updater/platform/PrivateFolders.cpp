@@ -1,5 +1,6 @@
 #include "PrivateFolders.h"
 
+#include "FileWords.h"
 #include "MadeFolder.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ QString openToOthers(const OpenFolder &folder, const QString &path)
 {
     struct stat st = {};
     if (::fstat(folder.fd(), &st) != 0)
-        return QStringLiteral("the folder %1 cannot be looked at: %2").arg(path, qt_error_string(errno));
+        return QStringLiteral("the folder %1 cannot be looked at: %2").arg(path, FileWords::errorText(errno));
     if (st.st_uid != ::geteuid() && st.st_uid != 0)
         return QStringLiteral("the folder %1 belongs to another user (uid %2), who could put another file in its "
                               "place")
@@ -66,7 +67,7 @@ OpenFolder PrivateFolders::make(const QString &path, QString *why)
     struct stat st = {};
     while (::stat(QFile::encodeName(existing).constData(), &st) != 0) {
         if (errno != ENOENT || existing == QLatin1String("/")) {
-            *why = QStringLiteral("the folder %1 cannot be reached: %2").arg(existing, qt_error_string(errno));
+            *why = QStringLiteral("the folder %1 cannot be reached: %2").arg(existing, FileWords::errorText(errno));
             return OpenFolder();
         }
         const int slash = existing.lastIndexOf(QLatin1Char('/'));
@@ -75,7 +76,7 @@ OpenFolder PrivateFolders::make(const QString &path, QString *why)
     }
     OpenFolder folder = OpenFolder::atPath(existing);
     if (!folder.isOpen()) {
-        *why = QStringLiteral("the folder %1 cannot be opened: %2").arg(existing, qt_error_string(folder.error()));
+        *why = QStringLiteral("the folder %1 cannot be opened: %2").arg(existing, FileWords::errorText(folder.error()));
         return folder;
     }
     QString reached = existing;
@@ -92,7 +93,7 @@ OpenFolder PrivateFolders::make(const QString &path, QString *why)
         if (!standing.isOpen()) {
             const int error = made.error() == EEXIST ? standing.error() : made.error();
             *why = error == ELOOP ? QStringLiteral("%1 is a link, not a folder: it is not used").arg(reached)
-                                  : QStringLiteral("the folder %1 cannot be made: %2").arg(reached, qt_error_string(error));
+                                  : QStringLiteral("the folder %1 cannot be made: %2").arg(reached, FileWords::errorText(error));
             return OpenFolder();
         }
         folder = std::move(standing);
@@ -105,7 +106,7 @@ OpenFolder PrivateFolders::reachFromHome(const QString &path, const QString &hom
 {
     *resolved = resolvedPath(path);
     if (resolved->isEmpty()) {
-        *why = QStringLiteral("the path %1 cannot be resolved: %2").arg(path, qt_error_string(errno));
+        *why = QStringLiteral("the path %1 cannot be resolved: %2").arg(path, FileWords::errorText(errno));
         return OpenFolder();
     }
     // Above the home, the system's folders are not the user's to judge; a path
@@ -121,7 +122,7 @@ OpenFolder PrivateFolders::reachFromHome(const QString &path, const QString &hom
     }
     OpenFolder folder = OpenFolder::atPath(at);
     if (!folder.isOpen()) {
-        *why = QStringLiteral("the folder %1 cannot be opened: %2").arg(at, qt_error_string(folder.error()));
+        *why = QStringLiteral("the folder %1 cannot be opened: %2").arg(at, FileWords::errorText(folder.error()));
         return OpenFolder();
     }
     for (int i = 0;; ++i) {
@@ -135,7 +136,7 @@ OpenFolder PrivateFolders::reachFromHome(const QString &path, const QString &hom
         if (!next.isOpen()) {
             *why = next.error() == ELOOP || next.error() == ENOTDIR
                        ? QStringLiteral("the folder %1 was replaced by something else").arg(at)
-                       : QStringLiteral("the folder %1 cannot be opened: %2").arg(at, qt_error_string(next.error()));
+                       : QStringLiteral("the folder %1 cannot be opened: %2").arg(at, FileWords::errorText(next.error()));
             return OpenFolder();
         }
         folder = std::move(next);
