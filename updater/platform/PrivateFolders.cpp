@@ -11,7 +11,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <utility>
 
@@ -33,6 +36,32 @@ QString resolvedPath(const QString &path)
     return result;
 }
 
+// Whether nobody but this user can be in the group: no other user has it as
+// his own and it lists no other member. Debian gives each user such a group,
+// and a umask of 002 leaves the user's folders writable by it.
+bool groupIsTheUsersAlone(gid_t gid)
+{
+    const uid_t me = ::geteuid();
+    const struct passwd *mine = ::getpwuid(me);
+    const QByteArray myName = mine ? QByteArray(mine->pw_name) : QByteArray();
+    if (const struct group *entry = ::getgrgid(gid)) {
+        for (char **member = entry->gr_mem; member && *member; ++member) {
+            if (myName.isEmpty() || myName != *member)
+                return false;
+        }
+    }
+    bool alone = true;
+    ::setpwent();
+    while (const struct passwd *user = ::getpwent()) {
+        if (user->pw_gid == gid && user->pw_uid != me) {
+            alone = false;
+            break;
+        }
+    }
+    ::endpwent();
+    return alone;
+}
+
 // Empty when nobody but this user (and the system) can change what the folder
 // holds; otherwise why, for the log.
 QString openToOthers(const OpenFolder &folder, const QString &path)
@@ -47,7 +76,8 @@ QString openToOthers(const OpenFolder &folder, const QString &path)
             .arg(st.st_uid);
     // In a sticky folder (/tmp) others may add entries but not replace one of
     // this user's: the next step checks that the entry taken is this user's.
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+    const bool othersWrite = (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !groupIsTheUsersAlone(st.st_gid));
+    if (othersWrite && !(st.st_mode & S_ISVTX))
         return QStringLiteral("the folder %1 can be written by other users (mode %2), who could put another file in "
                               "its place")
             .arg(path)

@@ -38,7 +38,10 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -700,6 +703,27 @@ TEST_F(RoadsWithHook, EverythingTheRunMakesIsPrivateAndASwappedInstallerIsNotHan
     }
 }
 
+// The group of another user's own (nobody's), and a group nobody has or is
+// listed in: one only the user's folder is in, as a private group.
+gid_t groupOfAnotherUser()
+{
+    const struct passwd *nobody = ::getpwnam("nobody");
+    return nobody ? nobody->pw_gid : gid_t(65534);
+}
+
+gid_t groupOfNobody()
+{
+    for (gid_t gid = 40000;; ++gid) {
+        bool someone = ::getgrgid(gid) != nullptr;
+        ::setpwent();
+        while (const struct passwd *user = ::getpwent())
+            someone = someone || user->pw_gid == gid;
+        ::endpwent();
+        if (!someone)
+            return gid;
+    }
+}
+
 // Under umask 000 the Installer is handed only a path nobody else can
 // redirect: `updater/` swapped for a link to a copy of itself once the
 // installer was found to be the file unpacked, or a folder of the user's on
@@ -718,14 +742,16 @@ TEST_F(RoadsWithHook, TheInstallerIsHandedOnlyAPathNobodyElseCanRedirect)
         const char *what;
         bool swap;         // updater/ swapped for a link between the check and the hand-over
         mode_t localMode;  // the user's .local, made before the run (0: left to the run)
-        QString why;
+        gid_t localGroup;  // its group (0: left as made)
+        QString why;       // empty: the package is installed
     } cases[] = {
-        {"updater/ swapped for a link", true, 0,
+        {"updater/ swapped for a link", true, 0, 0,
          QStringLiteral("the folder %1 was replaced by something else").arg(updater)},
-        {"the user's .local open to others", false, 0777,
+        {"the user's .local open to others", false, 0777, 0,
          QStringLiteral("the folder %1 can be written by other users (mode 0777)").arg(local)},
-        {"the user's .local open to its group", false, 0775,
+        {"the user's .local open to a group another user has", false, 0775, groupOfAnotherUser(),
          QStringLiteral("the folder %1 can be written by other users (mode 0775)").arg(local)},
+        {"the user's .local open only to a group of its own", false, 0775, groupOfNobody(), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -735,6 +761,9 @@ TEST_F(RoadsWithHook, TheInstallerIsHandedOnlyAPathNobodyElseCanRedirect)
         if (c.localMode != 0) {
             ASSERT_TRUE(QDir().mkpath(local));
             ASSERT_EQ(::chmod(QFile::encodeName(local).constData(), c.localMode), 0);
+            if (c.localGroup != 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(local).constData(), uid_t(-1), c.localGroup), 0);
+            }
         }
         bool checked = false;
         bool swapped = false;
@@ -759,8 +788,13 @@ TEST_F(RoadsWithHook, TheInstallerIsHandedOnlyAPathNobodyElseCanRedirect)
         EXPECT_EQ(swapped, c.swap);
         QVector<InstallReceipt> receipts;
         InstallHistory::read(receipts);
-        EXPECT_TRUE(receipts.isEmpty());
-        EXPECT_TRUE(err.contains(QStringLiteral("/1/Good.pkg is not handed over: ") + c.why)) << err.toStdString();
+        if (c.why.isEmpty()) {
+            EXPECT_EQ(receipts.size(), 1);
+            EXPECT_FALSE(err.contains(QStringLiteral("is not handed over"))) << err.toStdString();
+        } else {
+            EXPECT_TRUE(receipts.isEmpty());
+            EXPECT_TRUE(err.contains(QStringLiteral("/1/Good.pkg is not handed over: ") + c.why)) << err.toStdString();
+        }
         if (c.localMode != 0) {
             struct stat st = {};
             ASSERT_EQ(::stat(QFile::encodeName(local).constData(), &st), 0);
