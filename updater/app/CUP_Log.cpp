@@ -5,6 +5,7 @@
 #include "MadeFolder.h"
 #include "OpenFolder.h"
 #include "PlistSettings.h"
+#include "PrivateFile.h"
 #include "PrivateFolders.h"
 #include "ShownText.h"
 #include "UpdaterApp.h"
@@ -50,22 +51,6 @@ LogPlace &logPlace()
     return place;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *at = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-        left -= n;
-    }
-    return true;
-}
-
 // Appends to Update.log in the folder; empty when the line is there, else why not.
 QString appendTo(const OpenFolder &folder, const QString &path, const QByteArray &line)
 {
@@ -96,7 +81,7 @@ QString appendTo(const OpenFolder &folder, const QString &path, const QByteArray
         why = QStringLiteral("%1 has %2 names: nothing is written to it").arg(path).arg(st.st_nlink);
     } else if ((st.st_mode & 07777) != kPrivateFile && ::fchmod(fd, kPrivateFile) != 0) {
         why = QStringLiteral("%1 cannot be made private: %2").arg(path, FileWords::errorText(errno));
-    } else if (!writeAll(fd, line)) {
+    } else if (!PrivateFile::writeAll(fd, line.constData(), line.size())) {
         why = QStringLiteral("%1 cannot be written: %2").arg(path, FileWords::errorText(errno));
     }
     ::close(fd);

@@ -15,19 +15,6 @@ namespace {
 
 const mode_t kPrivateFile = 0600;
 
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
 
 // Copies what is left of `in` to `out`; false with errno set on a failure.
 bool copyBytes(int in, int out)
@@ -41,7 +28,7 @@ bool copyBytes(int in, int out)
             return false;
         if (got == 0)
             return true;
-        if (!writeAll(out, buffer, got))
+        if (!PrivateFile::writeAll(out, buffer, got))
             return false;
     }
 }
@@ -117,11 +104,25 @@ bool PrivateFile::replace(const QString &path, const QByteArray &bytes, QString 
         return false;
     }
     const int fd = makeNew(folder.fd(), name);
-    bool done = fd >= 0 && writeAll(fd, bytes.constData(), bytes.size());
+    bool done = fd >= 0 && PrivateFile::writeAll(fd, bytes.constData(), bytes.size());
     const int error = errno;
     if (fd >= 0 && ::close(fd) != 0)
         done = false;
     if (!done)
         *why = QStringLiteral("%1 cannot be written: %2").arg(path, FileWords::errorText(error));
     return done;
+}
+
+bool PrivateFile::writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
 }

@@ -20,4 +20,8 @@ public:
     // its name (a link itself, never what it leads to). False, with why, when
     // it cannot be made there.
     static bool replace(const QString &path, const QByteArray &bytes, QString *why);
+
+    // Writes all `size` bytes to fd, again after an interruption. False on any
+    // failure, a full FIFO opened without blocking among them: no write waits.
+    static bool writeAll(int fd, const char *data, qint64 size);
 };
