@@ -47,9 +47,14 @@ void ModalCloser::look()
     if (!open) {
         // A dialog run modally after (or while) it was shown modeless: its loop
         // runs, but Qt never made it modal (the modality of a shown window waits
-        // for its next show).
+        // for its next show). A hidden one has no run under way, whatever
+        // its modality says: a run ends as its window hides. Its DoModal may
+        // not have returned yet (a step inside its loop still waits on a
+        // held press), or its window waits for Qt's deferred deletion; a
+        // click on it is heard and ends nothing, and it would hide a window
+        // that is open.
         for (QWidget *window : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog *>(window) && window->testAttribute(Qt::WA_ShowModal))
+            if (qobject_cast<QDialog *>(window) && window->testAttribute(Qt::WA_ShowModal) && window->isVisible())
                 open = window;
     }
     if (!open || (!open->isVisible() && !open->testAttribute(Qt::WA_ShowModal))) {

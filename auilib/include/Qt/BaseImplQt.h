@@ -120,6 +120,11 @@ public:
     // placed there, or a menu run from there, would join a focus chain and a
     // widget tree Qt is unlinking.
     static bool BeingDestroyed(const QWidget *widget);
+    // Whether `widget`, or a window holding it, is being destroyed or has its
+    // deletion posted already (a modal run ended inside a handler leaves its
+    // window to go once Qt is done with the event): a window made its child
+    // now would go with it.
+    static bool DeletionUnderWay(const QWidget *widget);
     // Whether showing `widget` would reach a widget Qt is taking apart: the
     // widget or a window holding it (BeingDestroyed), or, from a destruction
     // notice's handler (the one caller code that runs inside Qt's

@@ -205,8 +205,9 @@ void Dialog::impl::CreateTabWindow(QWidget *parent)
     // Embedded in itself or in one of its own widgets, the window would be its
     // own ancestor, and Qt would loop for good; embedded in a window Qt is
     // taking apart (from a handler of a destruction notice), it would join a
-    // focus chain Qt is unlinking.
-    if (!window || WouldOwnItself(window, parent) || BeingDestroyed(parent))
+    // focus chain Qt is unlinking; in one whose deletion is posted, it would
+    // go with it.
+    if (!window || WouldOwnItself(window, parent) || DeletionUnderWay(parent))
         return;
     {
         // The window's controls hear of the move once it is made.
@@ -285,9 +286,10 @@ void Dialog::impl::DoModeless(bool stayOnTop)
 void Dialog::impl::DoModeless(QWidget *parent, bool stayOnTop)
 {
     QDialog *window = Window();
-    // A parent Qt is taking apart (from a handler of a destruction notice)
-    // would take the window with it, and the dialog would be left without one.
-    if (!window || WouldOwnItself(window, parent) || BeingDestroyed(parent))
+    // A parent Qt is taking apart (from a handler of a destruction notice),
+    // or one whose deletion is posted, would take the window with it, and the
+    // dialog would be left without one.
+    if (!window || WouldOwnItself(window, parent) || DeletionUnderWay(parent))
         return;
     {
         EventGate::Hold hold;

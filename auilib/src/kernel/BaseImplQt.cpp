@@ -18,6 +18,7 @@
 #include <QWidget>
 
 // Qt says whether a widget is inside its destructor only in its private data.
+#include <private/qobject_p.h>
 #include <private/qwidget_p.h>
 
 #include <algorithm>
@@ -132,6 +133,17 @@ bool BaseImplQt::BeingDestroyed(const QWidget *widget)
 {
     for (; widget; widget = widget->parentWidget()) {
         if (QWidgetPrivate::get(widget)->data.in_destructor || isGoing(widget))
+            return true;
+    }
+    return false;
+}
+
+bool BaseImplQt::DeletionUnderWay(const QWidget *widget)
+{
+    if (BeingDestroyed(widget))
+        return true;
+    for (; widget; widget = widget->parentWidget()) {
+        if (QObjectPrivate::get(widget)->deleteLaterCalled)
             return true;
     }
     return false;

@@ -419,3 +419,34 @@ TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowQtIsTakingApart)
         settle();
     }
 }
+
+// A window whose deletion is already posted (a modal run ended inside a
+// handler leaves its window to go once Qt is done with the event) still looks
+// whole; a dialog made its child there went with it once the deletion came,
+// and was left without a window.
+TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
+{
+    const std::pair<const char *, std::function<void(Dialog &, QWidget *)>> cases[] = {
+        {"CreateTabWindow", [](Dialog &guest, QWidget *host) { guest.CreateTabWindow(host, true); }},
+        {"DoModeless with a parent", [](Dialog &guest, QWidget *host) { guest.DoModeless(host, false); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        auto host = make();
+        host->DoModeless(false);
+        QPointer<QWidget> hostWindow = host->GetWndPtr();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(hostWindow, kHangGuardMs));
+        auto guest = make();
+        QPointer<QWidget> guestWindow = guest->GetWndPtr();
+        hostWindow->deleteLater();
+        c.second(*guest, hostWindow);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hostWindow.isNull(); }, kHangGuardMs));
+        ASSERT_FALSE(guestWindow.isNull());
+        EXPECT_EQ(guestWindow->parentWidget(), nullptr);
+        EXPECT_EQ(guest->GetWndPtr(), guestWindow.data());
+        guest.reset();
+        host.reset();
+        delete guestWindow.data();
+        settle();
+    }
+}
