@@ -673,8 +673,10 @@ bool BaseImplQt::SetParent(QWidget *parent)
         return false;
     // Moved into a window Qt is taking apart, the widget would join a focus
     // chain Qt is unlinking (a handler of a destruction notice placing a
-    // control there). One inside such a window has no widget already.
-    if (BeingDestroyed(parent))
+    // control there). One inside such a window has no widget already. A
+    // window whose deletion is posted (a modal run's, ended while Qt handled
+    // one of its events) would take the widget with it.
+    if (DeletionUnderWay(parent))
         return false;
     // Qt closing the widget's own window (as the user closes it) hides it and
     // moves the focus on, and then goes on with the native window a new

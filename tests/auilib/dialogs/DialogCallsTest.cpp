@@ -424,6 +424,22 @@ TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowQtIsTakingApart)
 // handler leaves its window to go once Qt is done with the event) still looks
 // whole; a dialog made its child there went with it once the deletion came,
 // and was left without a window.
+// A control moved into such a window keeps its widget as well.
+TEST_F(DialogCallsTest, AControlIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
+{
+    QPointer<QWidget> hostWindow = new QWidget;
+    Label label;
+    ASSERT_TRUE(label.Create(nullptr));
+    QPointer<QWidget> widget = label.GetPlatformHandle();
+    ASSERT_FALSE(widget.isNull());
+    hostWindow->deleteLater();
+    EXPECT_FALSE(label.Create(hostWindow));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hostWindow.isNull(); }, kHangGuardMs));
+    ASSERT_FALSE(widget.isNull());
+    EXPECT_EQ(widget->parentWidget(), nullptr);
+    settle();
+}
+
 TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
 {
     const std::pair<const char *, std::function<void(Dialog &, QWidget *)>> cases[] = {
