@@ -299,12 +299,20 @@ void EventGate::drain()
         std::function<void()> running = std::move(gate.queue.front().delivery);
         gate.queue.pop_front();
         running();
-        // A pass of Qt's that the handler ran inside an event holds until it
-        // is whole. Back outside every event it is: what waits behind it (the
-        // events of the call that ended the hold among them) goes on before
-        // that call returns, not at the next round of the event loop.
-        if (gate.loopHold && deliveriesUnderWay() == 0)
-            settleLoopHold(0);
+        // Nothing held as it began, so a pass's hold open now was begun by
+        // what its handlers called (a window hidden, shown, moved), sent from
+        // inside those calls, which have returned: the pass is whole. Left
+        // open, it would keep what waits behind it, and every call the
+        // caller makes next (after a menu's run, from a timer's slot), until
+        // the caller's own loop came round. Dropped here, not ended: ending
+        // would drain once more one level deeper, for every such handler.
+        if (gate.loopHold) {
+            gate.loopHold = false;
+            --gate.depth;
+            // Back outside every event, a window's show it sent is whole too.
+            if (deliveriesUnderWay() == 0)
+                WindowShowPass::Settle(0);
+        }
     }
 }
 
