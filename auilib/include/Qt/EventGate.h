@@ -143,8 +143,8 @@ namespace AUILib {
 // inside any of them until Qt is back in an event loop ends as the loop
 // returns (Arrives): a menu's run from a caller's timer, a balloon up beside
 // it, returns after its entry's handler ran, and the gate is open again. One
-// begun by a handler of what waited, as it goes out, ends as the handler
-// returns: the pass its calls sent is over by then.
+// begun by a handler of what waited in the run, as it goes out at the run's
+// end, ends as the handler returns: the pass its calls sent is over by then.
 //   ContextMenuShownByACallersTimer.AHoldBegunInsideItsRunEndsWithTheRun
 //   ContextMenuShownByACallersTimer.AHoldBegunByAHandlerOfWhatWaitedOnTheRunEndsWithTheHandler
 // - A list box's and a tree's row drag (Qt's drag loop, on a platform that

@@ -113,6 +113,8 @@ struct GateState
     std::uint64_t loopHolds = 0;
     // The depth of nested event loops it began in.
     int loopHoldLevel = 0;
+    // Runs whose end delivers what waited in them, one inside another.
+    int endingRun = 0;
     // Deliveries to several subscribers under way, one inside another,
     // outermost first.
     std::vector<EventGate::Delivery *> deliveries;
@@ -299,19 +301,23 @@ void EventGate::drain()
         std::function<void()> running = std::move(gate.queue.front().delivery);
         gate.queue.pop_front();
         running();
-        // Nothing held as it began, so a pass's hold open now was begun by
-        // what its handlers called (a window hidden, shown, moved), sent from
-        // inside those calls, which have returned: the pass is whole. Left
-        // open, it would keep what waits behind it, and every call the
-        // caller makes next (after a menu's run, from a timer's slot), until
-        // the caller's own loop came round. Dropped here, not ended: ending
+        // Going out as a run ends (LoopReturned), with nothing held as it
+        // began: a pass's hold open now was begun by what its handlers called
+        // (a window hidden, moved), sent from inside those calls, which have
+        // returned. Left open, it would outlive the run and keep the caller's
+        // next call from telling its subscribers. Dropped, not ended: ending
         // would drain once more one level deeper, for every such handler.
-        if (gate.loopHold) {
+        if (gate.loopHold && gate.endingRun > 0) {
             gate.loopHold = false;
             --gate.depth;
-            // Back outside every event, a window's show it sent is whole too.
             if (deliveriesUnderWay() == 0)
                 WindowShowPass::Settle(0);
+        } else if (gate.loopHold && deliveriesUnderWay() == 0) {
+            // Elsewhere a pass of Qt's that the handler ran inside an event
+            // holds until it is whole. Back outside every event it is: what
+            // waits behind it goes on before the call that ended the hold
+            // returns, not at the next round of the event loop.
+            settleLoopHold(0);
         }
     }
 }
@@ -436,7 +442,10 @@ void EventGate::settleLoopHold(int deliveries)
 
 void EventGate::LoopReturned()
 {
+    GateState &gate = state();
+    ++gate.endingRun;
     settleLoopHold(0);
+    --gate.endingRun;
 }
 
 int EventGate::deliveries()
