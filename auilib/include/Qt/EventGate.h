@@ -142,8 +142,11 @@ namespace AUILib {
 // what is posted (a bound subscriber's call, a deletion later). A hold begun
 // inside any of them until Qt is back in an event loop ends as the loop
 // returns (Arrives): a menu's run from a caller's timer, a balloon up beside
-// it, returns after its entry's handler ran, and the gate is open again.
+// it, returns after its entry's handler ran, and the gate is open again. One
+// begun by a handler of what waited in the run, as it goes out at the run's
+// end, ends as the handler returns: the pass its calls sent is over by then.
 //   ContextMenuShownByACallersTimer.AHoldBegunInsideItsRunEndsWithTheRun
+//   ContextMenuShownByACallersTimer.AHoldBegunByAHandlerOfWhatWaitedOnTheRunEndsWithTheHandler
 // - A list box's and a tree's row drag (Qt's drag loop, on a platform that
 //   drags): the gate holds from the move that starts it until Qt is done
 //   with that move, so what the drop and a bound call the loop takes raise

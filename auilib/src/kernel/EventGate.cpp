@@ -113,6 +113,8 @@ struct GateState
     std::uint64_t loopHolds = 0;
     // The depth of nested event loops it began in.
     int loopHoldLevel = 0;
+    // Runs whose end delivers what waited in them, one inside another.
+    int endingRun = 0;
     // Deliveries to several subscribers under way, one inside another,
     // outermost first.
     std::vector<EventGate::Delivery *> deliveries;
@@ -299,12 +301,24 @@ void EventGate::drain()
         std::function<void()> running = std::move(gate.queue.front().delivery);
         gate.queue.pop_front();
         running();
-        // A pass of Qt's that the handler ran inside an event holds until it
-        // is whole. Back outside every event it is: what waits behind it (the
-        // events of the call that ended the hold among them) goes on before
-        // that call returns, not at the next round of the event loop.
-        if (gate.loopHold && deliveriesUnderWay() == 0)
+        // Going out as a run ends (LoopReturned), with nothing held as it
+        // began: a pass's hold open now was begun by what its handlers called
+        // (a window hidden, moved), sent from inside those calls, which have
+        // returned. Left open, it would outlive the run and keep the caller's
+        // next call from telling its subscribers. Dropped, not ended: ending
+        // would drain once more one level deeper, for every such handler.
+        if (gate.loopHold && gate.endingRun > 0) {
+            gate.loopHold = false;
+            --gate.depth;
+            if (deliveriesUnderWay() == 0)
+                WindowShowPass::Settle(0);
+        } else if (gate.loopHold && deliveriesUnderWay() == 0) {
+            // Elsewhere a pass of Qt's that the handler ran inside an event
+            // holds until it is whole. Back outside every event it is: what
+            // waits behind it goes on before the call that ended the hold
+            // returns, not at the next round of the event loop.
             settleLoopHold(0);
+        }
     }
 }
 
@@ -428,7 +442,10 @@ void EventGate::settleLoopHold(int deliveries)
 
 void EventGate::LoopReturned()
 {
+    GateState &gate = state();
+    ++gate.endingRun;
     settleLoopHold(0);
+    --gate.endingRun;
 }
 
 int EventGate::deliveries()

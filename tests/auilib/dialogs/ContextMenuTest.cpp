@@ -793,6 +793,58 @@ TEST(ContextMenuShownByACallersTimer, AHoldBegunInsideItsRunEndsWithTheRun)
     EXPECT_EQ(heard, (std::vector<std::string>{"entry", "returned, held: no", "value 42"}));
 }
 
+// What waited behind such a hold goes out as the run ends, still inside the
+// caller's timer; a handler of it that moves the window (the balloon up on it
+// reacts) begins a hold of its own there, which ends as the handler returns:
+// Show still returns after the entry's handler ran, with the gate open.
+TEST(ContextMenuShownByACallersTimer, AHoldBegunByAHandlerOfWhatWaitedOnTheRunEndsWithTheHandler)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *target = new QLineEdit(&window);
+    target->setGeometry(20, 30, 200, 24);
+    AUILib::Slider slider;
+    ASSERT_TRUE(slider.Create(&window));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+    AUILib::PromptsPopup balloon;
+    ASSERT_TRUE(balloon.Create(target, L"Tip", 0, -1, false));
+    balloon.Show(true, -1, -1);
+    ASSERT_TRUE(balloon.IsDisplayed());
+    ContextMenu menu;
+    ASSERT_TRUE(menu.Create(&window));
+    std::vector<std::string> heard;
+    menu.AddItem(L"Entry", [&] { heard.push_back("entry"); });
+    const auto moveWindow = [&] {
+        QMoveEvent move(window.pos() + QPoint(1, 0), window.pos());
+        QApplication::sendEvent(&window, &move);
+    };
+    std::vector<int> values;
+    slider.OnValueChanged.Subscribe([&](int value) {
+        values.push_back(value);
+        if (value == 7)
+            moveWindow();
+    });
+    PopupDriver driver([&](QMenu *shown) {
+        moveWindow();
+        // Waits behind the balloon's hold until the run is over.
+        slider.SetValue(7);
+        PopupDriver::choose(shown, "Entry");
+    });
+    bool done = false;
+    QTimer::singleShot(0, &window, [&] {
+        menu.Show(true);
+        heard.push_back(std::string("returned, held: ") + (AUILib::EventGate::Holding() ? "yes" : "no"));
+        slider.SetValue(42);
+        heard.push_back(values.empty() ? "no value" : "value " + std::to_string(values.back()));
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"entry", "returned, held: no", "value 42"}));
+    EXPECT_EQ(values, (std::vector<int>{7, 42}));
+}
+
 // The hold an entry's handler waits behind ends from inside the destruction
 // of the window holding the menu (a child's destruction notice ends it): the
 // entry is not heard there, where its handler would reach a menu and a
