@@ -12,6 +12,7 @@
 #include "Sandbox.h"
 #include "UnpackFoldersFixture.h"
 #include "UpdaterApp.h"
+#include "UsedUpDescriptors.h"
 #include "UnwritableFolder.h"
 
 #include <QDir>
@@ -22,12 +23,10 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <memory>
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -79,19 +78,6 @@ void removeChain(const QString &folder, const QByteArray &name)
         ::close(fd);
 }
 
-// The descriptors this process has open; INT_MAX when it has none left to look.
-int openDescriptors()
-{
-    DIR *dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return INT_MAX;
-    int count = 0;
-    while (::readdir(dir))
-        ++count;
-    ::closedir(dir);
-    return count - 3; // ".", ".." and the listing's own
-}
-
 void setDescriptorLimit(rlim_t limit)
 {
     struct rlimit now = {};
@@ -116,7 +102,7 @@ TEST_F(UnpackClearing, ATreeDeeperThanTheWalkStaysAndTheLogSaysSo)
         ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
 
         // Too few descriptors to reach the bound: the walk stops where they end.
-        setDescriptorLimit(rlim_t(openDescriptors() + 40));
+        setDescriptorLimit(rlim_t(UsedUpDescriptors::openNow() + 40));
         UpdaterApp::ClearUnpackFolders({});
         setDescriptorLimit(was.rlim_cur);
         EXPECT_TRUE(QFileInfo(top).isDir());
@@ -128,14 +114,14 @@ TEST_F(UnpackClearing, ATreeDeeperThanTheWalkStaysAndTheLogSaysSo)
 
         // Enough for the bound, not for the whole tree.
         QFile::remove(sandbox.logFile());
-        const int before = openDescriptors();
+        const int before = UsedUpDescriptors::openNow();
         setDescriptorLimit(rlim_t(before + 256 + 40));
         const size_t heldBefore = ::mallinfo2().uordblks;
         size_t mostHeld = heldBefore;
         int mostOpen = before;
         FolderRemoval::setEntryHook([&](const QString &) {
             mostHeld = std::max(mostHeld, ::mallinfo2().uordblks);
-            mostOpen = std::max(mostOpen, openDescriptors());
+            mostOpen = std::max(mostOpen, UsedUpDescriptors::openNow());
         });
         UpdaterApp::ClearUnpackFolders({});
         FolderRemoval::setEntryHook(nullptr);
@@ -205,7 +191,7 @@ TEST_F(UnpackClearing, AFolderTheWalkCouldNotReadIsSaidOnlyWhenItStays)
             ASSERT_TRUE(QDir().mkpath(top));
             ASSERT_TRUE(makeChain(top, "d", 12));
             QFile::remove(sandbox.logFile());
-            const int before = openDescriptors();
+            const int before = UsedUpDescriptors::openNow();
             setDescriptorLimit(rlim_t(before + spare));
             UpdaterApp::ClearUnpackFolders({});
             setDescriptorLimit(was.rlim_cur);
