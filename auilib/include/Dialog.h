@@ -65,8 +65,10 @@ public:
     // or embedded in another window (CreateTabWindow, CreateTabWindowEx), and
     // when asked for in the middle of a change whose events wait until it
     // returns (a sort function, a tree's CanMoveFunc: the window's buttons
-    // would not be heard; logged) or from a destruction notice. A window
-    // shown modeless is hidden and shown again, modal.
+    // would not be heard; logged) or from a destruction notice. A run so
+    // refused leaves the window as it was: like a window never run, it is
+    // not deleted with the dialog. A window shown modeless is hidden and
+    // shown again, modal.
     // What waits for the run: a widget or window that was there when it
     // began and is deleted later meanwhile goes once the run is over (Qt may
     // be handling one of its events under the run); every other deferred

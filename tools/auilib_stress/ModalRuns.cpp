@@ -171,9 +171,15 @@ void ModalRuns::ask(World &world, StressRandom &random, const std::string &from)
         }
     });
     Trace::instance().line("a question from " + from + (withClose ? "" : ", with no close button") + ": DoModal");
+    const QPointer<QWidget> kept = window;
     const Running running;
     const int result = question->DoModal();
     Trace::instance().line("the question from " + from + " returned " + std::to_string(result));
+    // A run the toolkit refused (asked for inside a destruction notice or a
+    // change) leaves the window as it was, and the dialog's destructor does
+    // not take it: it is ours to delete. After a run it is going already.
+    if (kept && !kept->isVisible())
+        kept->deleteLater();
 }
 
 void ModalRuns::showFromDestruction(World &world, const World::Control &entry, StressRandom &random)
