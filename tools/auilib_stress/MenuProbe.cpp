@@ -3,7 +3,6 @@
 #include "BaseGUIObject.h"
 #include "ContextMenu.h"
 #include "EventGate.h"
-#include "ModalCloser.h"
 #include "Oracle.h"
 #include "Reactions.h"
 #include "Slider.h"
@@ -11,6 +10,9 @@
 #include "Trace.h"
 #include "World.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QObject>
 #include <QTimer>
 #include <QWidget>
 
@@ -67,13 +69,17 @@ void MenuProbe::run(unsigned serial, long long probe)
         Trace::instance().line(text + " runs its handler");
         *ran = true;
     });
-    const long long before = ModalCloser::timesChosen(text);
+    // Chosen as Qt tells it, not as the closer tried: inside Qt's drag loop
+    // (a drag started in the menu's run) the key the closer sends is the
+    // drag's, and nothing is chosen.
+    auto chosen = std::make_shared<bool>(false);
+    if (auto *shown = host.findChild<QMenu *>())
+        QObject::connect(shown, &QMenu::triggered, shown, [chosen](QAction *) { *chosen = true; });
     Trace &trace = Trace::instance();
     trace.line("timer slot: ContextMenu::Show" + std::string(owed ? "" : " (something held: not judged)"));
     menu.Show(true);
-    const bool chosen = ModalCloser::timesChosen(text) > before;
-    trace.line(std::string("Show returned; the entry was ") + (chosen ? "chosen" : "not chosen"));
-    if (owed && chosen && !*ran)
+    trace.line(std::string("Show returned; the entry was ") + (*chosen ? "chosen" : "not chosen"));
+    if (owed && *chosen && !*ran)
         Oracle::instance().probeBroken(Oracle::Promise,
                                        "ContextMenu::Show from a timer's slot, a balloon up: it returned before "
                                        "its chosen entry's handler ran");

@@ -13,19 +13,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include <map>
-
-namespace {
-
-std::map<std::string, long long> g_chosen;
-
-} // namespace
-
-long long ModalCloser::timesChosen(const std::string &entry)
-{
-    const auto found = g_chosen.find(entry);
-    return found == g_chosen.end() ? 0 : found->second;
-}
+#include <string>
 
 ModalCloser::ModalCloser()
 {
@@ -95,7 +83,6 @@ void ModalCloser::act(QWidget *open)
         if (!entries.isEmpty() && random.percent(60)) {
             QAction *chosen = entries[random.below(entries.size())];
             trace.line("closer: chooses \"" + chosen->text().toStdString() + "\" in a menu");
-            ++g_chosen[chosen->text().toStdString()];
             menu->setActiveAction(chosen);
             // The entry's handler may take the menu away with the press.
             QPointer<QMenu> guard = menu;

@@ -4,8 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <string>
-
 class QWidget;
 
 // Ends what a step pops up and would otherwise wait on a user for: context
@@ -21,8 +19,6 @@ public:
 
     // A new step: the turns are counted from 0 again.
     void startStep();
-    // How many times a menu entry of this text was chosen in the run.
-    static long long timesChosen(const std::string &entry);
 
 private:
     void look();

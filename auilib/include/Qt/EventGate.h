@@ -168,9 +168,13 @@ namespace AUILib {
 // - A control's own menu, the caller's (InsertContextMenu: through the event
 //   bridge, an edit's, a tree's on a right click), and the editable combo
 //   box's text-field menu: started once Qt's delivery of the request is over
-//   (ControlMenus::ShowOnceQtIsDone), then as a popup above.
+//   (ControlMenus::ShowOnceQtIsDone), then as a popup above. An entry of the
+//   text-field menu holds what its change raises until Qt is done with the
+//   press that chose it, not until the menu's run is over: a caller's menu
+//   run inside it would otherwise return before its own entry was heard.
 //   ControlMenus.AControlsMenuRunsOnceQtsDeliveryOfTheRequestIsOver
 //   ComboBoxFixture.TheTextFieldsMenuRunsOnceQtsRequestIsOver
+//   ComboBoxHandlers.ACallersMenuInsideTheTextFieldsMenuHearsItsEntryBeforeShowReturns
 // - A line, multi-line or rich edit's own edit menu: no loop of its own (Qt
 //   pops it up and returns); a chosen entry's change waits until Qt is done
 //   with the press that chose it (ControlMenus::PopUpEditMenu).

@@ -21,8 +21,6 @@
 #include <QStyleOptionFrame>
 #include <QWheelEvent>
 
-#include <memory>
-
 namespace AUILib {
 
 ComboBoxQt::ComboBoxQt(QWidget *parent)
@@ -52,13 +50,12 @@ void ComboBoxQt::ShowContextMenu(const QPoint &pos)
     QPointer<QMenu> menu = edit->createStandardContextMenu();
     // Qt runs a chosen entry (a cut, an undo) from inside the menu's handling
     // of the press that chose it, and goes on with the menu after: what the
-    // entry's change raises waits until the run is over, since a handler that
-    // deletes the window takes the menu with it. The menu tells of the choice
-    // before the entry runs.
-    connect(menu, &QMenu::triggered, menu, [menu] {
-        auto hold = std::make_shared<EventGate::Hold>();
-        ModalRun::AfterMenuRun(menu, [hold]() mutable { hold.reset(); });
-    });
+    // entry's change raises waits until Qt is done with that press, since a
+    // handler that deletes the window takes the menu with it. The menu tells
+    // of the choice before the entry runs. Not until the menu's run is over:
+    // chosen while a run started inside it is under way (a caller's menu), the
+    // hold would outlast that run, and its chosen entry's handler with it.
+    connect(menu, &QMenu::triggered, menu, [] { EventGate::HoldWhileQtDelivers(); });
     const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
     for (QAction *action : menu->actions()) {
         if (action->text().startsWith(paste, Qt::CaseSensitive)) {

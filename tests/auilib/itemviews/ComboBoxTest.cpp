@@ -3,7 +3,9 @@
 #include "ComboBoxImpl.h"
 #include "ComboBoxItemDelegate.h"
 #include "ComboBoxQt.h"
+#include "ContextMenu.h"
 #include "DialogForms.h"
+#include "EventGate.h"
 #include "HangGuard.h"
 #include "PopupDriver.h"
 #include "PromptsPopupQt.h"
@@ -27,6 +29,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -913,4 +916,49 @@ TEST(ComboBoxHandlers, AHandlerOfTheUsersTextMayReleaseTheWindow)
         expectTheWindowGoesOnceQtIsDone(combo, window, widget->lineEdit(), [&] { c.change(widget); });
     }
     QApplication::clipboard()->clear();
+}
+
+// A caller's menu shown from a timer inside the text field's menu run: its
+// entry is chosen, then an entry of the text field's menu, before the
+// caller's run is over. What the field's entry changed holds only while Qt
+// handles its press, not until the field's menu returns (after the caller's
+// Show): Show still returns after its entry's handler ran, nothing held.
+TEST(ComboBoxHandlers, ACallersMenuInsideTheTextFieldsMenuHearsItsEntryBeforeShowReturns)
+{
+    QWidget window;
+    ComboBox combo;
+    ASSERT_TRUE(combo.Create(&window));
+    combo.SetEditable(true);
+    combo.SetCurrentText(L"abc");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangGuardMs));
+    auto *widget = qobject_cast<ComboBoxQt *>(combo.GetPlatformHandle());
+    ContextMenu callers;
+    ASSERT_TRUE(callers.Create(&window));
+    std::vector<std::string> heard;
+    callers.AddItem(L"Entry", [&] { heard.push_back("entry"); });
+    QPointer<QMenu> fieldMenu;
+    bool started = false;
+    PopupDriver driver([&](QMenu *shown) {
+        if (!fieldMenu) {
+            fieldMenu = shown;
+            if (!started) {
+                started = true;
+                QTimer::singleShot(0, &window, [&] {
+                    callers.Show(true);
+                    heard.push_back(std::string("returned, held: ") + (EventGate::Holding() ? "yes" : "no"));
+                });
+            }
+            return;
+        }
+        if (shown == fieldMenu)
+            return;
+        PopupDriver::choose(shown, "Entry");
+        chooseWithReturn(fieldMenu, QCoreApplication::translate("QLineEdit", "Select All"));
+    });
+    widget->ShowContextMenu(QPoint(2, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 2; }, kHangGuardMs));
+    EXPECT_EQ(heard, (std::vector<std::string>{"entry", "returned, held: no"}));
+    EXPECT_EQ(widget->lineEdit()->selectedText(), QStringLiteral("abc"));
 }
