@@ -22,6 +22,7 @@
 #include <private/qwidget_p.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace AUILib;
@@ -196,18 +197,27 @@ void ModalRuns::showFromDestruction(World &world, const World::Control &entry, S
             others.push_back(window);
     if (!destroyed || others.empty())
         return;
+    // Only a parent going itself (not a control inside it) may not be taken.
+    bool parentGoing = false;
+    for (QWidget *at = parent; at; at = at->parentWidget())
+        parentGoing = parentGoing || dying(at) || QObjectPrivate::get(at)->deleteLaterCalled;
     World::Window &other = *others[static_cast<std::size_t>(random.below(static_cast<int>(others.size())))];
     const std::shared_ptr<Dialog> dialog = other.dialog;
     Trace::instance().line("DoModeless of " + other.name + " with the window being destroyed as parent");
     dialog->DoModeless(parent, random.percent(30));
     QPointer<QWidget> own = dialog->GetWndPtr();
-    if (!own || !inside(own, parent))
+    if (!own || !parentGoing || !inside(own, parent))
         return;
+    // A dialog finished meanwhile (a handler's Done) goes on its own, whatever
+    // its parent: that is no window lost.
+    auto finished = std::make_shared<bool>(false);
+    if (auto *window = qobject_cast<QDialog *>(own.data()))
+        QObject::connect(window, &QDialog::finished, [finished] { *finished = true; });
     // Judged once Qt is done taking the parent apart.
     const std::string name = other.name;
-    QTimer::singleShot(0, [weak = std::weak_ptr<Dialog>(dialog), own, name] {
+    QTimer::singleShot(0, [weak = std::weak_ptr<Dialog>(dialog), own, name, finished] {
         const std::shared_ptr<Dialog> kept = weak.lock();
-        if (kept && !own && !kept->GetWndPtr())
+        if (kept && !own && !kept->GetWndPtr() && !*finished)
             Oracle::instance().probeBroken(Oracle::WindowKept,
                                            name + ": DoModeless from a destruction notice took the window being "
                                                   "destroyed as parent, and the dialog was left without a window");
