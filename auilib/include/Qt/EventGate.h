@@ -156,6 +156,7 @@ namespace AUILib {
 // - A multi-line or rich edit's drag of its selected text: Qt starts it from
 //   a move with the button down, which the field holds (InputHold): as a
 //   view's drag.
+//   TextDragLoop.ABoundSubscriberOfAChangeMadeInsideTheDragRunsOnceTheDragIsOver
 // - A context menu's popup (ContextMenu::Show, ModalRun::Popup): nothing
 //   holds inside; every control's events go out there. The chosen entry's
 //   handler runs once the run is over, asked again whether its menu and the

@@ -1,0 +1,152 @@
+// A multi-line or rich edit drags its selected text from inside a move with
+// the button down, and Qt's drag loop runs there. This program runs on the
+// minimal platform, whose drag runs that loop (the offscreen one returns at
+// once).
+
+#include "DragEvents.h"
+#include "EventGate.h"
+#include "HangGuard.h"
+#include "MultiLineEdit.h"
+#include "RichEdit.h"
+#include "TestControl.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace AUILib;
+
+namespace {
+
+// Where the text's third character is drawn, in the viewport: inside the
+// selection when the whole text is selected.
+QPoint insideTheText(QWidget *field)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
+        QTextCursor cursor(plain->document());
+        cursor.setPosition(2);
+        return plain->cursorRect(cursor).center();
+    }
+    auto *rich = qobject_cast<QTextEdit *>(field);
+    QTextCursor cursor(rich->document());
+    cursor.setPosition(2);
+    return rich->cursorRect(cursor).center();
+}
+
+// A change a call inside the drag makes reaches a bound subscriber once the
+// drag is over; one that deletes the field's window later (or at once) leaves
+// Qt's drag and the field's move whole.
+template <class Field>
+void dragTheSelectedText(bool deleteLater, bool deleteAtOnce)
+{
+    QWidget receiverWindow;
+    TestControl receiver(new QLabel(&receiverWindow));
+    // Takes the key that ends the drag: whatever the handler deleted.
+    QWidget keyTarget;
+    QPointer<QWidget> window = new QWidget;
+    window->resize(320, 240);
+    Field field;
+    ASSERT_TRUE(field.Create(window));
+    QWidget *widget = field.GetPlatformHandle();
+    widget->setGeometry(0, 0, 300, 220);
+    field.SetText(L"dragged text");
+    field.SetSel({0, -1});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+
+    std::vector<std::string> heard;
+    field.OnTextChanged.SubscribeBound(&receiver, [&] {
+        heard.push_back(std::string("changed, held: ") + (EventGate::Holding() ? "yes" : "no"));
+        if (deleteLater)
+            window->deleteLater();
+        if (deleteAtOnce)
+            delete window.data();
+    });
+    bool sawTheDrag = false;
+    bool movesSent = false;
+    // The field would start a drag again at the next move with the button
+    // down: none is sent once the first is over.
+    bool dragEnded = false;
+    // Started just before the moves: only the drag's own loop turns before
+    // they return.
+    QTimer inside;
+    inside.setSingleShot(true);
+    QObject::connect(&inside, &QTimer::timeout, &keyTarget, [&] {
+        sawTheDrag = !movesSent && window && widget->findChild<QDrag *>() != nullptr;
+        if (window)
+            field.SetText(L"changed inside the drag");
+        // The bound call is posted: the drag's loop takes it before the key.
+        QMetaObject::invokeMethod(
+            &keyTarget,
+            [&] {
+                heard.push_back("drag ended");
+                dragEnded = true;
+                sendEscape(&keyTarget);
+            },
+            Qt::QueuedConnection);
+    });
+    // Only a hang reaches this.
+    QTimer rescue;
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        dragEnded = true;
+        sendEscape(&keyTarget);
+    });
+    rescue.start(kHangGuardMs);
+
+    QWidget *viewport = static_cast<QAbstractScrollArea *>(widget)->viewport();
+    const QPoint start = insideTheText(widget);
+    sendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    inside.start(0);
+    for (int step = 1; step <= 3 && window && !dragEnded; ++step)
+        sendMouse(viewport, QEvent::MouseMove, start + QPoint(0, 20 * step), Qt::NoButton, Qt::LeftButton);
+    movesSent = true;
+    inside.stop();
+    if (window)
+        sendMouse(viewport, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(sawTheDrag) << "the timer's call ran inside Qt's drag loop";
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(heard, (std::vector<std::string>{"drag ended", "changed, held: no"}));
+    EXPECT_EQ(window.isNull(), deleteLater || deleteAtOnce);
+    delete window.data();
+}
+
+} // namespace
+
+TEST(TextDragLoop, ABoundSubscriberOfAChangeMadeInsideTheDragRunsOnceTheDragIsOver)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("minimal")) << "only this platform runs a drag loop";
+    const struct
+    {
+        const char *name;
+        bool deleteLater;
+        bool deleteAtOnce;
+    } cases[] = {
+        {"it keeps the window", false, false},
+        {"it deletes the window later", true, false},
+        {"it deletes the window at once", false, true},
+    };
+    for (const auto &c : cases) {
+        {
+            SCOPED_TRACE(std::string("multi-line edit: ") + c.name);
+            dragTheSelectedText<MultiLineEdit>(c.deleteLater, c.deleteAtOnce);
+        }
+        {
+            SCOPED_TRACE(std::string("rich edit: ") + c.name);
+            dragTheSelectedText<RichEdit>(c.deleteLater, c.deleteAtOnce);
+        }
+    }
+}
