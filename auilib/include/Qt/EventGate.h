@@ -195,6 +195,7 @@ namespace AUILib {
 //   RunsFromHandlersTest.AWindowWhoseRunEndsInsideQtsHandlingOfItsWidgetGoesOnceQtIsDone
 //   RunsFromHandlersTest.AQuestionTheResultFilterRunsIsAnsweredByItsButton
 //   RunsFromHandlersTest.ARunAskedForInTheMiddleOfASortDoesNotStart
+//   TreeViewDragQuestion.ARunAskedForByCanMoveFuncInsideTheDragDoesNotStart
 //   RunsFromHandlers.AFocusLostWhileTheCompletionsGoIsToldOnceTheyAreGone
 //   ModalRun.ARunHoldsBackOnlyTheDeletionsOfWidgetsThatWereThereBeforeIt
 // - The folder combo box's folder dialog (Qt's own): started once Qt's
