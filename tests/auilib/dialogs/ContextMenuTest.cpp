@@ -6,6 +6,7 @@
 #include "AUILibConfig.h"
 #include "HangGuard.h"
 #include "ListBox.h"
+#include "LoggedLines.h"
 #include "PopupDriver.h"
 #include "PromptsPopup.h"
 #include "Sandbox.h"
@@ -31,7 +32,6 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -565,10 +565,8 @@ TEST(ContextMenuChosenWhileHeld, AHandlerThatThrowsIsLoggedAndTheRestGoesOut)
     }
     EXPECT_EQ(heard, std::vector<std::string>{"field"});
     EXPECT_EQ(AUILibLogger::GetInstance().GetLogCount(), 2u);
-    std::wostringstream log;
-    AUILibLogger::GetInstance().WriteLog(log);
-    EXPECT_NE(log.str().find(L"entry failed"), std::wstring::npos) << log.str();
-    AUILibLogger::GetInstance().Clear();
+    const std::wstring log = takeTheLog();
+    EXPECT_NE(log.find(L"entry failed"), std::wstring::npos) << log;
 }
 
 // A menu shown from a list box's sort function runs in the middle of Qt's

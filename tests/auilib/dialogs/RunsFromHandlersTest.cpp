@@ -10,6 +10,7 @@
 #include "EventGate.h"
 #include "HangGuard.h"
 #include "ListBox.h"
+#include "LoggedLines.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -24,7 +25,6 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 using namespace AUILib;
@@ -229,10 +229,8 @@ TEST_F(RunsFromHandlersTest, ARunAskedForInTheMiddleOfASortDoesNotStart)
     EXPECT_FALSE(rescue.rescued);
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(shown);
-    std::wostringstream log;
-    AUILibLogger::GetInstance().WriteLog(log);
-    EXPECT_NE(log.str().find(L"was not started"), std::wstring::npos) << log.str();
-    AUILibLogger::GetInstance().Clear();
+    const std::wstring log = takeTheLog();
+    EXPECT_NE(log.find(L"was not started"), std::wstring::npos) << log;
     EXPECT_EQ(list.GetItem(0, 0), L"a");
     question.reset();
     settle();

@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -54,8 +53,6 @@ void dragTheSelectedText(bool deleteLater, bool deleteAtOnce)
 {
     QWidget receiverWindow;
     TestControl receiver(new QLabel(&receiverWindow));
-    // Takes the key that ends the drag: whatever the handler deleted.
-    QWidget keyTarget;
     QPointer<QWidget> window = new QWidget;
     window->resize(320, 240);
     Field field;
@@ -76,46 +73,19 @@ void dragTheSelectedText(bool deleteLater, bool deleteAtOnce)
             delete window.data();
     });
     bool sawTheDrag = false;
-    bool movesSent = false;
-    // The field would start a drag again at the next move with the button
-    // down: none is sent once the first is over.
-    bool dragEnded = false;
-    // Started just before the moves: only the drag's own loop turns before
-    // they return.
-    QTimer inside;
-    inside.setSingleShot(true);
-    QObject::connect(&inside, &QTimer::timeout, &keyTarget, [&] {
-        sawTheDrag = !movesSent && window && widget->findChild<QDrag *>() != nullptr;
-        if (window)
-            field.SetText(L"changed inside the drag");
-        // The bound call is posted: the drag's loop takes it before the key.
-        QMetaObject::invokeMethod(
-            &keyTarget,
-            [&] {
-                heard.push_back("drag ended");
-                dragEnded = true;
-                sendEscape(&keyTarget);
-            },
-            Qt::QueuedConnection);
-    });
-    // Only a hang reaches this.
-    QTimer rescue;
-    QObject::connect(&rescue, &QTimer::timeout, [&] {
-        dragEnded = true;
-        sendEscape(&keyTarget);
-    });
-    rescue.start(kHangGuardMs);
+    // The change's bound call is posted: the drag's loop takes it before the key.
+    DragEnder ender(
+        [&] {
+            sawTheDrag = !ender.movesSent() && window && widget->findChild<QDrag *>() != nullptr;
+            if (window)
+                field.SetText(L"changed inside the drag");
+        },
+        [&] { heard.push_back("drag ended"); });
 
     QWidget *viewport = static_cast<QAbstractScrollArea *>(widget)->viewport();
     const QPoint start = insideTheText(widget);
     sendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    inside.start(0);
-    for (int step = 1; step <= 3 && window && !dragEnded; ++step)
-        sendMouse(viewport, QEvent::MouseMove, start + QPoint(0, 20 * step), Qt::NoButton, Qt::LeftButton);
-    movesSent = true;
-    inside.stop();
-    if (window)
-        sendMouse(viewport, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    ender.moveAndRelease(viewport, start, window);
     EXPECT_TRUE(sawTheDrag) << "the timer's call ran inside Qt's drag loop";
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -129,17 +99,7 @@ void dragTheSelectedText(bool deleteLater, bool deleteAtOnce)
 TEST(TextDragLoop, ABoundSubscriberOfAChangeMadeInsideTheDragRunsOnceTheDragIsOver)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("minimal")) << "only this platform runs a drag loop";
-    const struct
-    {
-        const char *name;
-        bool deleteLater;
-        bool deleteAtOnce;
-    } cases[] = {
-        {"it keeps the window", false, false},
-        {"it deletes the window later", true, false},
-        {"it deletes the window at once", false, true},
-    };
-    for (const auto &c : cases) {
+    for (const WindowRelease &c : kWindowReleases) {
         {
             SCOPED_TRACE(std::string("multi-line edit: ") + c.name);
             dragTheSelectedText<MultiLineEdit>(c.deleteLater, c.deleteAtOnce);

@@ -7,14 +7,15 @@
 #include "DragEvents.h"
 #include "EventGate.h"
 #include "HangGuard.h"
+#include "LoggedLines.h"
 #include "TestControl.h"
 #include "TreeView.h"
 #include "TreeViewQt.h"
 #include "any.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDrag>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,11 +27,38 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace AUILib;
+
+namespace {
+
+// Three rows that may be dragged, a b c, in a tree filling `window`.
+struct DraggableTree
+{
+    TreeViewQt *view = nullptr;
+    QStandardItem *a = nullptr;
+    QStandardItem *b = nullptr;
+};
+
+DraggableTree makeDraggableTree(QWidget *window, TreeView &tree)
+{
+    window->resize(320, 240);
+    DraggableTree made;
+    if (!tree.Create(window))
+        return made;
+    made.view = qobject_cast<TreeViewQt *>(tree.GetPlatformHandle());
+    made.view->setGeometry(0, 0, 300, 220);
+    made.a = tree.AddItem(L"a", any());
+    made.b = tree.AddItem(L"b", any());
+    tree.AddItem(L"c", any());
+    if (!tree.EnableRowsDragAndDrop(true))
+        made.view = nullptr;
+    return made;
+}
+
+} // namespace
 
 // A selection a call inside the drag makes reaches a bound subscriber once
 // the drag is over; one that deletes the tree's window later (or at once)
@@ -38,38 +66,20 @@ using namespace AUILib;
 TEST(TreeViewDragLoop, ABoundSubscriberOfASelectionMadeInsideTheDragRunsOnceTheDragIsOver)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("minimal")) << "only this platform runs a drag loop";
-    const struct
-    {
-        const char *name;
-        bool deleteLater;
-        bool deleteAtOnce;
-    } cases[] = {
-        {"it keeps the window", false, false},
-        {"it deletes the window later", true, false},
-        {"it deletes the window at once", false, true},
-    };
-    for (const auto &c : cases) {
+    for (const WindowRelease &c : kWindowReleases) {
         SCOPED_TRACE(c.name);
         QWidget receiverWindow;
         TestControl receiver(new QLabel(&receiverWindow));
-        // Takes the key that ends the drag: whatever the handler deleted.
-        QWidget keyTarget;
         QPointer<QWidget> window = new QWidget;
-        window->resize(320, 240);
         TreeView tree;
-        ASSERT_TRUE(tree.Create(window));
-        auto *view = qobject_cast<TreeViewQt *>(tree.GetPlatformHandle());
-        view->setGeometry(0, 0, 300, 220);
-        QStandardItem *a = tree.AddItem(L"a", any());
-        QStandardItem *b = tree.AddItem(L"b", any());
-        tree.AddItem(L"c", any());
-        ASSERT_TRUE(tree.EnableRowsDragAndDrop(true));
+        const DraggableTree rows = makeDraggableTree(window, tree);
+        ASSERT_NE(rows.view, nullptr);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
 
         std::vector<std::string> heard;
         tree.OnSelectionChanged.SubscribeBound(&receiver, [&](QStandardItem *item) {
-            if (item != b)
+            if (item != rows.b)
                 return;
             heard.push_back(std::string("b, held: ") + (EventGate::Holding() ? "yes" : "no"));
             if (c.deleteLater)
@@ -78,44 +88,19 @@ TEST(TreeViewDragLoop, ABoundSubscriberOfASelectionMadeInsideTheDragRunsOnceTheD
                 delete window.data();
         });
         bool sawTheDrag = false;
-        bool movesSent = false;
-        // Started just before the moves: only the drag's own loop turns before
-        // they return.
-        QTimer inside;
-        inside.setSingleShot(true);
-        QObject::connect(&inside, &QTimer::timeout, &keyTarget, [&] {
-            sawTheDrag = !movesSent && window && view->findChild<QDrag *>() != nullptr;
-            if (window)
-                tree.SelectItem(b, true);
-            // The bound call is posted: the drag's loop takes it before the key.
-            QMetaObject::invokeMethod(
-                &keyTarget,
-                [&] {
-                    heard.push_back("drag ended");
-                    sendEscape(&keyTarget);
-                },
-                Qt::QueuedConnection);
-        });
-        // Only a hang reaches this.
-        QTimer rescue;
-        rescue.setSingleShot(true);
-        QObject::connect(&rescue, &QTimer::timeout, [&] { sendEscape(&keyTarget); });
-        rescue.start(kHangGuardMs);
+        // The selection's bound call is posted: the drag's loop takes it before the key.
+        DragEnder ender(
+            [&] {
+                sawTheDrag = !ender.movesSent() && window && rows.view->findChild<QDrag *>() != nullptr;
+                if (window)
+                    tree.SelectItem(rows.b, true);
+            },
+            [&] { heard.push_back("drag ended"); });
 
-        QWidget *viewport = view->viewport();
-        const QPoint start = view->visualRect(a->index()).center();
-        sendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-        // The tree starts a row drag only from a press held past 200 ms.
-        QElapsedTimer held;
-        held.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return held.elapsed() >= 220; }, kHangGuardMs));
-        inside.start(0);
-        for (int step = 1; step <= 3 && window; ++step)
-            sendMouse(viewport, QEvent::MouseMove, start + QPoint(0, 20 * step), Qt::NoButton, Qt::LeftButton);
-        movesSent = true;
-        inside.stop();
-        if (window)
-            sendMouse(viewport, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+        QWidget *viewport = rows.view->viewport();
+        const QPoint start = rows.view->visualRect(rows.a->index()).center();
+        ASSERT_TRUE(pressAndHold(viewport, start));
+        ender.moveAndRelease(viewport, start, window);
         EXPECT_TRUE(sawTheDrag) << "the timer's call ran inside Qt's drag loop";
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -140,17 +125,10 @@ TEST_F(TreeViewDragQuestion, ARunAskedForByCanMoveFuncInsideTheDragDoesNotStart)
         "</property></widget></item>\n";
     auto question = std::make_shared<CountingDialog>(form(dialogForm(body)), nullptr, 0, 1.0, L"");
     const QPointer<QWidget> questionWindow = question->GetWndPtr();
-    QWidget keyTarget;
     QWidget window;
-    window.resize(320, 240);
     TreeView tree;
-    ASSERT_TRUE(tree.Create(&window));
-    auto *view = qobject_cast<TreeViewQt *>(tree.GetPlatformHandle());
-    view->setGeometry(0, 0, 300, 220);
-    QStandardItem *a = tree.AddItem(L"a", any());
-    QStandardItem *b = tree.AddItem(L"b", any());
-    tree.AddItem(L"c", any());
-    ASSERT_TRUE(tree.EnableRowsDragAndDrop(true));
+    const DraggableTree rows = makeDraggableTree(&window, tree);
+    ASSERT_NE(rows.view, nullptr);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     AUILibLogger::GetInstance().Clear();
@@ -163,49 +141,35 @@ TEST_F(TreeViewDragQuestion, ARunAskedForByCanMoveFuncInsideTheDragDoesNotStart)
             answer = question->DoModal();
         return true;
     });
-    QWidget *viewport = view->viewport();
+    QWidget *viewport = rows.view->viewport();
     bool sawTheDrag = false;
-    bool dragEnded = false;
-    QTimer inside;
-    inside.setSingleShot(true);
-    QObject::connect(&inside, &QTimer::timeout, &keyTarget, [&] {
-        sawTheDrag = view->findChild<QDrag *>() != nullptr;
-        // Qt's drag takes the move and carries it over the row below.
-        sendMouse(viewport, QEvent::MouseMove, view->visualRect(b->index()).center(), Qt::NoButton, Qt::LeftButton);
-        dragEnded = true;
-        sendEscape(&keyTarget);
-    });
-    // Only a hang reaches this: a run that started, or a drag left open.
+    // Qt's drag takes the move and carries it over the row below.
+    DragEnder ender(
+        [&] {
+            sawTheDrag = rows.view->findChild<QDrag *>() != nullptr;
+            sendMouse(viewport, QEvent::MouseMove, rows.view->visualRect(rows.b->index()).center(), Qt::NoButton,
+                      Qt::LeftButton);
+        },
+        [] {});
+    // Only a run that started reaches this.
     QTimer rescue;
     QObject::connect(&rescue, &QTimer::timeout, [&] {
         if (auto *dialog = qobject_cast<QDialog *>(questionWindow.data())) {
             shown = shown || dialog->isVisible();
             dialog->reject();
         }
-        dragEnded = true;
-        sendEscape(&keyTarget);
     });
     rescue.start(kHangGuardMs);
 
-    const QPoint start = view->visualRect(a->index()).center();
-    sendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    // The tree starts a row drag only from a press held past 200 ms.
-    QElapsedTimer held;
-    held.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.elapsed() >= 220; }, kHangGuardMs));
-    inside.start(0);
-    for (int step = 1; step <= 3 && !dragEnded; ++step)
-        sendMouse(viewport, QEvent::MouseMove, start + QPoint(0, 20 * step), Qt::NoButton, Qt::LeftButton);
-    inside.stop();
-    sendMouse(viewport, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    const QPoint start = rows.view->visualRect(rows.a->index()).center();
+    ASSERT_TRUE(pressAndHold(viewport, start));
+    ender.moveAndRelease(viewport, start, QPointer<QWidget>(&window));
     EXPECT_TRUE(sawTheDrag) << "the timer's move ran inside Qt's drag loop";
     EXPECT_GE(asked, 1) << "the drag's move over the tree asked CanMoveFunc";
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(shown);
-    std::wostringstream log;
-    AUILibLogger::GetInstance().WriteLog(log);
-    EXPECT_NE(log.str().find(L"was not started"), std::wstring::npos) << log.str();
-    AUILibLogger::GetInstance().Clear();
+    const std::wstring log = takeTheLog();
+    EXPECT_NE(log.find(L"was not started"), std::wstring::npos) << log;
     tree.SetDragAndDropCanMove(nullptr);
     if (questionWindow)
         delete questionWindow.data();

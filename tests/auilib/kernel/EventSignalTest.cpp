@@ -1,6 +1,7 @@
 #include "AUILibLogger.h"
 #include "EventSignal.h"
 #include "HangGuard.h"
+#include "LoggedLines.h"
 #include "TestControl.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -71,11 +71,9 @@ TEST(EventSignal, EmptyOrThrowingHandlersDoNotStopTheOthers)
     signal.Emit(5);
     EXPECT_EQ(seen, (std::vector<int>{5, -5}));
 
-    std::wostringstream log;
-    AUILibLogger::GetInstance().WriteLog(log);
-    EXPECT_NE(log.str().find(L"Exception: handler failed\n"), std::wstring::npos) << log.str();
     EXPECT_EQ(AUILibLogger::GetInstance().GetLogCount(), 2u);
-    AUILibLogger::GetInstance().Clear();
+    const std::wstring log = takeTheLog();
+    EXPECT_NE(log.find(L"Exception: handler failed\n"), std::wstring::npos) << log;
 
     // A sole subscriber is walked without the loop, and still guarded.
     EventSignal<void(int)> alone;
