@@ -1,6 +1,7 @@
 #include "UpdaterProcess.h"
 
 #include "Sandbox.h"
+#include "TestHttpServer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,4 +65,16 @@ UpdaterRun runUpdaterOnDisplay(const Sandbox &sandbox, const QStringList &argume
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
     return waitForRun(sandbox, startUpdater(sandbox, arguments, environment), timeoutMs);
+}
+
+std::unique_ptr<QProcess> startWaitingFirstInstance(Sandbox &sandbox, TestHttpServer &service)
+{
+    const QByteArray longer = QByteArray::number(5 * kHangGuardMs);
+    sandbox.setEnv("ORBEL_UPDATER_WAITS", "CheckTimeout=" + longer + ",TransferNoResponse=" + longer +
+                                              ",SingleInstanceConnect=" + longer + ",SingleInstanceRead=" + longer);
+    TestHttpServer::Response silent;
+    silent.headerDelayMs = -1;
+    service.setResponse(QStringLiteral("/addons/get_addons.php"), silent);
+    sandbox.setEnv("ORBEL_UPDATER_SERVICE_URL", service.urlString(QString()).toUtf8());
+    return startUpdater(sandbox, {QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("Update List")});
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Sandbox;
+class TestHttpServer;
 
 // What one run of the updater left behind.
 struct UpdaterRun
@@ -35,3 +36,9 @@ UpdaterRun runUpdaterOnDisplay(const Sandbox &sandbox, const QStringList &argume
 std::unique_ptr<QProcess> startUpdater(const Sandbox &sandbox, const QStringList &arguments);
 std::unique_ptr<QProcess> startUpdater(const Sandbox &sandbox, const QStringList &arguments,
                                        const QProcessEnvironment &environment);
+
+// Starts the updater's list run against `service`, which it makes never
+// answer, with every wait of the run (the check's, the transfer's, the
+// instance socket's) five hang guards long: the run stays up and serves later
+// instances, however loaded the machine. `sandbox` keeps the waits.
+std::unique_ptr<QProcess> startWaitingFirstInstance(Sandbox &sandbox, TestHttpServer &service);

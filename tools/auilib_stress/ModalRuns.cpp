@@ -5,6 +5,7 @@
 #include "Dialog.h"
 #include "Oracle.h"
 #include "Progress.h"
+#include "ScopedCount.h"
 #include "StressFiles.h"
 #include "StressRandom.h"
 #include "Trace.h"
@@ -45,15 +46,6 @@ int g_clicks = 0;
 
 // Qt's own style of a dialog, with no close button: Escape does not end it.
 constexpr unsigned long kNoCloseStyle = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-
-class Running
-{
-public:
-    Running() { ++g_runs; }
-    ~Running() { --g_runs; }
-    Running(const Running &) = delete;
-    Running &operator=(const Running &) = delete;
-};
 
 bool dying(QWidget *widget)
 {
@@ -119,7 +111,7 @@ void ModalRuns::runDialog(World &world, const World::Control &entry, StressRando
             }
         });
     }
-    const Running running;
+    const ScopedCount running(g_runs);
     const int result = held->DoModal();
     trace.line("DoModal of " + chosen->name + " returned " + std::to_string(result));
 }
@@ -173,13 +165,13 @@ void ModalRuns::ask(World &world, StressRandom &random, const std::string &from)
     });
     Trace::instance().line("a question from " + from + (withClose ? "" : ", with no close button") + ": DoModal");
     const QPointer<QWidget> kept = window;
-    const Running running;
+    const ScopedCount running(g_runs);
     const int result = question->DoModal();
     Trace::instance().line("the question from " + from + " returned " + std::to_string(result));
     // A run the toolkit refused (asked for inside a destruction notice or a
     // change) leaves the window as it was, and the dialog's destructor does
     // not take it: it is ours to delete. After a run it is going already.
-    if (kept && !kept->isVisible())
+    if (kept && !QObjectPrivate::get(kept.data())->deleteLaterCalled)
         kept->deleteLater();
 }
 

@@ -6,6 +6,7 @@
 #include "OperationTable.h"
 #include "Oracle.h"
 #include "Progress.h"
+#include "ScopedCount.h"
 #include "StressRandom.h"
 #include "Trace.h"
 #include "VirtTreeItem.h"
@@ -172,16 +173,6 @@ void Reactions::startStep()
 
 namespace {
 
-// Keeps the level of handler calls under way while one runs.
-class Level
-{
-public:
-    Level() { ++g_level; }
-    ~Level() { --g_level; }
-    Level(const Level &) = delete;
-    Level &operator=(const Level &) = delete;
-};
-
 // A handler reads what it is handed as callers do: virtual items are plain
 // objects, read directly, not through the tree, and an editor is asked
 // about before it is set up.
@@ -295,7 +286,7 @@ void Reactions::react(unsigned serial, int control, const std::string &event, co
         if (live)
             readHanded(*delivery, editor);
     }
-    const Level level;
+    const ScopedCount level(g_level);
     const int call = ++g_calls;
     // A control whose last hold is being dropped is not called again: its own
     // members are being destroyed (its handlers just learn that it goes).
@@ -356,7 +347,7 @@ void Reactions::sortFunctionCalled(unsigned serial, int control)
     Trace &trace = Trace::instance();
     trace.setDepth(g_depth + 1);
     trace.line("> " + entry.name + " sort function, comparison " + std::to_string(call) + " of the step");
-    const Level level;
+    const ScopedCount level(g_level);
     // What a sort function sets may be refused or put off until the sort is
     // over, which no later report need tell: none of it is held to.
     actInside(*world, entry, action, random, Hint(), nullptr, [](Oracle &oracle) { oracle.handlerActs(); });

@@ -747,46 +747,69 @@ TEST(ContextMenuShownByAHandler, AMenuShownAgainWhileQtClosesItReturnsAtOnce)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
-// A hold begun inside a menu's run "until back in an event loop" (a balloon
-// up on the window reacts to a move of it) ends with the run, though the
-// run's loop quits before that hold's own end comes round: Show, called
-// from a caller's timer with nothing held, returns after the entry's handler
-// ran, and a call made next tells its subscribers before it returns.
-TEST(ContextMenuShownByACallersTimer, AHoldBegunInsideItsRunEndsWithTheRun)
+// A menu shown from a caller's timer slot, with nothing held, while a
+// balloon is up on the window: the balloon reacts to a move of the window
+// with a hold "until back in an event loop".
+class ContextMenuShownByACallersTimer : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        window.resize(400, 300);
+        auto *target = new QLineEdit(&window);
+        target->setGeometry(20, 30, 200, 24);
+        ASSERT_TRUE(slider.Create(&window));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+        ASSERT_TRUE(balloon.Create(target, L"Tip", 0, -1, false));
+        balloon.Show(true, -1, -1);
+        ASSERT_TRUE(balloon.IsDisplayed());
+        ASSERT_TRUE(menu.Create(&window));
+        menu.AddItem(L"Entry", [this] { heard.push_back("entry"); });
+    }
+
+    void moveWindow()
+    {
+        QMoveEvent move(window.pos() + QPoint(1, 0), window.pos());
+        QApplication::sendEvent(&window, &move);
+    }
+
+    // Shows the menu from a timer's slot; then what Show left held, and
+    // whether a slider's value set next is told before SetValue returns.
+    void showFromATimer()
+    {
+        bool done = false;
+        QTimer::singleShot(0, &window, [&] {
+            menu.Show(true);
+            heard.push_back(std::string("returned, held: ") + (AUILib::EventGate::Holding() ? "yes" : "no"));
+            slider.SetValue(42);
+            heard.push_back(values.empty() ? "no value" : "value " + std::to_string(values.back()));
+            done = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
+    }
+
     QWidget window;
-    window.resize(400, 300);
-    auto *target = new QLineEdit(&window);
-    target->setGeometry(20, 30, 200, 24);
     AUILib::Slider slider;
-    ASSERT_TRUE(slider.Create(&window));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     AUILib::PromptsPopup balloon;
-    ASSERT_TRUE(balloon.Create(target, L"Tip", 0, -1, false));
-    balloon.Show(true, -1, -1);
-    ASSERT_TRUE(balloon.IsDisplayed());
     ContextMenu menu;
-    ASSERT_TRUE(menu.Create(&window));
     std::vector<std::string> heard;
-    menu.AddItem(L"Entry", [&] { heard.push_back("entry"); });
     std::vector<int> values;
+};
+
+// A hold begun inside the menu's run by the balloon ends with the run, though
+// the run's loop quits before that hold's own end comes round: Show returns
+// after the entry's handler ran, and a call made next tells its subscribers
+// before it returns.
+TEST_F(ContextMenuShownByACallersTimer, AHoldBegunInsideItsRunEndsWithTheRun)
+{
     slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
     PopupDriver driver([&](QMenu *shown) {
         // Sent from Qt's handling of the driver's timer, inside the run.
-        QMoveEvent move(window.pos() + QPoint(1, 0), window.pos());
-        QApplication::sendEvent(&window, &move);
+        moveWindow();
         PopupDriver::choose(shown, "Entry");
     });
-    bool done = false;
-    QTimer::singleShot(0, &window, [&] {
-        menu.Show(true);
-        heard.push_back(std::string("returned, held: ") + (AUILib::EventGate::Holding() ? "yes" : "no"));
-        slider.SetValue(42);
-        heard.push_back(values.empty() ? "no value" : "value " + std::to_string(values.back()));
-        done = true;
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
+    showFromATimer();
     EXPECT_EQ(driver.shown, 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"entry", "returned, held: no", "value 42"}));
 }
@@ -795,29 +818,8 @@ TEST(ContextMenuShownByACallersTimer, AHoldBegunInsideItsRunEndsWithTheRun)
 // caller's timer; a handler of it that moves the window (the balloon up on it
 // reacts) begins a hold of its own there, which ends as the handler returns:
 // Show still returns after the entry's handler ran, with the gate open.
-TEST(ContextMenuShownByACallersTimer, AHoldBegunByAHandlerOfWhatWaitedOnTheRunEndsWithTheHandler)
+TEST_F(ContextMenuShownByACallersTimer, AHoldBegunByAHandlerOfWhatWaitedOnTheRunEndsWithTheHandler)
 {
-    QWidget window;
-    window.resize(400, 300);
-    auto *target = new QLineEdit(&window);
-    target->setGeometry(20, 30, 200, 24);
-    AUILib::Slider slider;
-    ASSERT_TRUE(slider.Create(&window));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
-    AUILib::PromptsPopup balloon;
-    ASSERT_TRUE(balloon.Create(target, L"Tip", 0, -1, false));
-    balloon.Show(true, -1, -1);
-    ASSERT_TRUE(balloon.IsDisplayed());
-    ContextMenu menu;
-    ASSERT_TRUE(menu.Create(&window));
-    std::vector<std::string> heard;
-    menu.AddItem(L"Entry", [&] { heard.push_back("entry"); });
-    const auto moveWindow = [&] {
-        QMoveEvent move(window.pos() + QPoint(1, 0), window.pos());
-        QApplication::sendEvent(&window, &move);
-    };
-    std::vector<int> values;
     slider.OnValueChanged.Subscribe([&](int value) {
         values.push_back(value);
         if (value == 7)
@@ -829,15 +831,7 @@ TEST(ContextMenuShownByACallersTimer, AHoldBegunByAHandlerOfWhatWaitedOnTheRunEn
         slider.SetValue(7);
         PopupDriver::choose(shown, "Entry");
     });
-    bool done = false;
-    QTimer::singleShot(0, &window, [&] {
-        menu.Show(true);
-        heard.push_back(std::string("returned, held: ") + (AUILib::EventGate::Holding() ? "yes" : "no"));
-        slider.SetValue(42);
-        heard.push_back(values.empty() ? "no value" : "value " + std::to_string(values.back()));
-        done = true;
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
+    showFromATimer();
     EXPECT_EQ(driver.shown, 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"entry", "returned, held: no", "value 42"}));
     EXPECT_EQ(values, (std::vector<int>{7, 42}));

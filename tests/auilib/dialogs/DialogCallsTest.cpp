@@ -385,6 +385,12 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheDialogIsWhole)
     settle();
 }
 
+// The two ways a dialog is placed into another window.
+const std::pair<const char *, std::function<void(Dialog &, QWidget *)>> kPlacements[] = {
+    {"CreateTabWindow", [](Dialog &guest, QWidget *host) { guest.CreateTabWindow(host, true); }},
+    {"DoModeless with a parent", [](Dialog &guest, QWidget *host) { guest.DoModeless(host, false); }},
+};
+
 // A handler of a destruction notice places another dialog into the window Qt
 // is taking apart, or shows it modeless with that window as its parent: the
 // dialog stays where it was. Placed there, it joined a focus chain Qt was
@@ -392,11 +398,7 @@ TEST_F(DialogCallsTest, WhatWaitedGoesOutOnceTheDialogIsWhole)
 // the dialog was left without a window.
 TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowQtIsTakingApart)
 {
-    const std::pair<const char *, std::function<void(Dialog &, QWidget *)>> cases[] = {
-        {"CreateTabWindow", [](Dialog &guest, QWidget *host) { guest.CreateTabWindow(host, true); }},
-        {"DoModeless with a parent", [](Dialog &guest, QWidget *host) { guest.DoModeless(host, false); }},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : kPlacements) {
         SCOPED_TRACE(c.first);
         auto host = make();
         host->DoModeless(false);
@@ -442,11 +444,7 @@ TEST_F(DialogCallsTest, AControlIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
 
 TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
 {
-    const std::pair<const char *, std::function<void(Dialog &, QWidget *)>> cases[] = {
-        {"CreateTabWindow", [](Dialog &guest, QWidget *host) { guest.CreateTabWindow(host, true); }},
-        {"DoModeless with a parent", [](Dialog &guest, QWidget *host) { guest.DoModeless(host, false); }},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : kPlacements) {
         SCOPED_TRACE(c.first);
         auto host = make();
         host->DoModeless(false);

@@ -274,16 +274,9 @@ TEST(LogAndInstanceRoad, TheRunningInstanceTakesNothingFromAnotherUsersProcess)
     Sandbox sandbox;
     ASSERT_TRUE(debugLogOn(sandbox));
     // The first instance waits for an update service that never answers, and
-    // serves later instances meanwhile; none of its waits runs out in the test.
-    const QByteArray longer = QByteArray::number(5 * kHangGuardMs);
-    sandbox.setEnv("ORBEL_UPDATER_WAITS", "CheckTimeout=" + longer + ",TransferNoResponse=" + longer
-                                              + ",SingleInstanceConnect=" + longer + ",SingleInstanceRead=" + longer);
+    // serves later instances meanwhile.
     TestHttpServer service;
-    TestHttpServer::Response silent;
-    silent.headerDelayMs = -1;
-    service.setResponse(QStringLiteral("/addons/get_addons.php"), silent);
-    sandbox.setEnv("ORBEL_UPDATER_SERVICE_URL", service.urlString(QString()).toUtf8());
-    auto first = startUpdater(sandbox, {QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("Update List")});
+    auto first = startWaitingFirstInstance(sandbox, service);
     QString firstErr;
     QElapsedTimer timer;
     timer.start();

@@ -103,19 +103,9 @@ TEST_F(Startup, UnpackFolderIsFreshForEveryRun)
 TEST_F(Startup, SecondInstanceHandsOverItsLastArgumentAndExits)
 {
     // The first instance waits for an update service that never answers, and
-    // goes on serving later instances meanwhile. No wait of either instance runs
-    // out while the test runs, however loaded the machine: the check's and the
-    // transfer's, the later instance's look for the first, the first's reading
-    // of what it hands over.
-    const QByteArray longer = QByteArray::number(5 * kHangGuardMs);
-    sandbox.setEnv("ORBEL_UPDATER_WAITS", "CheckTimeout=" + longer + ",TransferNoResponse=" + longer
-                                              + ",SingleInstanceConnect=" + longer + ",SingleInstanceRead=" + longer);
+    // serves later instances meanwhile.
     TestHttpServer service;
-    TestHttpServer::Response silent;
-    silent.headerDelayMs = -1;
-    service.setResponse(QStringLiteral("/addons/get_addons.php"), silent);
-    sandbox.setEnv("ORBEL_UPDATER_SERVICE_URL", service.urlString(QString()).toUtf8());
-    auto first = startUpdater(sandbox, {QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("Update List")});
+    auto first = startWaitingFirstInstance(sandbox, service);
     const QString socketFile = instanceSocket(sandbox);
     QElapsedTimer timer;
     timer.start();
