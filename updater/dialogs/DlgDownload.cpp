@@ -821,11 +821,16 @@ void DlgDownload::ParseSetupInfo(QString folder, QVector<_SetupInfo *> &result)
         return;
     qDeleteAll(result);
     result.clear();
-    // Private whatever the umask, as every folder the updater makes.
-    if (!QDir(folder).exists())
-        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    // What is missing of the folder is made as every folder of the updater's
+    // (0700 whatever the umask, each opened as it is made), and Setup.xml is
+    // read through the folder opened, not by a path.
     QString why;
-    readSetupInfo(OpenFolder::atPath(folder), folder, result, &why);
+    const OpenFolder opened = PrivateFolders::make(folder, &why);
+    if (!opened.isOpen()) {
+        CUP_Log::PrintLog(why);
+        return;
+    }
+    readSetupInfo(opened, folder, result, &why);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "FileWords.h"
 #include "LzmaSdkFile.h"
+#include "MadeFile.h"
+#include "MadeFolder.h"
 #include "OpenFolder.h"
 
 #include <LzmaDec.h>
@@ -453,13 +455,13 @@ int makeFolders(const OpenFolder &dest, const QByteArray &name)
         OpenFolder next;
         int error = openFolderAt(at, part, &next);
         if (error == ENOENT) {
-            OpenFolder::beforeStep(part);
-            if (::mkdirat(at.fd(), part.constData(), kPrivateFolder) != 0 && errno != EEXIST)
-                return errno;
-            error = openFolderAt(at, part, &next);
-            // Ours, made a moment ago: its mode is set, not left to the umask.
-            if (error == 0 && ::fchmod(next.fd(), kPrivateFolder) != 0)
-                return errno;
+            MadeFolder made = MadeFolder::make(at, part, QString());
+            // Another entry's making, or a file in its way, stands there now.
+            if (!made.isOpen() && made.error() != EEXIST)
+                return made.error();
+            if (made.isOpen())
+                next = made.folder().duplicate();
+            error = made.isOpen() ? (next.isOpen() ? 0 : next.error()) : openFolderAt(at, part, &next);
         }
         if (error != 0)
             return error == ENOENT ? kInTheWay : error;
@@ -581,14 +583,9 @@ int writeEntries(const std::vector<Entry> &entries, const OpenFolder &destFolder
         if (const int error = parentsExist(destFolder, e.name, &parent))
             return cannotMake(e, error);
         const QByteArray leaf = e.name.mid(e.name.lastIndexOf('/') + 1);
-        // Written from scratch: whatever stood there before (a file, or a link
-        // leading out of the destination) is replaced, never written through.
-        struct stat st;
-        if (parent.statAt(leaf, &st) && !S_ISDIR(st.st_mode))
-            ::unlinkat(parent.fd(), leaf.constData(), 0);
-        OpenFolder::beforeStep(leaf);
-        int out = ::openat(parent.fd(), leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           kPrivateFile);
+        // Whatever stood there before (a link leading out of the destination
+        // among them) is replaced, never written through.
+        int out = MadeFile::replace(parent, leaf);
         if (out < 0 && errno == EEXIST) {
             // Only a folder is left standing there, and in the fresh destination
             // only the package's own entries made it.
@@ -770,15 +767,20 @@ int COB_Ozip::unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, cons
     // entries succeeds without touching it, once its section has proved whole.
     if (!entries.empty()) {
         OpenFolder made;
+        int error = 0;
         if (!given) {
-            if (holder.isOpen() && ::mkdirat(holder.fd(), leaf.constData(), kPrivateFolder) == 0)
-                ::fchmodat(holder.fd(), leaf.constData(), kPrivateFolder, 0);
-            made = holder.child(leaf);
+            // Made here, or standing already (a fresh folder the caller made):
+            // either way reached in the folder holding it, never through a link.
+            MadeFolder fresh = MadeFolder::make(holder, leaf, destName);
+            made = fresh.isOpen() ? fresh.folder().duplicate() : holder.child(leaf);
+            error = !holder.isOpen()                         ? holder.error()
+                    : fresh.isOpen() || fresh.error() == EEXIST ? made.error()
+                                                                : fresh.error();
         }
         const OpenFolder &dest = given ? *given : made;
         if (!dest.isOpen())
             return fail(EntryFailed, QStringLiteral("the unpack folder %1 cannot be made: %2")
-                                         .arg(destDir, FileWords::errorText(holder.isOpen() ? dest.error() : holder.error())));
+                                         .arg(destDir, FileWords::errorText(given ? given->error() : error)));
         QString reason;
         bool noRoom = false;
         bool refused = false;
@@ -799,14 +801,18 @@ int COB_Ozip::unpackEntries(int package, qint64 sectionLen, qint64 bodyLen, cons
 bool COB_Ozip::UnzipFileToFile(const QString &compressedFile, const QString &decodedFile)
 {
     CFileSeqInStream inStream;
-    CFileOutStream outStream;
     FileSeqInStream_CreateVTable(&inStream);
     File_Construct(&inStream.file);
-    FileOutStream_CreateVTable(&outStream);
-    File_Construct(&outStream.file);
-    if (InFile_Open(&inStream.file, compressedFile.toUtf8().constData()) != 0)
+    if (InFile_Open(&inStream.file, QFile::encodeName(compressedFile).constData()) != 0)
         return false;
-    if (OutFile_Open(&outStream.file, decodedFile.toUtf8().constData()) != 0) {
+    // Made in the folder holding it, as an unpacked file is: a link at its name
+    // is replaced, never written through, and the file is this user's alone.
+    QByteArray leaf;
+    const OpenFolder folder = OpenFolder::holding(decodedFile, &leaf);
+    const int out = MadeFile::replace(folder, leaf);
+    if (out < 0 || ::fchmod(out, kPrivateFile) != 0) {
+        if (out >= 0)
+            ::close(out);
         File_Close(&inStream.file);
         return false;
     }
@@ -860,7 +866,7 @@ bool COB_Ozip::UnzipFileToFile(const QString &compressedFile, const QString &dec
                 inPos += inProcessed;
                 outPos += outProcessed;
                 remaining -= outProcessed;
-                if (outStream.s.Write(&outStream.s, outBuf.get(), outPos) != outPos) {
+                if (!writeAll(out, outBuf.get(), outPos)) {
                     res = SZ_ERROR_WRITE;
                     break;
                 }
@@ -877,7 +883,7 @@ bool COB_Ozip::UnzipFileToFile(const QString &compressedFile, const QString &dec
     }
     LzmaDec_Free(&dec, &g_Alloc);
     File_Close(&inStream.file);
-    if (File_Close(&outStream.file) != 0 && res == SZ_OK)
+    if (::close(out) != 0 && res == SZ_OK)
         res = SZ_ERROR_WRITE;
     return res == SZ_OK;
 }

@@ -21,13 +21,6 @@ SRes fileSeqInStreamRead(void *pp, void *buf, size_t *size)
     return File_Read(&p->file, buf, size) == 0 ? SZ_OK : SZ_ERROR_READ;
 }
 
-size_t fileOutStreamWrite(void *pp, const void *data, size_t size)
-{
-    CFileOutStream *p = static_cast<CFileOutStream *>(pp);
-    File_Write(&p->file, data, &size);
-    return size;
-}
-
 WRes fileOpen(CSzFile *p, const char *name, const char *mode)
 {
     p->file = fopen(name, mode);
@@ -52,11 +45,6 @@ WRes InFile_Open(CSzFile *p, const char *name)
     return fileOpen(p, name, "rbe");
 }
 
-WRes OutFile_Open(CSzFile *p, const char *name)
-{
-    return fileOpen(p, name, "wbe");
-}
-
 WRes File_Close(CSzFile *p)
 {
     if (!p->file)
@@ -75,23 +63,9 @@ WRes File_Read(CSzFile *p, void *data, size_t *size)
     return (*size == wanted || !ferror(p->file)) ? 0 : (errno ? errno : 1);
 }
 
-WRes File_Write(CSzFile *p, const void *data, size_t *size)
-{
-    size_t wanted = *size;
-    if (wanted == 0)
-        return 0;
-    *size = fwrite(data, 1, wanted, p->file);
-    return (*size == wanted) ? 0 : (errno ? errno : 1);
-}
-
 void FileSeqInStream_CreateVTable(CFileSeqInStream *p)
 {
     p->s.Read = fileSeqInStreamRead;
-}
-
-void FileOutStream_CreateVTable(CFileOutStream *p)
-{
-    p->s.Write = fileOutStreamWrite;
 }
 
 SRes SeqInStream_ReadMax(ISeqInStream *stream, void *buf, size_t *size)

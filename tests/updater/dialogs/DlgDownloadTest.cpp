@@ -778,18 +778,21 @@ TEST(DlgDownloadSetupTest, SetupListVariants)
         EXPECT_EQ(got, c.entries);
     }
 
-    // No Setup.xml: an empty list, and the folder is made, private under umask
-    // 000; no folder name: untouched.
+    // No Setup.xml: an empty list, and the folder is made with every folder
+    // missing above it, each private under umask 000; no folder name: untouched.
     const QString fresh = sandbox.base() + QStringLiteral("/fresh/");
     QVector<_SetupInfo *> result;
     const mode_t old = ::umask(0);
-    dialog.ParseSetupInfo(fresh, result);
+    dialog.ParseSetupInfo(fresh + QStringLiteral("inner/"), result);
     ::umask(old);
     EXPECT_TRUE(result.isEmpty());
-    EXPECT_TRUE(QFileInfo(fresh).isDir());
-    struct stat st = {};
-    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    for (const QString &made : {fresh, fresh + QStringLiteral("inner/")}) {
+        SCOPED_TRACE(made.toStdString());
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
     _SetupInfo kept;
     result.append(&kept);
     dialog.ParseSetupInfo(QString(), result);

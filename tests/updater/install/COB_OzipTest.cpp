@@ -775,4 +775,38 @@ TEST_F(OzipTest, UnzipFileToFileDecodesOneStream)
     EXPECT_FALSE(ozip.UnzipFileToFile(in, sandbox.base() + QStringLiteral("/no/such/folder/out")));
 }
 
+// The decoded file is made as an unpacked one is: a link at its name (dangling
+// or not) is replaced, never written through, and the file is this user's alone
+// whatever the umask.
+TEST_F(OzipTest, UnzipFileToFileMakesAPrivateFileAndNeverWritesThroughALink)
+{
+    const QByteArray data = mixed(5000, 7);
+    const QString in = sandbox.base() + QStringLiteral("/in.lzma");
+    ASSERT_TRUE(sandbox.writeFile(in, OzipWriter::lzmaAlone(data, false)));
+    const QString victim = sandbox.base() + QStringLiteral("/victim");
+    const QString out = sandbox.base() + QStringLiteral("/out.bin");
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling);
+        QFile::remove(victim);
+        QFile::remove(out);
+        if (!dangling) {
+            ASSERT_TRUE(sandbox.writeFile(victim, "the user's own"));
+        }
+        ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(out).constData()), 0);
+        const mode_t old = ::umask(0);
+        const bool decoded = COB_Ozip().UnzipFileToFile(in, out);
+        ::umask(old);
+        EXPECT_TRUE(decoded);
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(out).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(sandbox.readFile(out), data);
+        EXPECT_EQ(QFileInfo::exists(victim), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(sandbox.readFile(victim), QByteArray("the user's own"));
+        }
+    }
+}
+
 } // namespace
