@@ -426,8 +426,8 @@ private:
 // failure is the errno of the call that failed.
 const int kInTheWay = -1;
 
-// Folders and files of a package are private to this user whatever the umask.
-const mode_t kPrivateFolder = 0700;
+// Files of a package are private to this user whatever the umask (its folders are
+// made through MadeFolder, 0700).
 const mode_t kPrivateFile = 0600;
 
 // The folder of that name in an opened one, never through a link (a link left

@@ -7,7 +7,7 @@
 
 namespace {
 
-const mode_t kPrivateFile = 0600;
+const mode_t kNewFileMode = 0600;
 
 } // namespace
 
@@ -26,5 +26,5 @@ int MadeFile::replace(const OpenFolder &folder, const QByteArray &name)
     // Exclusive and without following: whatever was put there after the
     // removal is refused rather than opened.
     return ::openat(folder.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    kPrivateFile);
+                    kNewFileMode);
 }

@@ -6,6 +6,7 @@
 // renames a file or folder, opens a socket or a server, or starts a program by
 // itself, unless the place is one of the few allowed below, each with its why.
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
