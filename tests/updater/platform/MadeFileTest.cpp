@@ -40,8 +40,8 @@ TEST_F(MadeFileTest, WhatStandsAtTheNameIsReplacedAndNeverOpened)
          0},
         {"a link to the user's file",
          [](const QString &made, const QString &victim) { QFile::link(victim, made); }, false, 0},
-        {"a dangling link", [](const QString &made, const QString &victim) { QFile::link(victim + QLatin1Char('x'), made); },
-         false, 0},
+        {"a dangling link",
+         [](const QString &made, const QString &victim) { QFile::link(victim + QLatin1Char('x'), made); }, false, 0},
         {"a hard link to the user's file",
          [](const QString &made, const QString &victim) {
              ::link(QFile::encodeName(victim).constData(), QFile::encodeName(made).constData());

@@ -206,8 +206,8 @@ const QVector<Rule> &rules()
         {"makes or renames a file or folder",
          QRegularExpression(QStringLiteral("\\bQ(?:File|Dir)::(?:mkdir|mkpath|rename|link|symLink|copy)\\s*\\(")), {}},
         {"opens a socket or a server", QRegularExpression(freeCall(QStringLiteral("socket|socketpair"))), {}},
-        {"opens a socket or a server", QRegularExpression(globalCall(QStringLiteral("bind|listen|connect|accept|accept4"))),
-         {}},
+        {"opens a socket or a server",
+         QRegularExpression(globalCall(QStringLiteral("bind|listen|connect|accept|accept4"))), {}},
         {"opens a socket or a server",
          QRegularExpression(madeObject(QStringLiteral("QLocalServer|QLocalSocket|QTcpServer|QTcpSocket|QUdpSocket|"
                                                       "QSslSocket|QWebSocket|QNetworkAccessManager"))),
