@@ -138,7 +138,8 @@ TEST(EscapedLinesRoad, ArgumentsAndEntryNamesForgeNoLine)
         const UpdaterRun run =
             runUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), package});
         ASSERT_TRUE(run.finished);
-        EXPECT_TRUE(run.log.contains(QStringLiteral("Failed to install "))) << run.log.toStdString();
+        EXPECT_TRUE(run.log.contains(QStringLiteral("Failed to install ") + package + QStringLiteral(": refused installer: ")))
+            << run.log.toStdString();
         EXPECT_TRUE(run.log.contains(escaped + QStringLiteral(".pkg is not in the package"))) << run.log.toStdString();
         EXPECT_TRUE(run.err.contains(escaped + QStringLiteral(".pkg is not in the package"))) << run.err.toStdString();
         expectNoForgedLine(run.err, "standard error");
