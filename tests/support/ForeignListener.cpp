@@ -51,7 +51,7 @@ long long drain(int connection)
 }
 
 // The child's whole life; only calls a forked child of a threaded process may make.
-[[noreturn]] void serve(const sockaddr_un *addresses, int count, uid_t uid, int control, int results)
+[[noreturn]] void serve(const sockaddr_un *addresses, int count, uid_t uid, bool accepts, int control, int results)
 {
     int listeners[kMostPaths];
     for (int i = 0; i < count; ++i) {
@@ -75,12 +75,12 @@ long long drain(int connection)
         pollfd fds[1 + kMostPaths];
         fds[0] = {control, POLLIN, 0};
         for (int i = 0; i < count; ++i)
-            fds[1 + i] = {listeners[i], POLLIN, 0};
+            fds[1 + i] = {listeners[i], short(accepts ? POLLIN : 0), 0};
         if (::poll(fds, nfds_t(1 + count), -1) < 0 && errno != EINTR)
             ::_exit(6);
         // Told to end: what is still waiting to be accepted is taken too.
         ending = fds[0].revents != 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && (accepts || ending); ++i) {
             for (;;) {
                 const int connection = ::accept4(listeners[i], nullptr, nullptr, SOCK_CLOEXEC);
                 if (connection < 0)
@@ -97,7 +97,7 @@ long long drain(int connection)
 
 } // namespace
 
-ForeignListener::ForeignListener(const QStringList &paths, uid_t uid)
+ForeignListener::ForeignListener(const QStringList &paths, uid_t uid, Accepting accepting)
 {
     if (paths.isEmpty() || paths.size() > kMostPaths)
         return;
@@ -124,7 +124,7 @@ ForeignListener::ForeignListener(const QStringList &paths, uid_t uid)
     if (m_child == 0) {
         ::close(control[1]);
         ::close(results[0]);
-        serve(addresses.data(), paths.size(), uid, control[0], results[1]);
+        serve(addresses.data(), paths.size(), uid, accepting == Accepting::Always, control[0], results[1]);
     }
     ::close(control[0]);
     ::close(results[1]);

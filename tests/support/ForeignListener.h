@@ -7,13 +7,16 @@
 // machine would leave one: a child process binds a socket at each path (as the
 // test's user, so it may stand in that user's folders), then gives up its
 // user for `uid` before it listens, so every peer sees `uid` on it. It accepts
-// every connection and counts what it is sent. The test must run as root.
+// every connection and counts what it is sent; or, as a listener that never
+// accepts, leaves every connection waiting in its queue and counts them only
+// once it is told to end. The test must run as root.
 class ForeignListener
 {
 public:
     static constexpr uid_t kNobody = 65534;
+    enum class Accepting { Always, OnlyAtTheEnd };
 
-    explicit ForeignListener(const QStringList &paths, uid_t uid = kNobody);
+    explicit ForeignListener(const QStringList &paths, uid_t uid = kNobody, Accepting accepting = Accepting::Always);
     ~ForeignListener();
     ForeignListener(const ForeignListener &) = delete;
     ForeignListener &operator=(const ForeignListener &) = delete;

@@ -2,6 +2,7 @@
 
 #include "FileWords.h"
 #include "FolderRemoval.h"
+#include "LogLines.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
 #include "PlistSettings.h"
@@ -88,22 +89,13 @@ QString appendTo(const OpenFolder &folder, const QString &path, const QByteArray
     return why;
 }
 
-bool isControl(char16_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
-
-// The removals of what the updater made say what stays in this log, the
-// paths a package named quoted as every line quotes them.
-[[maybe_unused]] const bool g_removalsLogged = [] {
-    FolderRemoval::setLog(&CUP_Log::Line, [](const QString &path) { return CUP_Log::Quote(path); });
-    return true;
-}();
-
 } // namespace
 
 void CUP_Log::CreateLog()
 {
+    // The removals of what the updater made say what stays in this log, the
+    // paths a package named quoted as every line quotes them.
+    FolderRemoval::setLog(&CUP_Log::Line, [](const QString &path) { return CUP_Log::Quote(path); });
     const QString data = UpdaterApp::GetAppDatePath();
     qDebug().noquote() << "qsAppDataPath:" << data + QStringLiteral("Log/UpdaterApp");
     // The folders of the log are the updater's own: made private, and a link or
@@ -154,56 +146,37 @@ void CUP_Log::PrintLog(QString message)
     const LogPlace &place = logPlace();
     if (!place.made)
         return;
-    const QString line = QStringLiteral("[CUP_Log][%1]%2\n")
+    // The line is escaped here, whoever composed it: no part of it starts a
+    // line of its own or reads as an escape it is not.
+    const QString line = QStringLiteral("[CUP_Log][%1]%2")
                              .arg(QDateTime::currentDateTime().toString(Qt::TextDate), message);
     QString why = place.refusal;
     if (why.isEmpty()) {
         why = appendTo(place.folder.folder(), place.folder.path() + QLatin1Char('/') + QLatin1String(kLogName),
-                       line.toUtf8());
+                       LogLines::escaped(line).toUtf8() + '\n');
     }
+    // The standard error escapes what it is given.
     if (!why.isEmpty())
-        qDebug().noquote() << "[CUP_Log::PrintLog]" << why + QStringLiteral("; the line:") << line.chopped(1);
-}
-
-QString CUP_Log::Plain(const QString &text)
-{
-    int first = 0;
-    while (first < text.size() && !isControl(text.at(first).unicode()))
-        ++first;
-    if (first == text.size())
-        return text;
-    QString plain = text.left(first);
-    plain.reserve(text.size() + 16);
-    for (int i = first; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (!isControl(c))
-            plain += QChar(c);
-        else
-            plain += (c > 0xFF ? QLatin1String("\\u") : QLatin1String("\\x"))
-                     + QString::number(uint(c), 16).toUpper().rightJustified(c > 0xFF ? 4 : 2, QLatin1Char('0'));
-    }
-    return plain;
+        qDebug().noquote() << "[CUP_Log::PrintLog]" << why + QStringLiteral("; the line:") << line;
 }
 
 void CUP_Log::Line(const QString &message)
 {
-    // Such lines name paths a package chose, which may hold any character.
-    const QString plain = Plain(message);
-    qDebug().noquote() << plain;
-    PrintLog(plain);
+    qDebug().noquote() << message;
+    PrintLog(message);
 }
 
 QString CUP_Log::Quote(const QString &text)
 {
     if (text.size() <= kQuotedLength)
-        return Plain(text);
-    return Plain(ShownText::cut(text, kQuotedLength)) + QStringLiteral(" (%1 characters in all)").arg(text.size());
+        return text;
+    return ShownText::cut(text, kQuotedLength) + QStringLiteral(" (%1 characters in all)").arg(text.size());
 }
 
 QString CUP_Log::Quote(std::string_view utf8)
 {
     const QString start = ShownText::start(utf8, kQuotedLength);
     if (start.size() <= kQuotedLength)
-        return Plain(start);
-    return Plain(ShownText::cut(start, kQuotedLength)) + QStringLiteral(" (%1 bytes in all)").arg(utf8.size());
+        return start;
+    return ShownText::cut(start, kQuotedLength) + QStringLiteral(" (%1 bytes in all)").arg(utf8.size());
 }

@@ -1,6 +1,7 @@
 #include "MyApplication.h"
 
 #include "CUP_Log.h"
+#include "LocalPeer.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
 #include "UpdaterApp.h"
@@ -13,23 +14,10 @@
 #include <QLocalSocket>
 #include <QTextStream>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// The user at the other end of a connected local socket: its owner at the
-// time it connected, or listened.
-bool peerUser(qintptr descriptor, uid_t *uid)
-{
-    struct ucred credentials = {};
-    socklen_t size = sizeof credentials;
-    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
-    *uid = credentials.uid;
-    return true;
-}
 
 // The user's runtime folder, when it is this user's alone; why not otherwise.
 QString runtimeFolder(QString *why)
@@ -99,7 +87,7 @@ MyApplication::MyApplication(int &argc, char **argv)
     socket.connectToServer(path, QIODevice::ReadWrite);
     if (socket.waitForConnected(Waits::ms(Waits::SingleInstanceConnect))) {
         uid_t peer = 0;
-        const bool known = peerUser(socket.socketDescriptor(), &peer);
+        const bool known = LocalPeer::user(socket.socketDescriptor(), &peer);
         if (known && peer == ::geteuid()) {
             QTextStream stream(&socket);
             const QStringList args = QCoreApplication::arguments();
@@ -127,8 +115,10 @@ MyApplication::MyApplication(int &argc, char **argv)
     connect(m_pServer, &QLocalServer::newConnection, this, &MyApplication::newLocalConnection);
     bool listening = m_pServer->listen(path);
     if (!listening && m_pServer->serverError() == QAbstractSocket::AddressInUseError && QFile::exists(path)) {
-        // The socket of an instance that ended without cleaning up, or the one
-        // refused above: the folder is this user's, and so is what it holds.
+        // What stands at the name is a socket nobody listens on (an instance
+        // that ended without cleaning up) or the one of another user's refused
+        // above. The folder is this user's, so the name is this run's to take:
+        // another user's process there loses its name and nothing else.
         QLocalServer::removeServer(path);
         listening = m_pServer->listen(path);
     }
@@ -148,7 +138,7 @@ void MyApplication::newLocalConnection()
     if (!connection)
         return;
     uid_t peer = 0;
-    const bool known = peerUser(connection->socketDescriptor(), &peer);
+    const bool known = LocalPeer::user(connection->socketDescriptor(), &peer);
     if (!known || peer != ::geteuid()) {
         // Only a run of this user's hands anything over: another's is not read.
         CUP_Log::PrintLog(QStringLiteral("A process of another user (%1) connected to the single-instance socket: "

@@ -19,7 +19,8 @@ public:
     // log exists, so the caller writes it there.
     const QStringList &notes() const { return m_notes; }
 
-    // "Orbel PDF Reader Update", the local socket the running instance listens on.
+    // "Orbel PDF Reader Update", the name of the socket the running instance
+    // listens on, in the folder instancePath names.
     static QString instanceName();
     // Where that socket lies: in the user's runtime folder ($XDG_RUNTIME_DIR)
     // when it is this user's and private, else in a private folder of the

@@ -1,5 +1,6 @@
 #include "UpdateListener.h"
 
+#include "CUP_Log.h"
 #include "Waits.h"
 
 #include <QDebug>
@@ -42,9 +43,16 @@ quint16 UpdateListener::serverPort() const
 
 void UpdateListener::startListener()
 {
-    // Loopback only: the answer is for programs of this machine.
-    if (!m_pServer->isListening())
-        m_pServer->listen(QHostAddress::LocalHost, listenPort());
+    // Loopback only: the answer is for programs of this machine. Without it
+    // the run goes on; only other programs cannot see it runs.
+    if (m_pServer->isListening())
+        return;
+    const quint16 port = listenPort();
+    if (!m_pServer->listen(QHostAddress::LocalHost, port)) {
+        CUP_Log::Line(QStringLiteral("The loopback listener cannot listen on 127.0.0.1:%1: %2; the run goes on without it")
+                          .arg(port)
+                          .arg(m_pServer->errorString()));
+    }
 }
 
 void UpdateListener::newLocalConnection()

@@ -18,6 +18,8 @@ public:
     quint16 serverPort() const;
 
 public slots:
+    // Listens on 127.0.0.1 (port 8999, or ORBEL_UPDATER_LISTEN_PORT); when it
+    // cannot, the log says why and nothing else changes.
     void startListener();
     void newLocalConnection();
 

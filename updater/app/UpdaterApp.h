@@ -159,10 +159,15 @@ private:
     static void removeUnusedUnpackFolder(const QString &unpackFolder);
     // The lock beside it that one run at a time holds to clear it.
     static QString unpackTurnFile();
+    // Hands the state word to the reader's socket and waits for its answer;
+    // only a listener of this user's is handed anything or waited on.
     bool sendState(const QString &word);
+    // Says once in a run that the state socket's listener was not this user's.
+    void refuseStateListener(const QString &path, const QString &why);
 
     QString m_strServerName = QStringLiteral("updater_check_state");
     QPointer<QLocalSocket> m_pStateSocket;
+    bool m_bStateListenerRefused = false;
     CSetup_CommandLine *m_pCmdLine = nullptr;
     CReaderModuleManager *m_pModuleManager = nullptr;
     bool m_bCheckEnded = false;

@@ -4,13 +4,19 @@
 #include "UpdaterApp.h"
 
 #include "CSetup_CommandLine.h"
+#include "CUP_Log.h"
+#include "LocalPeer.h"
 #include "PrivateFile.h"
 #include "SystemPaths.h"
 #include "Waits.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 void UpdaterApp::NotifyMainCallBack(UPDATE_CHECK_STATE state)
 {
@@ -37,12 +43,31 @@ void UpdaterApp::NotifyMainCallBack(UPDATE_CHECK_STATE state)
 
 bool UpdaterApp::sendState(const QString &word)
 {
+    // The name lies in the temporary folder, where any user may listen: the
+    // word goes only to a process of this user's, and another's is not waited
+    // on. What stands at the name is looked at first, so that another user's
+    // socket is not even connected to (a listener that never accepts can hold
+    // a connection up); the peer's own user, once connected, decides.
+    const QString path = QDir::tempPath() + QLatin1Char('/') + m_strServerName;
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid != ::geteuid()) {
+        refuseStateListener(path, QStringLiteral("the name is another user's (uid %1)").arg(st.st_uid));
+        return false;
+    }
     if (!m_pStateSocket)
         m_pStateSocket = new QLocalSocket(this);
-    m_pStateSocket->connectToServer(m_strServerName, QIODevice::ReadWrite);
+    m_pStateSocket->connectToServer(path, QIODevice::ReadWrite);
     if (!m_pStateSocket->waitForConnected(Waits::ms(Waits::StateSocketConnect))) {
         qDebug().noquote() << "[debug] ==== Cannot connect to server : " + m_pStateSocket->errorString();
         m_pStateSocket->abort();
+        return false;
+    }
+    uid_t peer = 0;
+    const bool known = LocalPeer::user(m_pStateSocket->socketDescriptor(), &peer);
+    if (!known || peer != ::geteuid()) {
+        m_pStateSocket->abort();
+        refuseStateListener(path, known ? QStringLiteral("another user (uid %1) listens there").arg(peer)
+                                        : QStringLiteral("the user listening there cannot be told"));
         return false;
     }
     m_pStateSocket->write(word.toUtf8());
@@ -51,6 +76,16 @@ bool UpdaterApp::sendState(const QString &word)
     m_pStateSocket->readAll();
     m_pStateSocket->close();
     return answered;
+}
+
+void UpdaterApp::refuseStateListener(const QString &path, const QString &why)
+{
+    // Every report of the run meets the same listener: once is enough.
+    if (m_bStateListenerRefused)
+        return;
+    m_bStateListenerRefused = true;
+    CUP_Log::Line(QStringLiteral("The reader's state socket %1: %2; nothing is sent to it, nor waited for")
+                      .arg(CUP_Log::Quote(path), why));
 }
 
 void UpdaterApp::SendProcData(const std::string &)

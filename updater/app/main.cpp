@@ -3,6 +3,7 @@
 #include "CUP_Log.h"
 #include "CUpdateCertFile.h"
 #include "DlgDownload.h"
+#include "LogLines.h"
 #include "MyApplication.h"
 #include "StartupPaths.h"
 #include "UpdaterApp.h"
@@ -66,6 +67,9 @@ bool opensWindows(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    // Every line on the standard error is escaped from the first one on: lines
+    // quote the command line, the environment and the update service.
+    LogLines::escapeStandardError();
     // A run that cannot show its windows leaves nothing behind: it ends here
     // when no display is named, or as the application object is made when the
     // named one cannot be opened. So the log (its folder) comes only after that.
@@ -82,7 +86,7 @@ int main(int argc, char *argv[])
         // what this command line asked for is not done, and the log says so.
         CUP_Log::PrintLog(QStringLiteral("Another run of the updater is already running: this run ends without "
                                          "doing what its command line asks: ")
-                          + CUP_Log::Plain(JoinCommandArguments(commandArguments(argc, argv))));
+                          + JoinCommandArguments(commandArguments(argc, argv)));
         return 0;
     }
 
@@ -93,7 +97,7 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = commandArguments(argc, argv);
     const QString command = JoinCommandArguments(arguments);
-    CUP_Log::PrintLog(QStringLiteral("qsCmd: ") + CUP_Log::Plain(command));
+    CUP_Log::PrintLog(QStringLiteral("qsCmd: ") + command);
 
     if (command.startsWith(kCertMode))
         return runCertificateMode(command, JoinCommandArgumentsForParse(arguments));
@@ -105,7 +109,7 @@ int main(int argc, char *argv[])
     const int language = readLanguageSetting(QStringLiteral("nChooseLan"), 31, plistPath);
     const int country = readLanguageSetting(QStringLiteral("nChooseCountry"), 225, plistPath);
     CUP_Log::PrintLog(QStringLiteral("plist path and lang value: ") + QFileInfo(plistPath).fileName()
-                      + QLatin1Char('\n') + QString::number(language));
+                      + QLatin1Char(' ') + QString::number(language));
 
     std::unique_ptr<QTranslator> translator(new QTranslator);
     if (translator->load(getLanFilePath(language, country), QString(), QString(), QString()))

@@ -64,7 +64,7 @@ void UpdateChecking::ErrorFinished()
 
 void UpdateChecking::timeOut()
 {
-    qDebug().noquote() << "Update Time out\n";
+    qDebug().noquote() << "Update Time out";
     if (m_nState != -1)
         return;
     m_nState = -1;

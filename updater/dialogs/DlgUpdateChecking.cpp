@@ -178,7 +178,7 @@ void DlgUpdateChecking::on_cancelButton_clicked()
 
 void DlgUpdateChecking::timeOut()
 {
-    qDebug().noquote() << "Update Time out\n";
+    qDebug().noquote() << "Update Time out";
     if (m_nState != -1)
         return;
     endCheck();

@@ -1,4 +1,5 @@
 #include "CUP_Log.h"
+#include "LogLines.h"
 #include "PlistTool.h"
 #include "ShownText.h"
 #include "Sandbox.h"
@@ -155,32 +156,46 @@ TEST(CUP_LogTest, QuotedValuesAreCutToTheirStartAndSayTheirLength)
               e.repeated(most - 1) + mark + QStringLiteral(" (14680064 bytes in all)"));
 }
 
-// No quoted value starts a line of the log, nor makes a line look like two: every
-// control character, and each a reader may take for the end of a line, is
-// written as an escape, in a cut value too; anything else stays as it was.
-TEST(CUP_LogTest, QuotedValuesHaveTheirControlCharactersEscaped)
+// No line of the log starts within a line, nor looks like two, whoever
+// composed it: every control character, each a reader may take for the end of
+// a line, and the backslash are written as escapes, in a cut value too;
+// anything else stays as it was.
+TEST(CUP_LogTest, EveryLineIsWrittenEscaped)
 {
     const struct
     {
         char16_t c;
         const char *escaped; // null: kept
     } cases[] = {
-        {u'\n', "\\x0A"},   {u'\r', "\\x0D"},   {u'\t', "\\x09"},   {0x01, "\\x01"},
-        {0x1F, "\\x1F"},    {0x7F, "\\x7F"},    {0x85, "\\x85"},    {0x9F, "\\x9F"},
-        {0x2028, "\\u2028"}, {0x2029, "\\u2029"}, {u' ', nullptr},     {0xA0, nullptr},
+        {u'\n', "\\x0A"},   {u'\r', "\\x0D"},   {u'\t', "\\x09"},   {0x01, "\\x01"},    {0x07, "\\x07"},
+        {0x1B, "\\x1B"},    {0x1F, "\\x1F"},    {0x7F, "\\x7F"},    {0x85, "\\x85"},    {0x9F, "\\x9F"},
+        {0x2028, "\\u2028"}, {0x2029, "\\u2029"}, {u'\\', "\\\\"},  {u' ', nullptr},     {0xA0, nullptr},
         {0xE9, nullptr},      {u'~', nullptr},     {0x202E, nullptr},
     };
+    Sandbox sandbox;
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    CUP_Log::CreateLog();
+    QStringList written;
     for (const auto &c : cases) {
         const QString text = QStringLiteral("a") + QChar(c.c) + QStringLiteral("b");
-        const QString quoted = c.escaped ? QStringLiteral("a") + QLatin1String(c.escaped) + QStringLiteral("b") : text;
+        const QString line = c.escaped ? QStringLiteral("a") + QLatin1String(c.escaped) + QStringLiteral("b") : text;
         SCOPED_TRACE(int(c.c));
-        EXPECT_EQ(CUP_Log::Quote(text), quoted);
-        EXPECT_EQ(CUP_Log::Quote(text.toStdString()), quoted);
-        EXPECT_EQ(CUP_Log::Plain(text + text), quoted + quoted);
+        EXPECT_EQ(LogLines::escaped(text + text), line + line);
+        CUP_Log::PrintLog(QStringLiteral("<") + text + QStringLiteral(">"));
+        written << QStringLiteral("<") + line + QStringLiteral(">");
     }
-    const QString cut = CUP_Log::Quote(QStringLiteral("\r\n") + QString(3000, QLatin1Char('a')));
-    EXPECT_TRUE(cut.startsWith(QStringLiteral("\\x0D\\x0Aaaa"))) << cut.left(20).toStdString();
-    EXPECT_TRUE(cut.endsWith(QStringLiteral(" (3002 characters in all)")));
+    // The text of an escape is no escape: a name holding it reads as that text.
+    EXPECT_EQ(LogLines::escaped(QStringLiteral("a\\x0Ab\n")), QStringLiteral("a\\\\x0Ab\\x0A"));
+    const QString quoted = CUP_Log::Quote(QStringLiteral("\r\n") + QString(3000, QLatin1Char('a')));
+    CUP_Log::PrintLog(quoted);
+    written << LogLines::escaped(quoted);
+    EXPECT_TRUE(written.last().startsWith(QStringLiteral("\\x0D\\x0Aaaa"))) << written.last().left(20).toStdString();
+    EXPECT_TRUE(written.last().endsWith(QStringLiteral(" (3002 characters in all)")));
+
+    const QStringList lines = readLog(sandbox).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), written.size() + 1);
+    for (int i = 0; i < written.size(); ++i)
+        EXPECT_TRUE(lines.at(i).endsWith(QStringLiteral("]") + written.at(i))) << lines.at(i).toStdString();
 }
 
 } // namespace

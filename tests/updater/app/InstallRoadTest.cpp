@@ -481,9 +481,10 @@ TEST_F(InstallRoad, ForcedUpdateIsHandedOverAsAnInstallCommandLine)
     run = runUpdater(sandbox, arguments);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
+    // The list's line breaks stay in the command line; its debug line shows them escaped.
     EXPECT_NE(run.err.indexOf(QStringLiteral(
                   "||strTempUpdaterPath=||csCommandLine= -insForceUpdate -SessionID \"S1\" -readerpath "
-                  "\"/Applications/Reader.app\" -readerlang \"31\" -install -OzipPath \"/u/a.ozip|\n/u/b.ozip\n\"")),
+                  "\"/Applications/Reader.app\" -readerlang \"31\" -install -OzipPath \"/u/a.ozip|\\x0A/u/b.ozip\\x0A\"")),
               -1)
         << run.err.toStdString();
 }

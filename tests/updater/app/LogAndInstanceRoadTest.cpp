@@ -14,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -225,7 +227,8 @@ TEST(LogAndInstanceRoad, ASocketOfAnotherUserNeitherStopsARunNorIsHandedItsArgum
 }
 
 // The user's runtime folder holds the socket only while it is this user's and
-// closed to others; otherwise the run says so and looks in its own folder.
+// closed to others, to reading and entering too; otherwise the run says so
+// and looks in its own folder.
 TEST(LogAndInstanceRoad, TheRuntimeFolderHoldsTheSocketOnlyWhenItIsTheUsersAlone)
 {
     const struct
@@ -236,6 +239,9 @@ TEST(LogAndInstanceRoad, TheRuntimeFolderHoldsTheSocketOnlyWhenItIsTheUsersAlone
     } cases[] = {
         {0700, ::geteuid(), nullptr},
         {0777, ::geteuid(), "is open to other users (mode 0777)"},
+        {0770, ::geteuid(), "is open to other users (mode 0770)"},
+        {0750, ::geteuid(), "is open to other users (mode 0750)"},
+        {0705, ::geteuid(), "is open to other users (mode 0705)"},
         {0700, kNobody, "belongs to another user (uid 65534)"},
     };
     for (const auto &c : cases) {
@@ -265,6 +271,88 @@ TEST(LogAndInstanceRoad, TheRuntimeFolderHoldsTheSocketOnlyWhenItIsTheUsersAlone
             << run.log.toStdString();
         EXPECT_TRUE(run.log.contains(QStringLiteral("qsCmd: checkbDisableInternet")));
     }
+}
+
+// The reader's state socket lies in the temporary folder, anyone's to listen
+// on. Another user listening there (the stand-ins above: one that accepts, one
+// that never does) is handed no word and not waited for: with the answer's
+// wait longer than the hang guard, the run ends as a run without him does. The
+// log says so once.
+TEST(LogAndInstanceRoad, AnotherUsersStateListenerGetsNothingAndHoldsUpNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a listener of another user needs the superuser";
+    TestHttpServer service;
+    service.setFile(QStringLiteral("/addons/get_addons.php"), "<?xml version=\"1.0\"?>\n<addons/>\n");
+    const struct
+    {
+        const char *what;
+        bool listens;
+        ForeignListener::Accepting accepting;
+    } cases[] = {
+        {"nobody listening", false, ForeignListener::Accepting::Always},
+        {"accepting", true, ForeignListener::Accepting::Always},
+        {"never accepting", true, ForeignListener::Accepting::OnlyAtTheEnd},
+    };
+    UpdaterRun alone;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        ASSERT_TRUE(debugLogOn(sandbox));
+        sandbox.setEnv("ORBEL_UPDATER_SERVICE_URL", service.urlString(QString()).toUtf8());
+        const QByteArray past = QByteArray::number(2 * kHangGuardMs);
+        sandbox.setEnv("ORBEL_UPDATER_WAITS", "StateSocketReply=" + past + ",StateSocketConnect=" + past);
+        const QString socket = sandbox.tmp() + QStringLiteral("/updater_check_state");
+        std::unique_ptr<ForeignListener> neighbour;
+        if (c.listens) {
+            neighbour.reset(new ForeignListener({socket}, kNobody, c.accepting));
+            ASSERT_TRUE(neighbour->isListening());
+        }
+        const UpdaterRun run =
+            runUpdater(sandbox, {QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("Update List")});
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        const QString said = QStringLiteral("The reader's state socket %1: another user (uid 65534) listens there; "
+                                            "nothing is sent to it, nor waited for")
+                                 .arg(socket);
+        if (!c.listens) {
+            alone = run;
+            EXPECT_FALSE(run.log.contains(said));
+            continue;
+        }
+        long long connections = -1;
+        long long bytes = -1;
+        ASSERT_TRUE(neighbour->finish(&connections, &bytes));
+        EXPECT_EQ(bytes, 0);
+        EXPECT_EQ(connections, 1);
+        EXPECT_EQ(run.exitCode, alone.exitCode);
+        EXPECT_EQ(run.log.count(said), 1) << run.log.toStdString();
+    }
+}
+
+// The loopback listener's port taken by another program: the run says so with
+// the reason and goes on to report to the reader as ever.
+TEST(LogAndInstanceRoad, ATakenListenerPortIsSaidAndTheRunGoesOn)
+{
+    Sandbox sandbox;
+    ASSERT_TRUE(debugLogOn(sandbox));
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    sandbox.setEnv("ORBEL_UPDATER_LISTEN_PORT", QByteArray::number(taken.serverPort()));
+    TestHttpServer service;
+    service.setFile(QStringLiteral("/addons/get_addons.php"), "<?xml version=\"1.0\"?>\n<addons/>\n");
+    sandbox.setEnv("ORBEL_UPDATER_SERVICE_URL", service.urlString(QString()).toUtf8());
+    FakeReader reader;
+    ASSERT_TRUE(reader.isListening());
+    const UpdaterRun run =
+        runUpdater(sandbox, {QStringLiteral("-updater"), QStringLiteral("-type"), QStringLiteral("Update List")});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.log.contains(QStringLiteral("The loopback listener cannot listen on 127.0.0.1:%1: The bound address "
+                                                "is already in use; the run goes on without it")
+                                     .arg(taken.serverPort())))
+        << run.log.toStdString();
+    ASSERT_TRUE(reader.waitForWords(1));
+    EXPECT_EQ(reader.words(), QStringList{QStringLiteral("update finished")});
 }
 
 // The running instance takes a word only from a run of its own user: what

@@ -372,7 +372,7 @@ TEST_F(Startup, LogFollowsTheReadersSwitch)
         EXPECT_EQ(run.log.contains(QStringLiteral("qsCmd: checkbDisableInternet")), c.logs) << c.file;
         if (c.logs) {
             EXPECT_TRUE(run.log.contains(QStringLiteral("plist path and lang value: "
-                                                        "com.orbel-software.Orbel.PDF.Reader.plist\n42")))
+                                                        "com.orbel-software.Orbel.PDF.Reader.plist 42")))
                 << run.log.toStdString();
         }
     }

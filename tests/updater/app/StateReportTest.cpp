@@ -1,8 +1,11 @@
 // State reports to the reader and the loopback listener.
 
 #include "CSetup_CommandLine.h"
+#include "CUP_Log.h"
 #include "FakeReader.h"
+#include "ForeignListener.h"
 #include "HangGuard.h"
+#include "PlistTool.h"
 #include "Sandbox.h"
 #include "UpdateDialogs.h"
 #include "UpdateListener.h"
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +140,64 @@ TEST_F(StateReport, NoMarkerFolderIsMadeAndNoReaderOnlyCostsTheWaits)
     }
     EXPECT_LT(timer.elapsed(), kHangGuardMs);
     EXPECT_FALSE(QFileInfo::exists(markers()));
+}
+
+// The reader's socket lies in the temporary folder, where any user may listen.
+// Another user listening there (a stand-in: a listener that took uid 65534
+// before it listened; one that never accepts, whose queue holds a connection
+// and what it was sent; one whose socket's name is his too) is handed no word,
+// and no report waits for his answer; the log says so once in the run.
+TEST_F(StateReport, AnotherUsersListenerIsHandedNothingAndNotWaitedFor)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a listener of another user needs the superuser";
+    const struct
+    {
+        const char *what;
+        ForeignListener::Accepting accepting;
+        bool hisName;
+        long long connections;
+        const char *said;
+    } cases[] = {
+        {"accepting", ForeignListener::Accepting::Always, false, 4, "another user (uid 65534) listens there"},
+        {"never accepting", ForeignListener::Accepting::OnlyAtTheEnd, false, 4, "another user (uid 65534) listens there"},
+        {"his name", ForeignListener::Accepting::Always, true, 0, "the name is another user's (uid 65534)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox box;
+        ASSERT_TRUE(PlistTool::write(box.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+        CUP_Log::CreateLog();
+        // Both waits as long as the hang guard: a report that sat through one
+        // took at least as long, and nothing else does.
+        box.setEnv("ORBEL_UPDATER_WAITS", "StateSocketReply=" + QByteArray::number(kHangGuardMs)
+                                              + ",StateSocketConnect=" + QByteArray::number(kHangGuardMs));
+        const QString socket = box.tmp() + QStringLiteral("/updater_check_state");
+        ForeignListener neighbour({socket}, ForeignListener::kNobody, c.accepting);
+        ASSERT_TRUE(neighbour.isListening());
+        if (c.hisName) {
+            ASSERT_EQ(::chown(QFile::encodeName(socket).constData(), ForeignListener::kNobody, ForeignListener::kNobody),
+                      0);
+        }
+        start(QString());
+        QElapsedTimer timer;
+        timer.start();
+        for (int state = 0; state <= 4 && timer.elapsed() < kHangGuardMs; ++state)
+            app->NotifyMainCallBack(UPDATE_CHECK_STATE(state));
+        EXPECT_LT(timer.elapsed(), kHangGuardMs);
+        theApp = nullptr;
+        app.reset();
+        long long connections = -1;
+        long long bytes = -1;
+        ASSERT_TRUE(neighbour.finish(&connections, &bytes));
+        EXPECT_EQ(bytes, 0);
+        EXPECT_EQ(connections, c.connections);
+        const QString log = QString::fromUtf8(box.readFile(box.logFile()));
+        const QString line = QStringLiteral("The reader's state socket %1: %2; nothing is sent to it, nor waited for")
+                                 .arg(socket, QLatin1String(c.said));
+        EXPECT_EQ(log.count(QStringLiteral("The reader's state socket ")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(line)) << log.toStdString();
+    }
 }
 
 // A client of the listener on its own thread, since the listener answers on this one.
