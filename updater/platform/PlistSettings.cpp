@@ -476,8 +476,9 @@ void noteOnce(const QString &note)
 
 // Whether Qt may read and save the file at path: its folder reached without
 // following another user's link, and made unwritable to others when it is this
-// user's; at the name nothing, a plain file of this user's (made unwritable to
-// others too) or a link of this user's or the system's to one. Another user's
+// user's preferences folder; at the name nothing, a plain file of this user's or
+// the system's (the user's preferences made unwritable to others too) or a link
+// of this user's or the system's to one. Another user's
 // link there is removed, never read or written through (a save would replace
 // the name anyway). Anything else (a FIFO, another user's file) is neither read
 // nor written: false, with why.
@@ -529,7 +530,8 @@ bool usable(const QString &path, QString *why)
     } else if (PrivateRule::writableByNobodyElse(st) == PrivateRule::AnotherUsers) {
         say(QStringLiteral("%1 %2: it is neither read nor written").arg(shown, PrivateRule::ownerWords(st)));
         taken = false;
-    } else if (PrivateRule::writableByNobodyElse(st) == PrivateRule::OpenToOthers && st.st_uid == ::geteuid()) {
+    } else if (PrivateRule::writableByNobodyElse(st) == PrivateRule::OpenToOthers && st.st_uid == ::geteuid()
+               && PrivateFolders::isOwn(info.absolutePath())) {
         const mode_t narrowed = st.st_mode & 07777 & ~mode_t(S_IWGRP | S_IWOTH);
         if (::fchmod(fd, narrowed) == 0)
             say(QStringLiteral("%1 could be written by other users (%2): it was made private (mode %3)")

@@ -43,6 +43,35 @@ QString parentPath(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+// A path with its links resolved as far as it stands.
+QString whereItLeads(const QString &path)
+{
+    const QString resolved = resolvedPath(path);
+    return resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
+}
+
+// Whether the folder at a path, its links resolved, is one of the reader's or
+// the updater's own: the user's data folder's "Orbel Software" and the
+// preferences folder, and what they hold. The user's folders above keep their modes.
+QStringList ownFolders()
+{
+    const QString home = QDir::homePath();
+    if (home.isEmpty() || home == QLatin1String("/"))
+        return QStringList();
+    return {whereItLeads(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                + QStringLiteral("/Orbel Software"),
+            whereItLeads(home) + QStringLiteral("/Library/Preferences")};
+}
+
+bool isOwnFolder(const QString &path, const QStringList &own = ownFolders())
+{
+    for (const QString &root : own) {
+        if (path == root || path.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 // Empty when nobody but this user (and the system) can change what the folder
 // holds; otherwise why, for the log.
 QString openToOthers(const OpenFolder &folder, const QString &path)
@@ -113,14 +142,6 @@ public:
     Walk(const QString &path, bool makeMissing)
         : m_makeMissing(makeMissing)
     {
-        const QString home = QDir::homePath();
-        if (!home.isEmpty() && home != QLatin1String("/")) {
-            // The reader's and the updater's own folders: the user's data
-            // folder's "Orbel Software" and the preferences folder.
-            m_own << whereItLeads(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-                         + QStringLiteral("/Orbel Software")
-                  << whereItLeads(home) + QStringLiteral("/Library/Preferences");
-        }
         m_parts = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     }
 
@@ -138,23 +159,7 @@ public:
     }
 
 private:
-    // Whether the folder at a path, its links resolved, is one of the reader's
-    // or the updater's own: the user's folders above them keep their modes.
-    bool judged(const QString &path) const
-    {
-        for (const QString &own : m_own) {
-            if (path == own || path.startsWith(own + QLatin1Char('/')))
-                return true;
-        }
-        return false;
-    }
-
-    // A path with its links resolved as far as it stands.
-    static QString whereItLeads(const QString &path)
-    {
-        const QString resolved = resolvedPath(path);
-        return resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
-    }
+    bool judged(const QString &path) const { return isOwnFolder(path, m_own); }
 
     OpenFolder walk(QStringList *notes, QString *why)
     {
@@ -276,7 +281,7 @@ private:
 
     bool m_makeMissing;
     bool m_missing = false;
-    QStringList m_own;
+    const QStringList m_own = ownFolders();
     QStringList m_parts;
 };
 
@@ -294,6 +299,11 @@ OpenFolder PrivateFolders::reach(const QString &path, QString *why, bool *missin
     if (missing)
         *missing = !folder.isOpen() && walk.missing();
     return folder;
+}
+
+bool PrivateFolders::isOwn(const QString &path)
+{
+    return isOwnFolder(whereItLeads(path));
 }
 
 OpenFolder PrivateFolders::reachFromHome(const QString &path, const QString &home, QString *resolved,

@@ -31,6 +31,11 @@ public:
     // everything before it having passed.
     static OpenFolder reach(const QString &path, QString *why, bool *missing = nullptr);
 
+    // Whether the folder at a path is one of the reader's or the updater's own
+    // (from the data folder's `Orbel Software` down, and the preferences
+    // folder), which make() and reach() make unwritable to others.
+    static bool isOwn(const QString &path);
+
     // The folder holding the file a path names, reached one folder at a time,
     // never through a link, along the path with its links resolved (*resolved)
     // from the user's home down (from "/" for a path outside it): each folder on

@@ -643,6 +643,10 @@ bool QHttpDownLoadS::takeLock()
 
 bool QHttpDownLoadS::openTarget()
 {
+    // Reached relative to its folder, a file could be made whose path no later
+    // step (the unpack, the Installer) can open: such a name fails here.
+    if (noteNameTooLong())
+        return false;
     if (!m_folder.isOpen()) {
         if (!noteNameTooLong())
             noteDiskFailure(QStringLiteral("cannot open the folder of %1 (%2)")
