@@ -75,7 +75,8 @@ protected:
 
 // The data folders an earlier version made 0777, the neighbour's link at
 // `Continuous` leading into a project of the user's that holds
-// `updater/uncompress/work/thesis.txt`: the clearing does not reach it.
+// `updater/uncompress/work/thesis.txt`: the emptying of the unpack folders
+// does not reach it.
 TEST_F(NeighboursLinks, AnotherUsersLinkAmongOpenDataFoldersLeadsNowhere)
 {
     const QString project = sandbox.home() + QStringLiteral("/project");
@@ -89,7 +90,9 @@ TEST_F(NeighboursLinks, AnotherUsersLinkAmongOpenDataFoldersLeadsNowhere)
     ASSERT_TRUE(neighboursLink(project, software + QStringLiteral("/Continuous")));
     const mode_t projectMode = standingMode(project + QStringLiteral("/updater"));
 
-    const UpdaterRun result = run({QStringLiteral("checkbDisableInternet")});
+    // The install road empties the unpack folders first, whatever it is given.
+    const UpdaterRun result = run({QStringLiteral("-install"), QStringLiteral("-OzipPath"),
+                                   sandbox.base() + QStringLiteral("/pkgs/none.ozip")});
     EXPECT_EQ(sandbox.readFile(thesis), "chapter one");
     EXPECT_EQ(standingMode(project + QStringLiteral("/updater")), projectMode);
     EXPECT_EQ(standingMode(software), mode_t(S_IFDIR | 0755)) << "the open folder of the user's was made private";
