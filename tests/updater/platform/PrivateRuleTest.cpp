@@ -96,9 +96,21 @@ TEST_F(PrivateRuleTest, AFolderWritableByTheUsersOwnGroupIsWritableByNobodyElse)
     const struct passwd *me = ::getpwuid(::geteuid());
     ASSERT_NE(me, nullptr);
     const gid_t own = me->pw_gid;
+    const uid_t myUid = me->pw_uid;
+    const QByteArray myName(me->pw_name);
     const struct group *entry = ::getgrgid(own);
-    if (entry && entry->gr_mem && entry->gr_mem[0] && QByteArray(entry->gr_mem[0]) != me->pw_name)
-        GTEST_SKIP() << "the user's own group lists another member here";
+    for (char **member = entry ? entry->gr_mem : nullptr; member && *member; ++member) {
+        if (QByteArray(*member) != myName)
+            GTEST_SKIP() << "the user's own group lists another member here";
+    }
+    ::setpwent();
+    while (const struct passwd *user = ::getpwent()) {
+        if (user->pw_gid == own && user->pw_uid != myUid) {
+            ::endpwent();
+            GTEST_SKIP() << "the user's own group is another user's own group too here";
+        }
+    }
+    ::endpwent();
     struct stat st = {};
     ASSERT_TRUE(folderWith(0770, own, &st));
     EXPECT_EQ(PrivateRule::writableByNobodyElse(st), PrivateRule::Private);
