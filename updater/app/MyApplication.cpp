@@ -4,6 +4,7 @@
 #include "LocalPeer.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
+#include "PrivateRule.h"
 #include "UpdaterApp.h"
 #include "Waits.h"
 
@@ -29,14 +30,12 @@ QString runtimeFolder(QString *why)
     if (!QDir::isAbsolutePath(folder) || ::lstat(QFile::encodeName(folder).constData(), &st) != 0
         || !S_ISDIR(st.st_mode)) {
         *why = QStringLiteral("XDG_RUNTIME_DIR (%1) is no folder").arg(CUP_Log::Quote(folder));
-    } else if (st.st_uid != ::geteuid()) {
-        *why = QStringLiteral("XDG_RUNTIME_DIR (%1) belongs to another user (uid %2)")
-                   .arg(CUP_Log::Quote(folder))
-                   .arg(st.st_uid);
-    } else if (st.st_mode & 077) {
-        *why = QStringLiteral("XDG_RUNTIME_DIR (%1) is open to other users (mode %2)")
-                   .arg(CUP_Log::Quote(folder))
-                   .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    } else if (PrivateRule::closedToOthers(st) == PrivateRule::AnotherUsers) {
+        *why = QStringLiteral("XDG_RUNTIME_DIR (%1) %2").arg(CUP_Log::Quote(folder), PrivateRule::ownerWords(st));
+    } else if (PrivateRule::closedToOthers(st) == PrivateRule::OpenToOthers) {
+        // Closed, not only unwritable: another user must not reach the socket at all.
+        *why = QStringLiteral("XDG_RUNTIME_DIR (%1) is open to other users (%2)")
+                   .arg(CUP_Log::Quote(folder), PrivateRule::modeWords(st));
     } else {
         return folder;
     }

@@ -343,7 +343,8 @@ void UpdaterApp::removeUnusedUnpackFolder(const QString &unpackFolder)
     // anything stay. Both are reached through the updater's own folder, as the
     // making reaches them: by their paths, a link put in place of either, or of
     // the folder holding them, would lead the removal elsewhere.
-    const OpenFolder download = OpenFolder::atPath(GetAppDateRootPath()).child(nameOf(DownloadFolder()));
+    QString why;
+    const OpenFolder download = PrivateFolders::reach(GetAppDateRootPath(), &why).child(nameOf(DownloadFolder()));
     struct stat downloadStat = {};
     if (!download.isOpen() || ::fstat(download.fd(), &downloadStat) != 0 || downloadStat.st_uid != ::geteuid())
         return;
@@ -366,9 +367,11 @@ void UpdaterApp::ClearUnpackFolders(const QStringList &named)
     // the updater's own, reached as the making reaches it. A link in its place,
     // or another user's folder, leads the clearing nowhere.
     struct stat downloadStat = {};
-    if (!OpenFolder::atPath(GetAppDateRootPath()).statAt(nameOf(DownloadFolder()), &downloadStat))
-        return;
     QString why;
+    if (!PrivateFolders::reach(GetAppDateRootPath(), &why).statAt(nameOf(DownloadFolder()), &downloadStat))
+        return;
+    if (!why.isEmpty())
+        CUP_Log::Line(why);
     const MadeFolder download = OwnDownloadFolder(&why);
     if (!why.isEmpty())
         CUP_Log::Line(why);

@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include "PrivateRule.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDeadlineTimer>
@@ -86,8 +88,15 @@ bool FileLock::tryLock()
     for (int attempt = 0; attempt < 3; ++attempt) {
         // Never through a link: the lock file would be made, or written, wherever it
         // points. Never waiting either: a FIFO in its place would block the open.
-        const int fd =
-            ::openat(folder, m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        // Made only where nothing stands; what stands is opened as it is.
+        const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        int fd = ::openat(folder, m_name.constData(), flags | O_CREAT | O_EXCL, PrivateRule::kFileMode);
+        if (fd < 0 && errno == EEXIST) {
+            fd = ::openat(folder, m_name.constData(), flags);
+            // Gone between the two opens: its holder let go; the next try makes it.
+            if (fd < 0 && errno == ENOENT)
+                continue;
+        }
         if (fd < 0) {
             m_error = errno;
             m_failure = openFailure(m_error, folder, m_name);
@@ -97,6 +106,12 @@ bool FileLock::tryLock()
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             ::close(fd);
             m_failure = NotAFile;
+            return false;
+        }
+        // Another user's file is never written, whatever its mode lets us do.
+        if (opened.st_uid != ::geteuid()) {
+            ::close(fd);
+            m_failure = AnotherUsers;
             return false;
         }
         // The lock first: a file someone holds is theirs, whatever other names
@@ -119,7 +134,7 @@ bool FileLock::tryLock()
             continue;
         }
         // Held, it is this run's: private whatever the umask left it.
-        ::fchmod(fd, 0600);
+        ::fchmod(fd, PrivateRule::kFileMode);
         const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
         // The process id is for people only: the lock holds without it.
         if (::ftruncate(fd, 0) != 0 || ::write(fd, holder.constData(), size_t(holder.size())) < 0)

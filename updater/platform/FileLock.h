@@ -19,6 +19,7 @@ public:
         NotAFile,      // a link (dangling or not), a folder, a FIFO, ... stands in its place
         HasOtherNames, // a file nobody holds that has another name too: another file's, never a lock a run made
         NoAccess,      // the file is there but this user cannot open it for writing
+        AnotherUsers,  // a file of another user's: never locked or written, whatever its mode allows
         CannotMake,    // there is no file and none can be made
         Unavailable    // the system is short of what a lock takes (descriptors, locks): nothing is wrong in its place
     };

@@ -1,6 +1,7 @@
 #include "MadeFolder.h"
 
 #include "FileWords.h"
+#include "PrivateRule.h"
 
 #include <QFile>
 
@@ -11,8 +12,6 @@
 #include <utility>
 
 namespace {
-
-const mode_t kPrivateFolder = 0700;
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
@@ -33,7 +32,7 @@ MadeFolder MadeFolder::make(const OpenFolder &parent, const QByteArray &name, co
     }
     OpenFolder::beforeStep(name);
     // The mode is set once it is open: the umask would only loosen or narrow it.
-    if (::mkdirat(made.m_parent.fd(), name.constData(), kPrivateFolder) != 0) {
+    if (::mkdirat(made.m_parent.fd(), name.constData(), PrivateRule::kFolderMode) != 0) {
         made.m_error = errno;
         return made;
     }
@@ -45,7 +44,7 @@ MadeFolder MadeFolder::make(const OpenFolder &parent, const QByteArray &name, co
     OpenFolder self = made.m_parent.child(name);
     struct stat opened = {};
     if (!self.isOpen() || ::fstat(self.fd(), &opened) != 0 || !sameFile(opened, madeStat)
-        || ::fchmod(self.fd(), kPrivateFolder) != 0) {
+        || ::fchmod(self.fd(), PrivateRule::kFolderMode) != 0) {
         // Swapped between the making and the opening: not the folder made.
         made.m_error = self.isOpen() ? EEXIST : self.error();
         return made;
@@ -84,21 +83,20 @@ MadeFolder MadeFolder::own(const OpenFolder &parent, const QByteArray &name, con
                    .arg(path, FileWords::errorText(self.isOpen() ? errno : self.error()));
         return made;
     }
-    if (opened.st_uid != ::geteuid()) {
-        *why = QStringLiteral("the folder %1 belongs to another user (uid %2): it is not used")
-                   .arg(path)
-                   .arg(opened.st_uid);
+    // The updater's own folder is closed to others, not only unwritable to them.
+    const PrivateRule::Verdict verdict = PrivateRule::closedToOthers(opened);
+    if (verdict == PrivateRule::AnotherUsers) {
+        *why = QStringLiteral("the folder %1 %2: it is not used").arg(path, PrivateRule::ownerWords(opened));
         return made;
     }
-    if ((opened.st_mode & 07777) != kPrivateFolder) {
-        if (::fchmod(self.fd(), kPrivateFolder) != 0) {
+    if ((opened.st_mode & 07777) != PrivateRule::kFolderMode) {
+        if (::fchmod(self.fd(), PrivateRule::kFolderMode) != 0) {
             *why = QStringLiteral("the folder %1 cannot be made private: %2").arg(path, FileWords::errorText(errno));
             return made;
         }
-        if (opened.st_mode & 077)
-            *why = QStringLiteral("the folder %1 was open to other users (mode %2): it was made private")
-                       .arg(path)
-                       .arg(opened.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        if (verdict == PrivateRule::OpenToOthers)
+            *why = QStringLiteral("the folder %1 was open to other users (%2): it was made private")
+                       .arg(path, PrivateRule::modeWords(opened));
     }
     made.m_error = 0;
     made.m_self = std::move(self);

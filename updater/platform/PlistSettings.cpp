@@ -1,22 +1,35 @@
 #include "PlistSettings.h"
 
+#include "FileWords.h"
+#include "OpenFolder.h"
 #include "PlistReader.h"
+#include "PrivateFolders.h"
+#include "PrivateRule.h"
 
 #include <QDataStream>
+#include <QDebug>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QPoint>
 #include <QRect>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QSize>
 #include <QStringList>
 
 #include <plist/plist.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 #include <new>
 
@@ -390,11 +403,17 @@ bool writePlist(QIODevice &device, const QSettings::SettingsMap &map)
 
 bool PlistSettings::isUnreadable(const QString &path)
 {
-    QFile existing(path);
-    if (!existing.exists())
-        return false;
-    if (!existing.open(QIODevice::ReadOnly))
+    // Never waiting: a FIFO at the name would hold the open for good.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno != ENOENT && errno != ENOTDIR;
+    struct stat st = {};
+    QFile existing;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !existing.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return true;
+    }
     const QByteArray data = existing.readAll();
     if (data.isEmpty())
         return false;
@@ -441,10 +460,104 @@ quint64 PlistSettings::openings()
     return storeOpenings.load();
 }
 
+namespace {
+
+// Says once in the process what the look at a preferences file found.
+void noteOnce(const QString &note)
+{
+    static QMutex mutex;
+    static QSet<QString> said;
+    QMutexLocker lock(&mutex);
+    if (note.isEmpty() || said.contains(note) || said.size() > 100)
+        return;
+    said.insert(note);
+    qDebug().noquote() << "Preferences:" << note;
+}
+
+// Whether Qt may read and save the file at path: its folder reached without
+// following another user's link, and made unwritable to others when it is this
+// user's preferences folder; at the name nothing, a plain file of this user's or
+// the system's (the user's preferences made unwritable to others too) or a link
+// of this user's or the system's to one. Another user's
+// link there is removed, never read or written through (a save would replace
+// the name anyway). Anything else (a FIFO, another user's file) is neither read
+// nor written: false, with why.
+bool usable(const QString &path, QString *why)
+{
+    QString notes;
+    bool missing = false;
+    const QFileInfo info(path);
+    const OpenFolder folder = PrivateFolders::reach(info.absolutePath(), &notes, &missing);
+    if (!folder.isOpen()) {
+        // A folder still missing is made by the save, under a private umask.
+        *why = missing ? QString() : notes;
+        return missing;
+    }
+    *why = notes;
+    const QByteArray name = QFile::encodeName(info.fileName());
+    struct stat st = {};
+    if (!folder.statAt(name, &st))
+        return errno == ENOENT;
+    const QString shown = info.absoluteFilePath();
+    const auto say = [why](const QString &what) { *why = why->isEmpty() ? what : *why + QStringLiteral("; ") + what; };
+    if (S_ISLNK(st.st_mode) && !PrivateRule::isUsersOrSystems(st.st_uid)) {
+        if (::unlinkat(folder.fd(), name.constData(), 0) != 0) {
+            say(QStringLiteral("%1 is a link of another user's (uid %2) that cannot be removed: it is neither read "
+                               "nor written through")
+                    .arg(shown)
+                    .arg(st.st_uid));
+            return false;
+        }
+        say(QStringLiteral("%1 was a link of another user's (uid %2): it was removed, not followed")
+                .arg(shown)
+                .arg(st.st_uid));
+        return true;
+    }
+    // This user's link leads where the user put it; what it leads to is judged.
+    const int fd = ::openat(folder.fd(), name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error == ENOENT)
+            return true;
+        say(QStringLiteral("%1 cannot be opened: %2").arg(shown, FileWords::errorText(error)));
+        return false;
+    }
+    bool taken = S_ISREG(st.st_mode);
+    if (!taken) {
+        say(QStringLiteral("%1 is %2: it is neither read nor written").arg(shown, FileWords::kindOf(st.st_mode)));
+    } else if (PrivateRule::writableByNobodyElse(st) == PrivateRule::AnotherUsers) {
+        say(QStringLiteral("%1 %2: it is neither read nor written").arg(shown, PrivateRule::ownerWords(st)));
+        taken = false;
+    } else if (PrivateRule::writableByNobodyElse(st) == PrivateRule::OpenToOthers && st.st_uid == ::geteuid()
+               && PrivateFolders::isOwn(info.absolutePath())) {
+        const mode_t narrowed = st.st_mode & 07777 & ~mode_t(S_IWGRP | S_IWOTH);
+        if (::fchmod(fd, narrowed) == 0)
+            say(QStringLiteral("%1 could be written by other users (%2): it was made private (mode %3)")
+                    .arg(shown, PrivateRule::modeWords(st))
+                    .arg(narrowed, 4, 8, QLatin1Char('0')));
+    }
+    ::close(fd);
+    return taken;
+}
+
+// Where a store that may not be read or written points Qt: a place that
+// cannot stand, so that Qt reads nothing there and every save fails.
+QString refusedPath(const QString &path)
+{
+    return QStringLiteral("/dev/null/") + QFileInfo(path).fileName();
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> PlistSettings::openFile(const QString &path)
 {
     ++storeOpenings;
-    auto settings = std::make_unique<QSettings>(path, format());
+    QString why;
+    const bool taken = usable(path, &why);
+    noteOnce(why);
+    auto settings = std::make_unique<QSettings>(taken ? path : refusedPath(path), format());
     // Never a half-written preferences file: the reader may read it at any moment.
     settings->setAtomicSyncRequired(true);
     return settings;

@@ -1,6 +1,7 @@
 #include "PrivateFile.h"
 
 #include "FileWords.h"
+#include "PrivateRule.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -12,9 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-const mode_t kPrivateFile = 0600;
-
 
 // Copies what is left of `in` to `out`; false with errno set on a failure.
 bool copyBytes(int in, int out)
@@ -38,10 +36,10 @@ bool copyBytes(int in, int out)
 int makeNew(int folder, const QByteArray &name)
 {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
-    int fd = ::openat(folder, name.constData(), flags, kPrivateFile);
+    int fd = ::openat(folder, name.constData(), flags, PrivateRule::kFileMode);
     if (fd < 0 && errno == EEXIST && ::unlinkat(folder, name.constData(), 0) == 0)
-        fd = ::openat(folder, name.constData(), flags, kPrivateFile);
-    if (fd >= 0 && ::fchmod(fd, kPrivateFile) != 0) {
+        fd = ::openat(folder, name.constData(), flags, PrivateRule::kFileMode);
+    if (fd >= 0 && ::fchmod(fd, PrivateRule::kFileMode) != 0) {
         const int error = errno;
         ::close(fd);
         ::unlinkat(folder, name.constData(), 0);

@@ -2,17 +2,22 @@
 
 #include "CSetup_CommandLine.h"
 #include "CUP_Log.h"
-#include "PrivateUmask.h"
+#include "FileLock.h"
+#include "FileWords.h"
+#include "OpenFolder.h"
 #include "QHttpCheckExist.h"
 #include "QHttpDownLoadS.h"
 #include "UpdaterApp.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QLockFile>
 #include <QUrl>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,16 +69,59 @@ void CUpdateCertFile::UpdateFile()
     std::fflush(stdout);
 }
 
+namespace {
+
+// Why a list's lock cannot be taken, for the log.
+QString lockRefusal(const FileLock &lock, const OpenFolder &folder, const QByteArray &name)
+{
+    struct stat st = {};
+    switch (lock.failure()) {
+    case FileLock::HeldElsewhere:
+        return QStringLiteral("another process is fetching it");
+    case FileLock::NotAFile:
+        return QStringLiteral("its lock %1 is %2, not a file of the updater's")
+            .arg(CUP_Log::Quote(lock.path()),
+                 folder.statAt(name, &st) ? FileWords::kindOf(st.st_mode) : QStringLiteral("gone"));
+    case FileLock::AnotherUsers:
+        return QStringLiteral("its lock %1 is another user's file").arg(CUP_Log::Quote(lock.path()));
+    case FileLock::HasOtherNames:
+        return QStringLiteral("its lock %1 is a file that has another name too").arg(CUP_Log::Quote(lock.path()));
+    default:
+        return QStringLiteral("its lock %1 cannot be taken: %2")
+            .arg(CUP_Log::Quote(lock.path()), FileWords::errorText(lock.error()));
+    }
+}
+
+// Whether the entry of that name is a plain file of this user's with one name,
+// the one a finished transfer leaves; *st tells it.
+bool isOwnPlainFile(const OpenFolder &folder, const QByteArray &name, struct stat *st)
+{
+    return folder.statAt(name, st) && S_ISREG(st->st_mode) && st->st_uid == ::geteuid() && st->st_nlink == 1;
+}
+
+void logNotFetched(const QString &file, const QString &why)
+{
+    CUP_Log::PrintLog(QStringLiteral("The certificate list %1 was not fetched: %2").arg(CUP_Log::Quote(file), why));
+}
+
+} // namespace
+
 int CUpdateCertFile::UpdateFileEx(QString &url, QString &file)
 {
-    QLockFile lock(file + QStringLiteral(".tmp"));
-    bool locked = false;
-    {
-        const PrivateUmask narrowed;
-        locked = lock.tryLock(0);
-    }
-    if (!locked)
+    // Everything is reached in the list's folder as opened here: the caller's,
+    // which others may be able to write.
+    QByteArray name;
+    const OpenFolder folder = file.isEmpty() ? OpenFolder() : OpenFolder::holding(file, &name);
+    if (!file.isEmpty() && !folder.isOpen()) {
+        logNotFetched(file,
+                      QStringLiteral("its folder cannot be opened: %1").arg(FileWords::errorText(folder.error())));
         return kListFailed;
+    }
+    FileLock lock(folder, file + QStringLiteral(".tmp"));
+    if (!file.isEmpty() && !lock.tryLock()) {
+        logNotFetched(file, lockRefusal(lock, folder, name + QByteArrayLiteral(".tmp")));
+        return kListFailed;
+    }
 
     QHttpCheckExist probe(nullptr, url);
     probe.checkExit();
@@ -83,11 +131,12 @@ int CUpdateCertFile::UpdateFileEx(QString &url, QString &file)
     // The list is fetched beside the target and put in its place only once it is
     // complete, so a failed download never destroys the last good list.
     const QString partial = file + QStringLiteral(".part");
+    const QByteArray partName = name + QByteArrayLiteral(".part");
     std::unique_ptr<QHttpDownLoadS> downloader(new QHttpDownLoadS(nullptr, nullptr, nullptr, nullptr));
     downloader->m_bFollowRedirects = true;
     // No target is refused like the downloader refuses one: the ".part" suffix alone
     // must not turn it into a stray file in the working folder.
-    if (file.isEmpty() || !downloader->setUrlAndFilePath(QUrl(url), partial))
+    if (file.isEmpty() || !downloader->setUrlAndFilePath(QUrl(url), partial, folder))
         return kListFailed;
 
     bool complete = false;
@@ -96,9 +145,26 @@ int CUpdateCertFile::UpdateFileEx(QString &url, QString &file)
     if (!downloader->startDownLoads(true))
         complete = false;
     downloader.reset();
+    if (!complete)
+        return kListFailed;
 
-    if (!complete || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0) {
-        QFile::remove(partial);
+    // Only the file the transfer wrote takes the list's place: something put at
+    // the part's name since then is not.
+    struct stat part = {};
+    if (!isOwnPlainFile(folder, partName, &part)) {
+        logNotFetched(file, QStringLiteral("%1 is no longer the file fetched").arg(CUP_Log::Quote(partial)));
+        return kListFailed;
+    }
+    struct stat placed = {};
+    if (::renameat(folder.fd(), partName.constData(), folder.fd(), name.constData()) != 0) {
+        logNotFetched(file, QStringLiteral("it cannot take the old list's place: %1").arg(FileWords::errorText(errno)));
+        ::unlinkat(folder.fd(), partName.constData(), 0);
+        return kListFailed;
+    }
+    if (!folder.statAt(name, &placed) || placed.st_dev != part.st_dev || placed.st_ino != part.st_ino) {
+        // Swapped between the look and the rename: what was renamed is not ours.
+        ::unlinkat(folder.fd(), name.constData(), 0);
+        logNotFetched(file, QStringLiteral("%1 was replaced as it was put in place").arg(CUP_Log::Quote(partial)));
         return kListFailed;
     }
     return kListDone;

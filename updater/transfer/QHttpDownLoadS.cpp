@@ -3,7 +3,9 @@
 #include "HttpReplyHeaders.h"
 
 #include "CUP_Log.h"
-#include "PrivateUmask.h"
+#include "FileLock.h"
+#include "FileWords.h"
+#include "PrivateRule.h"
 #include "SystemPaths.h"
 #include "Waits.h"
 
@@ -12,15 +14,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QLockFile>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -85,6 +89,13 @@ QHttpDownLoadS::~QHttpDownLoadS()
 
 bool QHttpDownLoadS::setUrlAndFilePath(QUrl url, QString filePath)
 {
+    m_bFolderGiven = false;
+    m_folder = OpenFolder();
+    return setUrlAndFilePath(url, filePath, OpenFolder());
+}
+
+bool QHttpDownLoadS::setUrlAndFilePath(QUrl url, QString filePath, const OpenFolder &folder)
+{
     if (!url.isValid() || url.path(QUrl::FullyDecoded).isEmpty() || filePath.isEmpty())
         return false;
     const QString scheme = url.scheme();
@@ -95,16 +106,28 @@ bool QHttpDownLoadS::setUrlAndFilePath(QUrl url, QString filePath)
     }
     m_url = url;
     m_strFilePath = filePath;
-    if (QFile::exists(filePath)) {
-        if (m_bUseLockFile) {
-            // Another process downloading the same file holds this lock.
-            QLockFile lock(filePath + QStringLiteral(".tmp"));
-            if (!lock.tryLock(0))
-                return false;
-            lock.unlock();
-        }
-        QFile::remove(filePath);
+    if (folder.isOpen()) {
+        m_folder = folder.duplicate();
+        m_bFolderGiven = true;
+        m_name = QFile::encodeName(QFileInfo(filePath).fileName());
     }
+    // The folder may not stand yet: the caller makes it before the start.
+    const OpenFolder holder = m_bFolderGiven ? m_folder.duplicate() : OpenFolder::holding(filePath, &m_name);
+    struct stat st = {};
+    if (!holder.isOpen() || !holder.statAt(m_name, &st))
+        return true;
+    // Only what a transfer leaves goes: a plain file of this user's with one
+    // name. Anything else stays, and the start says what it is.
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
+        return true;
+    if (m_bUseLockFile) {
+        // Another process downloading the same file holds this lock.
+        FileLock lock(holder, filePath + QStringLiteral(".tmp"));
+        if (!lock.tryLock())
+            return false;
+        lock.unlock();
+    }
+    ::unlinkat(holder.fd(), m_name.constData(), 0);
     return true;
 }
 
@@ -116,38 +139,13 @@ bool QHttpDownLoadS::startDownLoads(bool synchronous)
     m_bFailedOnDisk = false;
     m_bFailureLogged = false;
 
-    if (m_bUseLockFile) {
-        m_pLockFile = new QLockFile(m_strFilePath + QStringLiteral(".tmp"));
-        bool locked = false;
-        {
-            const PrivateUmask narrowed;
-            locked = m_pLockFile->tryLock(0);
-        }
-        if (!locked) {
-            delete m_pLockFile;
-            m_pLockFile = nullptr;
-            m_strFailure = QStringLiteral("refused: another process is downloading %1").arg(CUP_Log::Quote(m_strFilePath));
-            logFailure();
-            return false;
-        }
-        // Its mode set, not left to the umask: a download's files are this user's alone.
-        QFile::setPermissions(m_strFilePath + QStringLiteral(".tmp"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-
-    m_pFile = new QFile(m_strFilePath);
-    // Unbuffered: a write that fails (a full disk) is seen at once, not at the next flush.
-    if (!m_pFile->open(QIODevice::Append | QIODevice::Unbuffered)) {
-        qDebug().noquote() << "Error:Cannot open file: " << CUP_Log::Quote(m_strFilePath);
-        if (!noteNameTooLong())
-            noteDiskFailure(
-                QStringLiteral("cannot open %1 (%2)").arg(CUP_Log::Quote(m_strFilePath), m_pFile->errorString()));
-        delete m_pFile;
-        m_pFile = nullptr;
+    if (!m_bFolderGiven)
+        m_folder = OpenFolder::holding(m_strFilePath, &m_name);
+    if (!takeLock() || !openTarget()) {
         releaseLock();
         logFailure();
         return false;
     }
-    ::fchmod(m_pFile->handle(), 0600);
 
     // The file must end exactly where the asked-for range begins, or the two parts
     // would not join: ask from what is really on disk, never past it.
@@ -214,11 +212,9 @@ void QHttpDownLoadS::pauseDownloads()
     if (!m_pReply)
         return;
     detachReply(true);
+    if (m_pResumePosition)
+        *m_pResumePosition = m_pFile && m_pFile->isOpen() ? m_pFile->size() : 0;
     closeTarget();
-    if (m_pResumePosition) {
-        const QFileInfo info(m_strFilePath);
-        *m_pResumePosition = info.exists() ? info.size() : 0;
-    }
     m_bRunning = false;
     // A paused transfer makes no progress by choice: that is not a stall.
     stopWatchdogs();
@@ -253,7 +249,7 @@ void QHttpDownLoadS::abandon()
                               .arg(CUP_Log::Quote(QFileInfo(m_strFilePath).fileName()),
                                    CUP_Log::Quote(m_url.toString())));
         // Part of a file is of no use to anyone: the next attempt starts afresh.
-        QFile::remove(m_strFilePath);
+        removeTarget();
         if (m_pResumePosition)
             *m_pResumePosition = 0;
     }
@@ -607,6 +603,112 @@ void QHttpDownLoadS::releaseLock()
     m_pLockFile = nullptr;
 }
 
+bool QHttpDownLoadS::takeLock()
+{
+    if (!m_bUseLockFile)
+        return true;
+    const QString path = m_strFilePath + QStringLiteral(".tmp");
+    m_pLockFile = new FileLock(m_folder, path);
+    if (m_pLockFile->tryLock())
+        return true;
+    struct stat st = {};
+    switch (m_pLockFile->failure()) {
+    case FileLock::HeldElsewhere:
+        m_strFailure = QStringLiteral("refused: another process is downloading %1").arg(CUP_Log::Quote(m_strFilePath));
+        break;
+    case FileLock::NotAFile:
+        m_strFailure = QStringLiteral("refused: the lock %1 is %2, not a file of the updater's: nothing is written "
+                                      "there")
+                           .arg(CUP_Log::Quote(path),
+                                m_folder.statAt(QFile::encodeName(QFileInfo(path).fileName()), &st)
+                                    ? FileWords::kindOf(st.st_mode)
+                                    : QStringLiteral("gone"));
+        break;
+    case FileLock::AnotherUsers:
+    case FileLock::HasOtherNames:
+        m_strFailure = QStringLiteral("refused: the lock %1 is %2: it is not taken")
+                           .arg(CUP_Log::Quote(path), m_pLockFile->failure() == FileLock::AnotherUsers
+                                                          ? QStringLiteral("another user's file")
+                                                          : QStringLiteral("a file that has another name too"));
+        break;
+    default:
+        m_strFailure = QStringLiteral("refused: the lock %1 cannot be taken: %2")
+                           .arg(CUP_Log::Quote(path), FileWords::errorText(m_pLockFile->error()));
+        break;
+    }
+    delete m_pLockFile;
+    m_pLockFile = nullptr;
+    return false;
+}
+
+bool QHttpDownLoadS::openTarget()
+{
+    // Reached relative to its folder, a file could be made whose path no later
+    // step (the unpack, the Installer) can open: such a name fails here.
+    if (noteNameTooLong())
+        return false;
+    if (!m_folder.isOpen()) {
+        if (!noteNameTooLong())
+            noteDiskFailure(QStringLiteral("cannot open the folder of %1 (%2)")
+                                .arg(CUP_Log::Quote(m_strFilePath), FileWords::errorText(m_folder.error())));
+        return false;
+    }
+    // Relative to the folder, never through a link, never waiting on a FIFO;
+    // made only where nothing stands.
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::openat(m_folder.fd(), m_name.constData(), flags | O_CREAT | O_EXCL, PrivateRule::kFileMode);
+    if (fd < 0 && errno == EEXIST)
+        fd = ::openat(m_folder.fd(), m_name.constData(), flags);
+    const int error = errno;
+    struct stat st = {};
+    const bool looked = fd >= 0 ? ::fstat(fd, &st) == 0 : m_folder.statAt(m_name, &st);
+    QString refusal;
+    if (looked && !S_ISREG(st.st_mode))
+        refusal = FileWords::kindOf(st.st_mode);
+    else if (looked && st.st_uid != ::geteuid())
+        refusal = QStringLiteral("a file of another user's (uid %1)").arg(st.st_uid);
+    else if (looked && st.st_nlink != 1)
+        refusal = QStringLiteral("a file with %1 names").arg(st.st_nlink);
+    if (!refusal.isEmpty()) {
+        if (fd >= 0)
+            ::close(fd);
+        m_strFailure = QStringLiteral("refused: %1 is %2, not a file of the updater's: nothing is written there")
+                           .arg(CUP_Log::Quote(m_strFilePath), refusal);
+        return false;
+    }
+    if (fd < 0 || ::fchmod(fd, PrivateRule::kFileMode) != 0) {
+        const QString why = FileWords::errorText(fd < 0 ? error : errno);
+        qDebug().noquote() << "Error:Cannot open file: " << CUP_Log::Quote(m_strFilePath);
+        if (fd >= 0)
+            ::close(fd);
+        if (!noteNameTooLong())
+            noteDiskFailure(QStringLiteral("cannot open %1 (%2)").arg(CUP_Log::Quote(m_strFilePath), why));
+        return false;
+    }
+    m_fileDevice = st.st_dev;
+    m_fileInode = st.st_ino;
+    m_pFile = new QFile;
+    // Unbuffered: a write that fails (a full disk) is seen at once, not at the next flush.
+    if (!m_pFile->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        noteDiskFailure(QStringLiteral("cannot open %1 (%2)").arg(CUP_Log::Quote(m_strFilePath),
+                                                                  m_pFile->errorString()));
+        delete m_pFile;
+        m_pFile = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void QHttpDownLoadS::removeTarget()
+{
+    struct stat st = {};
+    if (m_folder.isOpen() && m_folder.statAt(m_name, &st) && S_ISREG(st.st_mode) && st.st_dev == m_fileDevice
+        && st.st_ino == m_fileInode)
+        ::unlinkat(m_folder.fd(), m_name.constData(), 0);
+}
+
 void QHttpDownLoadS::closeTarget()
 {
     if (m_pFile && m_pFile->isOpen())
@@ -665,7 +767,7 @@ void QHttpDownLoadS::giveVerdict(bool success)
         logFailure();
         // Part of a file is of no use to anyone: the next attempt starts afresh.
         if (m_pFile)
-            QFile::remove(m_strFilePath);
+            removeTarget();
     }
     releaseLock();
     if (m_pResumePosition)

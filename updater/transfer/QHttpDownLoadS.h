@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OpenFolder.h"
+
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QObject>
@@ -9,10 +12,12 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 class QEventLoop;
 class QFile;
 class QLabel;
-class QLockFile;
+class FileLock;
 class QNetworkAccessManager;
 class QProgressBar;
 class QTimer;
@@ -45,7 +50,13 @@ public:
     // Progress reaches the user interface only through signal_updateProgress.
     void setProgressBar(QProgressBar *) {}
 
+    // The file is reached in the folder holding it, opened at each start (or
+    // the one given, held open by the caller): made there where nothing stands,
+    // or taken to go on only as a plain file of this user's with one name,
+    // never through a link and never waiting on a FIFO. What else stands at its
+    // name (or at its lock's) stays, and the start fails saying what it is.
     bool setUrlAndFilePath(QUrl url, QString filePath);
+    bool setUrlAndFilePath(QUrl url, QString filePath, const OpenFolder &folder);
     bool startDownLoads(bool synchronous);
     void pauseDownloads();
     void continueDownload();
@@ -113,6 +124,10 @@ private:
     void startWatchdogs();
     void stopWatchdogs();
     void releaseLock();
+    bool takeLock();
+    bool openTarget();
+    // Removes the target's name while it still stands for the file this transfer wrote.
+    void removeTarget();
     void closeTarget();
     // Gives up the reply, the watchdogs, the target file and its lock, whatever state they are in.
     void dropTransfer();
@@ -134,7 +149,13 @@ private:
     bool m_bResponseSeen = false;
     bool m_bRunning = true;
     int m_nStallTimerId = -1;
-    QLockFile *m_pLockFile = nullptr;
+    FileLock *m_pLockFile = nullptr;
+    // The folder holding the file, and the file's name and identity in it.
+    OpenFolder m_folder;
+    bool m_bFolderGiven = false;
+    QByteArray m_name;
+    dev_t m_fileDevice = 0;
+    ino_t m_fileInode = 0;
 
     // Where the current reply's bytes start in the file (the resume position,
     // or 0 once a server ignored the Range).

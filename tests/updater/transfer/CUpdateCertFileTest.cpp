@@ -1,14 +1,23 @@
+#include "PlistTool.h"
 #include "Sandbox.h"
 #include "TestHttpServer.h"
 #include "UpdaterProcess.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray kNotFound = "{\"code\":1000003,\"msg\":\"no such resource\"}";
+// Another user, as the stand-ins for a neighbour are given.
+const uid_t kListNeighbour = 65534;
 
 // The certificate-list mode as the reader starts it: a child process whose one
 // output line is the result code.
@@ -137,6 +146,58 @@ TEST_F(CertificateLists, FailedDownloadKeepsThePreviousList)
         EXPECT_EQ(run(arguments(QStringLiteral("/eutl.xml"), QString())), QStringLiteral("65538\n"));
         EXPECT_EQ(sandbox.readFile(eutlFile), "old eutl");
         EXPECT_FALSE(QFileInfo::exists(eutlFile + QStringLiteral(".part")));
+    }
+}
+
+// Another user's entries at a list's names, in a folder others can write (not
+// sticky): a link at the part's name, dangling or leading to a file of the
+// user's, and a FIFO at the lock's. Nothing is made or written through the
+// link and nothing waits on the FIFO: the list fails with its reason in the
+// log, and the last list stays in place, not a link.
+TEST_F(CertificateLists, AnotherUsersEntriesAtTheListsNamesAreNeitherFollowedNorWaitedOn)
+{
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
+    const QString folder = QFileInfo(eutlFile).path();
+    const QString part = eutlFile + QStringLiteral(".part");
+    const QString lock = eutlFile + QStringLiteral(".tmp");
+    const QString profile = sandbox.home() + QStringLiteral("/.profile");
+    const QString autostart = sandbox.home() + QStringLiteral("/.config/autostart/list.desktop");
+    const struct
+    {
+        const char *what;
+        QString entry;
+        std::function<bool()> make;
+        const char *reason;
+    } cases[] = {
+        {"a dangling link at the part", part, [&] { return QFile::link(autostart, part); },
+         " is a link, not a file of the updater's"},
+        {"a link to the user's file at the part", part, [&] { return QFile::link(profile, part); },
+         " is a link, not a file of the updater's"},
+        {"a FIFO at the lock", lock, [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0666) == 0; },
+         " is a FIFO, not a file of the updater's"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sandbox.writeFile(eutlFile, "old eutl"));
+        ASSERT_TRUE(sandbox.writeFile(profile, "the user's own"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(autostart).path()));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        ASSERT_TRUE(c.make());
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::lchown(QFile::encodeName(c.entry).constData(), kListNeighbour, kListNeighbour), 0);
+        }
+        const UpdaterRun result = runUpdater(sandbox, arguments(QStringLiteral("/eutl.xml"), QString()));
+        ASSERT_TRUE(result.finished) << "the run hung";
+        EXPECT_EQ(result.out, QStringLiteral("65538\n"));
+        EXPECT_FALSE(QFileInfo(eutlFile).isSymLink());
+        EXPECT_EQ(sandbox.readFile(eutlFile), "old eutl");
+        EXPECT_EQ(sandbox.readFile(profile), "the user's own");
+        struct stat profileStat = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(profile).constData(), &profileStat), 0);
+        EXPECT_EQ(profileStat.st_mode, mode_t(S_IFREG | 0644)) << "the user's file keeps its mode";
+        EXPECT_FALSE(QFileInfo::exists(autostart));
+        EXPECT_TRUE(result.log.contains(QLatin1String(c.reason))) << result.log.toStdString();
+        QFile::remove(c.entry);
     }
 }
 
