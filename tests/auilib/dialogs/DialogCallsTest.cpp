@@ -10,6 +10,7 @@
 #include "InsideAnEvent.h"
 #include "Label.h"
 #include "ModalRun.h"
+#include "Slider.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace AUILib;
 
@@ -461,6 +464,56 @@ TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
         guest.reset();
         host.reset();
         delete guestWindow.data();
+        settle();
+    }
+}
+
+// A caller's timer slot, with nothing held, finishes, hides or shows a
+// dialog's window, then sets a slider's value in another window: the slider's
+// subscriber hears it before SetValue returns. The hide or show Qt sends from
+// inside the call was taken for a pass of Qt's own, whose hold stayed open
+// until the event loop turned, after the slot was over.
+TEST_F(DialogCallsTest, ACallersNextCallAfterAWindowsShowOrHideFromATimerTellsItsSubscribers)
+{
+    const struct
+    {
+        const char *name;
+        bool shownFirst;
+        std::function<void(Dialog &)> call;
+    } cases[] = {
+        {"Done of a dialog shown modeless", true, [](Dialog &dialog) { dialog.Done(Dialog::Accepted); }},
+        {"Show(false)", true, [](Dialog &dialog) { dialog.Show(false, false); }},
+        {"DoModeless of a hidden dialog", false, [](Dialog &dialog) { dialog.DoModeless(false); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget other;
+        Slider slider;
+        ASSERT_TRUE(slider.Create(&other));
+        other.show();
+        std::vector<int> values;
+        slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
+        auto dialog = make();
+        QPointer<QWidget> window = dialog->GetWndPtr();
+        if (c.shownFirst) {
+            dialog->DoModeless(false);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+        }
+        bool done = false;
+        bool heldAfterTheCall = true;
+        std::vector<int> heardBeforeSetValueReturned;
+        QTimer::singleShot(0, &other, [&] {
+            c.call(*dialog);
+            heldAfterTheCall = EventGate::Holding();
+            slider.SetValue(42);
+            heardBeforeSetValueReturned = values;
+            done = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
+        EXPECT_FALSE(heldAfterTheCall);
+        EXPECT_EQ(heardBeforeSetValueReturned, std::vector<int>{42});
+        dialog.reset();
+        delete window.data();
         settle();
     }
 }
