@@ -426,7 +426,11 @@ void EventGate::Arrives(bool fromAPass)
 
 void EventGate::HoldWhileQtDelivers()
 {
-    if (deliveriesUnderWay() > 0)
+    // Inside a held operation of the toolkit's (a handler moved the window
+    // the balloon follows), that operation's hold lasts until Qt is done with
+    // the event in hand.
+    const int deliveries = deliveriesUnderWay();
+    if (deliveries > 0 && !sentInsideAHeldOperation(deliveries))
         holdUntilEventLoop();
 }
 
