@@ -293,6 +293,13 @@ TEST_F(DialogTest, DoModalReturnsTheFilteredResult)
              d.Done(Dialog::Rejected);
          },
          0},
+        {"a vetoed Done, then Done", [](int r) { return r == 1 ? -1 : r; },
+         [](CountingDialog &d) {
+             d.Done(Dialog::Accepted);
+             EXPECT_TRUE(d.GetWndPtr()->isVisible());
+             d.Done(Dialog::Rejected);
+         },
+         0},
         {"reject, which no filter stops", [](int) { return -1; },
          [](CountingDialog &d) { qobject_cast<QDialog *>(d.GetWndPtr())->reject(); }, 0},
     };
