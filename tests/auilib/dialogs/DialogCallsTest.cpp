@@ -10,6 +10,7 @@
 #include "InsideAnEvent.h"
 #include "Label.h"
 #include "ModalRun.h"
+#include "RunRescue.h"
 #include "Slider.h"
 
 #include <QAction>
@@ -40,31 +41,6 @@ const QByteArray kCallsBody = R"(
 <item><widget class="QPushButton" name="button"><property name="text"><string>Go</string></property></widget></item>
 <item><widget class="QLineEdit" name="edit"/></item>
 )";
-
-// Should a modal run wait after all, this ends it instead of the test waiting
-// for ever; a run that ended by itself never meets it.
-class Rescue
-{
-public:
-    explicit Rescue(QPointer<QWidget> window)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, window] {
-            rescued = true;
-            if (window) {
-                window->show();
-                if (auto *dialog = qobject_cast<QDialog *>(window.data()))
-                    dialog->reject();
-            }
-        });
-        m_timer.start(kHangGuardMs);
-    }
-
-    bool rescued = false;
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -176,6 +152,7 @@ TEST_F(DialogCallsTest, DoModalOnAShownWindowRunsItModal)
         QPointer<QWidget> window = dialog->GetWndPtr();
         bool modal = false;
         int result = -1;
+        RunRescue rescue(window);
         const RunModal runModal = [&] {
             whenShown(window, [&] {
                 modal = QApplication::activeModalWidget() == window;
@@ -192,6 +169,7 @@ TEST_F(DialogCallsTest, DoModalOnAShownWindowRunsItModal)
             ASSERT_TRUE(window->isVisible());
             runModal();
         }
+        EXPECT_FALSE(rescue.rescued);
         EXPECT_TRUE(modal);
         EXPECT_EQ(result, Dialog::Rejected);
         settle();
@@ -230,7 +208,7 @@ TEST_F(DialogCallsTest, ADialogEndedWhileItsModalRunShowsItEndsTheRun)
             }
             return false;
         });
-        Rescue rescue(window);
+        RunRescue rescue(window);
         EXPECT_EQ(dialog->DoModal(), c.result);
         EXPECT_TRUE(ended);
         EXPECT_FALSE(rescue.rescued);
@@ -255,7 +233,7 @@ TEST_F(DialogCallsTest, ADialogPlacedInsideAnotherWindowWhileItsModalRunShowsItE
         }
         return false;
     });
-    Rescue rescue(window);
+    RunRescue rescue(window);
     EXPECT_EQ(dialog->DoModal(), Dialog::Rejected);
     EXPECT_TRUE(placed);
     EXPECT_FALSE(rescue.rescued);
@@ -289,7 +267,9 @@ TEST_F(DialogCallsTest, ADialogRunByAnEntryOfItsOwnMenuGoesOnceTheMenuIsDone)
         menu->setActiveAction(entry);
         QTest::keyPress(menu, Qt::Key_Return);
     });
+    RunRescue rescue;
     const QPointer<QAction> chosen = ModalRun::Popup(menu, QPoint(10, 10));
+    EXPECT_FALSE(rescue.rescued);
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(!chosen || chosen == entry);
     settle();
