@@ -87,6 +87,8 @@ private:
 
     QPushButton *button() const { return WidgetAs<QPushButton>(); }
     void onClicked();
+    // Runs the drop-down menu, then tells OnClicked.
+    void showMenuThenTellTheClick();
     // Gives the button `sheet` (see the class comment).
     void apply(const QString &sheet);
     // Sets `name` in the rules of each selector, starting from the sheet the

@@ -167,9 +167,10 @@ namespace AUILib {
 //   ContextMenuChosenWhileHeld.AnEntryWhoseHoldEndsInsideItsWindowsDestructionIsNotHeard
 //   ContextMenuShownByAHandler.AWindowDeletedLaterInsideItsRunGoesOnceTheRunIsOver
 // - A control's own menu, the caller's (InsertContextMenu: through the event
-//   bridge, an edit's, a tree's on a right click), and the editable combo
-//   box's text-field menu: started once Qt's delivery of the request is over
-//   (ControlMenus::ShowOnceQtIsDone), then as a popup above. An entry of the
+//   bridge, an edit's, a tree's on a right click), a button's drop-down menu
+//   (InsertMenuBar: on a click, OnClicked told once it closed), and the
+//   editable combo box's text-field menu: started once Qt's delivery of the
+//   request is over (ControlMenus::ShowOnceQtIsDone), then as a popup above. An entry of the
 //   text-field menu holds what its change raises until Qt is done with the
 //   press that chose it, not until the menu's run is over: a caller's menu
 //   run inside it would otherwise return before its own entry was heard.
@@ -183,7 +184,8 @@ namespace AUILib {
 // - A spin, double spin or date field's own edit menu, which Qt runs from
 //   inside the request, and a scroll bar control's own menu: the gate holds
 //   around Qt's handling of the request, its loop included.
-//   InputHold.AHandlerOfTheUsersChangeMayDeleteTheWindow (the spin menu's row)
+//   InputHold.AHandlerOfTheUsersChangeMayDeleteTheWindow (the spin menu's and
+//   the scroll bar menu's rows)
 // - A dialog's modal run (Dialog::DoModal, ModalRun::Exec): nothing holds
 //   inside. A window whose run ends while Qt handles an event of one of its
 //   widgets goes once Qt is done with that event; a run is not started while

@@ -4,6 +4,7 @@
 #include "ButtonBoxQt.h"
 #include "ButtonQt.h"
 #include "ContextMenu.h"
+#include "ControlMenus.h"
 #include "StyleSheetEditor.h"
 #include "WideText.h"
 #include "WidgetColors.h"
@@ -74,13 +75,29 @@ bool Button::impl::TakesMouseEventsWhenDisabled() const
 
 void Button::impl::onClicked()
 {
-    Button *owner = OwnerAs<Button>();
-    if (!owner)
+    if (!m_menu) {
+        Fire(&Button::OnClicked);
         return;
+    }
+    // The menu's loop starts once Qt is done with the click, as every
+    // control's menu does: inside it every control's events go out, and a
+    // handler that released the window would leave Qt going on with the
+    // release in a freed button. The click is told once the menu closed.
+    ControlMenus::ShowOnceQtIsDone(button(), [weak = weak_from_this()] {
+        const auto self = std::static_pointer_cast<Button::impl>(weak.lock());
+        if (self)
+            self->showMenuThenTellTheClick();
+    });
+}
+
+void Button::impl::showMenuThenTellTheClick()
+{
     // The menu's own loop may run anything, a handler that drops the control
     // or the menu included.
-    const std::shared_ptr<BaseImpl> keepAlive = owner->GetBaseImpl();
+    const std::shared_ptr<BaseImplQt> keepAlive = shared_from_this();
     if (const std::shared_ptr<ContextMenu> menu = m_menu) {
+        if (!GetWidget())
+            return;
         const Rect area = GetWindowRect();
         menu->Show(area.left, area.bottom);
     }

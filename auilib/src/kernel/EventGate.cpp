@@ -120,6 +120,14 @@ struct GateState
     std::vector<EventGate::Delivery *> deliveries;
     // While there are any: the newest report told of each state.
     Notes told;
+    // Where each open EventGate::Hold began, innermost last: the event
+    // deliveries and the event loops then under way.
+    struct Opened
+    {
+        int deliveries;
+        int loops;
+    };
+    std::vector<Opened> opened;
 };
 
 GateState &state()
@@ -155,11 +163,15 @@ int loopLevel()
 
 EventGate::Hold::Hold()
 {
+    state().opened.push_back({deliveriesUnderWay(), loopLevel()});
     EventGate::begin();
 }
 
 EventGate::Hold::~Hold()
 {
+    GateState &gate = state();
+    Q_ASSERT(!gate.opened.empty());
+    gate.opened.pop_back();
     EventGate::end();
 }
 
@@ -375,18 +387,50 @@ void EventGate::Deliver(std::function<void()> delivery)
         drain();
 }
 
+namespace {
+
+// Whether the event now arriving, `deliveries` deep, comes from inside an
+// operation that holds the gate (EventGate::Hold) and began outside this
+// event: the toolkit's own call that hides, shows or moves a window, from
+// wherever it was made (a handler, a caller's timer slot, itself one event
+// deep), and what Qt sends on from there (a window's deactivation, handed to
+// each of its widgets, two events deeper than the call). That operation's
+// hold covers it, and once the operation returns Qt is done with all it
+// sent; only a pass Qt starts by itself goes on after the event in hand. An
+// event a nested loop delivers under such a hold (a drag's, a menu's run) is
+// the loop's, not the operation's.
+bool sentInsideAHeldOperation(int deliveries)
+{
+    const GateState &gate = state();
+    if (gate.opened.empty())
+        return false;
+    const GateState::Opened &innermost = gate.opened.back();
+    return innermost.deliveries < deliveries && innermost.loops == loopLevel();
+}
+
+} // namespace
+
 void EventGate::Arrives(bool fromAPass)
 {
     const int deliveries = deliveriesUnderWay();
-    if (fromAPass && deliveries > 1)
-        holdUntilEventLoop();
-    else
+    if (fromAPass && deliveries > 1) {
+        // Taken for a pass of Qt's, the hide a caller's timer made with
+        // Dialog::Done held the gate until the event loop turned, after the
+        // slot had gone on: its next call returned untold.
+        if (!sentInsideAHeldOperation(deliveries))
+            holdUntilEventLoop();
+    } else {
         settleLoopHold(1);
+    }
 }
 
 void EventGate::HoldWhileQtDelivers()
 {
-    if (deliveriesUnderWay() > 0)
+    // Inside a held operation of the toolkit's (a handler moved the window
+    // the balloon follows), that operation's hold lasts until Qt is done with
+    // the event in hand.
+    const int deliveries = deliveriesUnderWay();
+    if (deliveries > 0 && !sentInsideAHeldOperation(deliveries))
         holdUntilEventLoop();
 }
 

@@ -559,7 +559,8 @@ TEST(ButtonTest, APictureMovesTheTextIntoTheLayout)
     EXPECT_EQ(p.button.GetText(), L"Open");
 }
 
-// The menu pops up under the button and closes before OnClicked runs.
+// The menu pops up under the button once Qt is done with the click, and
+// closes before OnClicked runs.
 TEST(ButtonTest, AClickShowsTheMenuBeforeOnClicked)
 {
     Placed p;
@@ -580,6 +581,7 @@ TEST(ButtonTest, AClickShowsTheMenuBeforeOnClicked)
         PopupDriver::choose(shown, "Entry");
     });
     QTest::mouseClick(p.widget(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, kHangGuardMs));
     EXPECT_EQ(driver.shown, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"entry", "clicked"}));
     EXPECT_EQ(shownAt, QPoint(area.left, area.bottom));

@@ -18,6 +18,7 @@
 #include "Label.h"
 #include "ListBox.h"
 #include "MultiLineEdit.h"
+#include "RunRescue.h"
 #include "StackedDialog.h"
 #include "TreeView.h"
 
@@ -480,7 +481,9 @@ TEST_F(DestructionCallsTest, WhatOtherWindowsRaiseWhileAWindowGoesWaitsUntilItIs
                  // Ended, the run no longer keeps the other window inactive.
                  focus(otherNotes->GetPlatformHandle());
              });
+             RunRescue rescue;
              going.DoModal();
+             EXPECT_FALSE(rescue.rescued);
              ASSERT_TRUE(opened);
          }},
     };

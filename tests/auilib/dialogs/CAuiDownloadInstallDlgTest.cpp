@@ -4,10 +4,12 @@
 #include "DialogForms.h"
 #include "Edit.h"
 #include "Label.h"
+#include "RunRescue.h"
 #include "TreeView.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace AUILib;
@@ -55,7 +57,9 @@ TEST_F(CAuiDownloadInstallDlgTest, BuiltFromItsOwnFormItFetchesItsControlsEachRu
     // It attaches nothing to its buttons: Escape is what ends a modal run.
     dialog.Show(false, false);
     whenShown(dialog.GetWndPtr(), [&] { QTest::keyClick(dialog.GetWndPtr(), Qt::Key_Escape); });
+    RunRescue rescue(QPointer<QWidget>(dialog.GetWndPtr()));
     EXPECT_EQ(dialog.DoModal(), 0);
+    EXPECT_FALSE(rescue.rescued);
 }
 
 TEST_F(CAuiDownloadInstallDlgTest, MissingControlsStayNull)

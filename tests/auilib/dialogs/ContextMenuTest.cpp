@@ -11,6 +11,7 @@
 #include "PromptsPopup.h"
 #include "Sandbox.h"
 #include "Slider.h"
+#include "TestControl.h"
 #include "PictureBytes.h"
 
 #include <QAction>
@@ -355,6 +356,40 @@ TEST_F(ContextMenuTest, ChosenEntriesRunTheirHandlersInsideShow)
     menu.Show(true);
     EXPECT_EQ(driver.shown, 5);
     EXPECT_EQ(calls, (std::vector<int>{withId, -1, deep})) << "dismissed and closed menus call nothing";
+}
+
+// A submenu shown on its own from inside its parent's run (a timer of the
+// caller's fires there): an entry chosen in it runs its handler once the
+// submenu's run is over, before that Show returns, not once the parent's is.
+TEST_F(ContextMenuTest, AnEntryRunsOnceTheInnermostRunHoldingItIsOver)
+{
+    std::vector<std::string> heard;
+    auto sub = menu.AddSubmenu(L"More", L"");
+    ASSERT_TRUE(sub);
+    sub->AddItem(L"Deep", [&] { heard.push_back("deep"); });
+    ContextMenuQt *parent = widget();
+    auto *submenu = parent->findChild<ContextMenuQt *>();
+    ASSERT_NE(submenu, nullptr);
+    bool subShown = false;
+    bool subReturned = false;
+    PopupDriver driver([&](QMenu *shown) {
+        if (shown == submenu) {
+            PopupDriver::choose(shown, "Deep");
+        } else if (subReturned) {
+            shown->close();
+        } else if (!subShown) {
+            subShown = true;
+            QTimer::singleShot(0, parent, [&] {
+                sub->Show(true);
+                heard.push_back("the submenu's Show returned");
+                subReturned = true;
+            });
+        }
+    });
+
+    menu.Show(true);
+    EXPECT_TRUE(subReturned);
+    EXPECT_EQ(heard, (std::vector<std::string>{"deep", "the submenu's Show returned"}));
 }
 
 // A chosen entry's handler goes out as the controls' events do: chosen while
@@ -835,6 +870,27 @@ TEST_F(ContextMenuShownByACallersTimer, AHoldBegunByAHandlerOfWhatWaitedOnTheRun
     EXPECT_EQ(driver.shown, 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"entry", "returned, held: no", "value 42"}));
     EXPECT_EQ(values, (std::vector<int>{7, 42}));
+}
+
+// The chosen entry's handler, run as the menu's run ends inside the caller's
+// timer, moves the window with the toolkit's own call: the balloon up on it
+// follows the move from inside that call, which holds the gate, and Qt is
+// done with the move once the call returns. Show returns with the gate open.
+// The balloon's reaction held until the event loop turned, as if the move
+// were a pass of Qt's own, and the caller's next call returned untold.
+TEST_F(ContextMenuShownByACallersTimer, AWindowMovedByTheEntrysHandlerLeavesTheGateOpen)
+{
+    TestControl whole(&window);
+    menu.AddItem(L"Move", [&] {
+        heard.push_back("move");
+        const QRect at = window.geometry();
+        whole.MoveWindow(at.x() + 1, at.y(), at.width(), at.height(), false);
+    });
+    slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
+    PopupDriver driver([&](QMenu *shown) { PopupDriver::choose(shown, "Move"); });
+    showFromATimer();
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"move", "returned, held: no", "value 42"}));
 }
 
 // The hold an entry's handler waits behind ends from inside the destruction

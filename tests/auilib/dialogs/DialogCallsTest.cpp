@@ -10,6 +10,8 @@
 #include "InsideAnEvent.h"
 #include "Label.h"
 #include "ModalRun.h"
+#include "RunRescue.h"
+#include "Slider.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace AUILib;
 
@@ -37,31 +41,6 @@ const QByteArray kCallsBody = R"(
 <item><widget class="QPushButton" name="button"><property name="text"><string>Go</string></property></widget></item>
 <item><widget class="QLineEdit" name="edit"/></item>
 )";
-
-// Should a modal run wait after all, this ends it instead of the test waiting
-// for ever; a run that ended by itself never meets it.
-class Rescue
-{
-public:
-    explicit Rescue(QPointer<QWidget> window)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, window] {
-            rescued = true;
-            if (window) {
-                window->show();
-                if (auto *dialog = qobject_cast<QDialog *>(window.data()))
-                    dialog->reject();
-            }
-        });
-        m_timer.start(kHangGuardMs);
-    }
-
-    bool rescued = false;
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -173,6 +152,7 @@ TEST_F(DialogCallsTest, DoModalOnAShownWindowRunsItModal)
         QPointer<QWidget> window = dialog->GetWndPtr();
         bool modal = false;
         int result = -1;
+        RunRescue rescue(window);
         const RunModal runModal = [&] {
             whenShown(window, [&] {
                 modal = QApplication::activeModalWidget() == window;
@@ -189,6 +169,7 @@ TEST_F(DialogCallsTest, DoModalOnAShownWindowRunsItModal)
             ASSERT_TRUE(window->isVisible());
             runModal();
         }
+        EXPECT_FALSE(rescue.rescued);
         EXPECT_TRUE(modal);
         EXPECT_EQ(result, Dialog::Rejected);
         settle();
@@ -227,7 +208,7 @@ TEST_F(DialogCallsTest, ADialogEndedWhileItsModalRunShowsItEndsTheRun)
             }
             return false;
         });
-        Rescue rescue(window);
+        RunRescue rescue(window);
         EXPECT_EQ(dialog->DoModal(), c.result);
         EXPECT_TRUE(ended);
         EXPECT_FALSE(rescue.rescued);
@@ -252,7 +233,7 @@ TEST_F(DialogCallsTest, ADialogPlacedInsideAnotherWindowWhileItsModalRunShowsItE
         }
         return false;
     });
-    Rescue rescue(window);
+    RunRescue rescue(window);
     EXPECT_EQ(dialog->DoModal(), Dialog::Rejected);
     EXPECT_TRUE(placed);
     EXPECT_FALSE(rescue.rescued);
@@ -286,7 +267,9 @@ TEST_F(DialogCallsTest, ADialogRunByAnEntryOfItsOwnMenuGoesOnceTheMenuIsDone)
         menu->setActiveAction(entry);
         QTest::keyPress(menu, Qt::Key_Return);
     });
+    RunRescue rescue;
     const QPointer<QAction> chosen = ModalRun::Popup(menu, QPoint(10, 10));
+    EXPECT_FALSE(rescue.rescued);
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(!chosen || chosen == entry);
     settle();
@@ -461,6 +444,56 @@ TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
         guest.reset();
         host.reset();
         delete guestWindow.data();
+        settle();
+    }
+}
+
+// A caller's timer slot, with nothing held, finishes, hides or shows a
+// dialog's window, then sets a slider's value in another window: the slider's
+// subscriber hears it before SetValue returns. The hide or show Qt sends from
+// inside the call was taken for a pass of Qt's own, whose hold stayed open
+// until the event loop turned, after the slot was over.
+TEST_F(DialogCallsTest, ACallersNextCallAfterAWindowsShowOrHideFromATimerTellsItsSubscribers)
+{
+    const struct
+    {
+        const char *name;
+        bool shownFirst;
+        std::function<void(Dialog &)> call;
+    } cases[] = {
+        {"Done of a dialog shown modeless", true, [](Dialog &dialog) { dialog.Done(Dialog::Accepted); }},
+        {"Show(false)", true, [](Dialog &dialog) { dialog.Show(false, false); }},
+        {"DoModeless of a hidden dialog", false, [](Dialog &dialog) { dialog.DoModeless(false); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget other;
+        Slider slider;
+        ASSERT_TRUE(slider.Create(&other));
+        other.show();
+        std::vector<int> values;
+        slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
+        auto dialog = make();
+        QPointer<QWidget> window = dialog->GetWndPtr();
+        if (c.shownFirst) {
+            dialog->DoModeless(false);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+        }
+        bool done = false;
+        bool heldAfterTheCall = true;
+        std::vector<int> heardBeforeSetValueReturned;
+        QTimer::singleShot(0, &other, [&] {
+            c.call(*dialog);
+            heldAfterTheCall = EventGate::Holding();
+            slider.SetValue(42);
+            heardBeforeSetValueReturned = values;
+            done = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
+        EXPECT_FALSE(heldAfterTheCall);
+        EXPECT_EQ(heardBeforeSetValueReturned, std::vector<int>{42});
+        dialog.reset();
+        delete window.data();
         settle();
     }
 }

@@ -11,6 +11,7 @@
 #include "Label.h"
 #include "TreeView.h"
 #include "PictureBytes.h"
+#include "RunRescue.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -293,6 +294,13 @@ TEST_F(DialogTest, DoModalReturnsTheFilteredResult)
              d.Done(Dialog::Rejected);
          },
          0},
+        {"a vetoed Done, then Done", [](int r) { return r == 1 ? -1 : r; },
+         [](CountingDialog &d) {
+             d.Done(Dialog::Accepted);
+             EXPECT_TRUE(d.GetWndPtr()->isVisible());
+             d.Done(Dialog::Rejected);
+         },
+         0},
         {"reject, which no filter stops", [](int) { return -1; },
          [](CountingDialog &d) { qobject_cast<QDialog *>(d.GetWndPtr())->reject(); }, 0},
     };
@@ -302,7 +310,9 @@ TEST_F(DialogTest, DoModalReturnsTheFilteredResult)
         dialog->filter = c.filter;
         QPointer<QWidget> window = dialog->GetWndPtr();
         whenShown(window, [&] { c.end(*dialog); });
+        RunRescue rescue(window);
         EXPECT_EQ(dialog->DoModal(), c.result);
+        EXPECT_FALSE(rescue.rescued);
         EXPECT_EQ(dialog->initializeCalls, 1);
         // The window is deleted once it closes; running again does nothing.
         EXPECT_TRUE(window.isNull());

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "HangGuard.h"
+#include "RunRescue.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,9 @@ TEST(ModalRun, ARunHoldsBackOnlyTheDeletionsOfWidgetsThatWereThereBeforeIt)
         beforeGoneInTheOuterRun = before.isNull();
         outer.reject();
     });
+    RunRescue rescue;
     ModalRun::Exec(&outer);
+    EXPECT_FALSE(rescue.rescued);
     EXPECT_TRUE(plainGoneInTheRun) << "a plain object waited for the run";
     EXPECT_TRUE(fileGoneInTheRun);
     EXPECT_TRUE(madeGoneInTheOuterRun) << "what the inner run held waited for the outer one";

@@ -11,6 +11,7 @@
 #include "HangGuard.h"
 #include "ListBox.h"
 #include "LoggedLines.h"
+#include "RunRescue.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -42,28 +43,6 @@ const QByteArray kRunBody = R"(
  <item><property name="text"><string>Two</string></property></item>
 </widget></item>
 )";
-
-// Should a modal run wait after all, this rejects its window instead of the
-// test waiting for ever; a run that ended by itself never meets it.
-class RunRescue
-{
-public:
-    explicit RunRescue(std::function<QWidget *()> window)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, window] {
-            rescued = true;
-            if (auto *dialog = qobject_cast<QDialog *>(window()))
-                dialog->reject();
-        });
-        m_timer.start(kHangGuardMs);
-    }
-
-    bool rescued = false;
-
-private:
-    QTimer m_timer;
-};
 
 void turnTheWheelOver(QWidget *widget)
 {

@@ -1,3 +1,4 @@
+#include "Button.h"
 #include "ContextMenu.h"
 #include "Edit.h"
 #include "HangGuard.h"
@@ -35,6 +36,7 @@ struct MenuOwner
     std::shared_ptr<TestControl> label;
     std::unique_ptr<AUILib::Edit> edit;
     std::unique_ptr<AUILib::TreeView> tree;
+    std::unique_ptr<AUILib::Button> button;
 };
 
 void sendRequest(QWidget *widget)
@@ -88,6 +90,15 @@ TEST(ControlMenus, AControlsMenuRunsOnceQtsDeliveryOfTheRequestIsOver)
              auto *view = static_cast<QTreeView *>(owner.tree->GetPlatformHandle());
              const QPoint at = view->visualRect(row->index()).center();
              owner.request = [view, at] { QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, at); };
+         }},
+        {"a button's drop-down menu, on a click",
+         [](MenuOwner &owner) {
+             owner.goes = new QWidget;
+             owner.button = std::make_unique<AUILib::Button>();
+             ASSERT_TRUE(owner.button->Create(owner.goes));
+             owner.button->InsertMenuBar(owner.menu, true);
+             ASSERT_TRUE(owner.menu->Create(owner.goes));
+             owner.request = [&owner] { QTest::mouseClick(owner.button->GetPlatformHandle(), Qt::LeftButton); };
          }},
     };
     for (const auto &c : cases) {

@@ -7,6 +7,7 @@
 #include "MultiLineEdit.h"
 #include "PopupDriver.h"
 #include "RichEdit.h"
+#include "ScrollBar.h"
 #include "SpinEdit.h"
 #include "UsersText.h"
 
@@ -17,6 +18,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -36,6 +38,8 @@ struct Field
     QPointer<QWidget> window = new QWidget;
     std::shared_ptr<BaseGUIObject> control;
     int heard = 0;
+    // Heard while a menu of Qt's was still up: inside its run.
+    bool heardWhileAMenuWasUp = false;
 
     template <class Control, class Subscribe>
     static std::unique_ptr<Field> of(Subscribe subscribe)
@@ -46,6 +50,7 @@ struct Field
         Field *f = field.get();
         subscribe(*control, [f] {
             ++f->heard;
+            f->heardWhileAMenuWasUp = QApplication::activePopupWidget() != nullptr;
             delete f->window.data();
         });
         field->control = control;
@@ -129,10 +134,27 @@ void stepUpFromTheMenu(QWidget *widget)
     QApplication::sendEvent(widget, &request);
 }
 
+// The scroll bar's own menu, which Qt runs in a loop of its own from inside
+// the request: the bar's value changes while it is up (a timer of the
+// caller's, a bound call the loop takes), and the menu is closed.
+void changeWhileTheBarsMenuIsUp(QWidget *widget)
+{
+    const QPointer<QScrollBar> bar = static_cast<QScrollBar *>(widget);
+    PopupDriver driver([bar](QMenu *menu) {
+        const QPointer<QMenu> shown = menu;
+        if (bar)
+            bar->setValue(bar->value() + 1);
+        if (shown)
+            shown->close();
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &request);
+}
+
 } // namespace
 
 // A handler of what the user changed in a text, number or date field (or a
-// combo box's row, by its wheel) may
+// combo box's row, by its wheel, or a scroll bar's value) may
 // delete the window holding it: it hears the change once Qt is done with the
 // field. Heard inside Qt's handling, it left Qt going on with the freed field
 // (a crash, or an invalid read under valgrind and ASan).
@@ -158,6 +180,8 @@ TEST(InputHold, AHandlerOfTheUsersChangeMayDeleteTheWindow)
         {"a double spin edit's wheel", valueField<DoubleSpinEdit, double>, turnTheWheel},
         {"a date edit's step key", dateField, stepUp},
         {"a combo box's wheel", comboField, turnTheWheel},
+        {"a scroll bar's value changed while its own menu is up", valueField<ScrollBar, int>,
+         changeWhileTheBarsMenuIsUp},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +193,7 @@ TEST(InputHold, AHandlerOfTheUsersChangeMayDeleteTheWindow)
         c.change(field->widget());
         ASSERT_TRUE(QTest::qWaitFor([&] { return field->heard > 0; }, kHangGuardMs));
         EXPECT_EQ(field->heard, 1);
+        EXPECT_FALSE(field->heardWhileAMenuWasUp);
         EXPECT_TRUE(field->window.isNull());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
