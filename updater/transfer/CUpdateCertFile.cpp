@@ -4,6 +4,7 @@
 #include "CUP_Log.h"
 #include "FileLock.h"
 #include "FileWords.h"
+#include "MadeFile.h"
 #include "OpenFolder.h"
 #include "QHttpCheckExist.h"
 #include "QHttpDownLoadS.h"
@@ -156,7 +157,7 @@ int CUpdateCertFile::UpdateFileEx(QString &url, QString &file)
         return kListFailed;
     }
     struct stat placed = {};
-    if (::renameat(folder.fd(), partName.constData(), folder.fd(), name.constData()) != 0) {
+    if (!MadeFile::rename(folder, partName, name)) {
         logNotFetched(file, QStringLiteral("it cannot take the old list's place: %1").arg(FileWords::errorText(errno)));
         ::unlinkat(folder.fd(), partName.constData(), 0);
         return kListFailed;

@@ -5,7 +5,7 @@
 #include "CUP_Log.h"
 #include "FileLock.h"
 #include "FileWords.h"
-#include "PrivateRule.h"
+#include "MadeFile.h"
 #include "SystemPaths.h"
 #include "Waits.h"
 
@@ -653,34 +653,17 @@ bool QHttpDownLoadS::openTarget()
                                 .arg(CUP_Log::Quote(m_strFilePath), FileWords::errorText(m_folder.error())));
         return false;
     }
-    // Relative to the folder, never through a link, never waiting on a FIFO;
-    // made only where nothing stands.
-    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::openat(m_folder.fd(), m_name.constData(), flags | O_CREAT | O_EXCL, PrivateRule::kFileMode);
-    if (fd < 0 && errno == EEXIST)
-        fd = ::openat(m_folder.fd(), m_name.constData(), flags);
-    const int error = errno;
     struct stat st = {};
-    const bool looked = fd >= 0 ? ::fstat(fd, &st) == 0 : m_folder.statAt(m_name, &st);
     QString refusal;
-    if (looked && !S_ISREG(st.st_mode))
-        refusal = FileWords::kindOf(st.st_mode);
-    else if (looked && st.st_uid != ::geteuid())
-        refusal = QStringLiteral("a file of another user's (uid %1)").arg(st.st_uid);
-    else if (looked && st.st_nlink != 1)
-        refusal = QStringLiteral("a file with %1 names").arg(st.st_nlink);
+    const int fd = MadeFile::appendTo(m_folder, m_name, &st, &refusal);
     if (!refusal.isEmpty()) {
-        if (fd >= 0)
-            ::close(fd);
         m_strFailure = QStringLiteral("refused: %1 is %2, not a file of the updater's: nothing is written there")
                            .arg(CUP_Log::Quote(m_strFilePath), refusal);
         return false;
     }
-    if (fd < 0 || ::fchmod(fd, PrivateRule::kFileMode) != 0) {
-        const QString why = FileWords::errorText(fd < 0 ? error : errno);
+    if (fd < 0) {
+        const QString why = FileWords::errorText(errno);
         qDebug().noquote() << "Error:Cannot open file: " << CUP_Log::Quote(m_strFilePath);
-        if (fd >= 0)
-            ::close(fd);
         if (!noteNameTooLong())
             noteDiskFailure(QStringLiteral("cannot open %1 (%2)").arg(CUP_Log::Quote(m_strFilePath), why));
         return false;

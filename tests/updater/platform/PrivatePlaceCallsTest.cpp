@@ -48,6 +48,9 @@ const Allowed kStanding[] = {
      "the same socket: nothing is handed over before SO_PEERCRED says the listener is this user"},
     {"app/MyApplication.cpp", "new QLocalServer(this)", "the same socket's server, in that private folder"},
     {"app/MyApplication.cpp", "m_pServer->listen(path)", "the same socket's server, in that private folder"},
+    {"transfer/QHttpDownLoadS.cpp",
+     "if (!m_pFile->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,",
+     "wraps the descriptor MadeFile::appendTo opened; no path is opened"},
     {"install/CheckMacProcessRunning.cpp", "popen(command.toLocal8Bit().constData()",
      "runs the system's ps through /bin/sh and reads its output; the name looked for is quoted for the shell"},
 };
@@ -66,15 +69,6 @@ const Allowed kMendedOnOtherBranches[] = {
     {"app/UpdateListener.cpp", "m_pServer->listen(QHostAddress::LocalHost, listenPort())",
      "the loopback listener, 127.0.0.1:8999"},
     {"app/CUP_Log.cpp", "const int fd = ::openat(folder.fd(), kLogName,", "Update.log, in the opened log folder"},
-    // The certificate lists' files.
-    {"transfer/QHttpDownLoadS.cpp", "QLockFile lock(filePath + QStringLiteral(", "a certificate list's .tmp lock"},
-    {"transfer/QHttpDownLoadS.cpp", "m_pLockFile = new QLockFile(m_strFilePath + QStringLiteral(",
-     "a certificate list's .tmp lock"},
-    {"transfer/QHttpDownLoadS.cpp", "if (!m_pFile->open(QIODevice::Append | QIODevice::Unbuffered))",
-     "a certificate list's .part"},
-    {"transfer/CUpdateCertFile.cpp", "QLockFile lock(file + QStringLiteral(", "a certificate list's .tmp lock"},
-    {"transfer/CUpdateCertFile.cpp", "std::rename(QFile::encodeName(partial).constData()",
-     "a certificate list replaced by its complete .part"},
 };
 
 // ---------------------------------------------------------------------------
