@@ -94,7 +94,7 @@ class InstallerHandOver : public SandboxTest
 // (a) the home writable by another user through an ACL entry alone (its group
 // nobody's), (b) .local writable by a group another user holds outside
 // /etc/group, (c) the home in a folder another user can write, (d) the
-// temporary folder named through a link in such a folder, repointed: each
+// runtime folder named through a link in such a folder, repointed: each
 // swapped as the Installer starts. The Installer reads the file the package
 // unpacked, and the folder it was handed goes once it is done.
 TEST_F(InstallerHandOver, AFolderAnotherUserSwapsAsTheInstallerStartsChangesNothing)
@@ -143,12 +143,13 @@ TEST_F(InstallerHandOver, AFolderAnotherUserSwapsAsTheInstallerStartsChangesNoth
                         ? home
                         : QString();
          }},
-        {"the temporary folder through a link in a folder others can write", [&](const QString &folder, bool *) {
+        {"the runtime folder named through a link in a folder others can write", [&](const QString &folder, bool *) {
              const QString home = folder + QStringLiteral("/home");
-             const QString link = folder + QStringLiteral("/open/tmp");
-             return QDir().mkpath(home) && QDir().mkpath(folder + QStringLiteral("/open"))
+             const QString run = folder + QStringLiteral("/run");
+             return QDir().mkpath(home) && QDir().mkpath(run) && QDir().mkpath(folder + QStringLiteral("/open"))
+                        && ::chmod(QFile::encodeName(run).constData(), 0700) == 0
                         && ::chmod(QFile::encodeName(folder + QStringLiteral("/open")).constData(), 0777) == 0
-                        && QFile::link(sandbox.tmp(), link)
+                        && QFile::link(run, folder + QStringLiteral("/open/run"))
                         ? home
                         : QString();
          }},
@@ -168,6 +169,7 @@ TEST_F(InstallerHandOver, AFolderAnotherUserSwapsAsTheInstallerStartsChangesNoth
         environment.insert(QStringLiteral("HOME"), home);
         QString swap;
         QString his;
+        QString stagedIn = sandbox.tmp();
         switch (n) {
         case 1:
             his = home + QStringLiteral("/.local");
@@ -182,11 +184,12 @@ TEST_F(InstallerHandOver, AFolderAnotherUserSwapsAsTheInstallerStartsChangesNoth
             swap = swapForCopy(his);
             break;
         default: {
-            his = folder + QStringLiteral("/open/tmp");
-            const QString copy = folder + QStringLiteral("/open/tmp.his");
+            his = folder + QStringLiteral("/open/run");
+            stagedIn = folder + QStringLiteral("/run");
+            const QString copy = folder + QStringLiteral("/open/run.his");
             swap = QStringLiteral("/bin/cp -a %1 %2 && /bin/ln -sfn %2 %3")
-                       .arg(quotedForShell(sandbox.tmp()), quotedForShell(copy), quotedForShell(his));
-            environment.insert(QStringLiteral("TMPDIR"), his);
+                       .arg(quotedForShell(stagedIn), quotedForShell(copy), quotedForShell(his));
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), his);
         }
         }
         ASSERT_TRUE(installSwappingInstaller(sandbox, swap, his, record));
@@ -204,7 +207,8 @@ TEST_F(InstallerHandOver, AFolderAnotherUserSwapsAsTheInstallerStartsChangesNoth
         QVector<InstallReceipt> receipts;
         InstallHistory::read(receipts);
         EXPECT_EQ(receipts.size(), 1);
-        const QString stage = sandbox.tmp() + QStringLiteral("/Orbel PDF Reader Install-%1").arg(::geteuid());
+        const QString stage = stagedIn + QStringLiteral("/Orbel PDF Reader Install-%1").arg(::geteuid());
+        EXPECT_TRUE(err.contains(QStringLiteral("excute shell: \"") + stage + QLatin1Char('/'))) << err.toStdString();
         EXPECT_TRUE(QDir(stage).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                         .isEmpty());
     }
