@@ -190,42 +190,12 @@ InstallerStage InstallerStage::place(const OpenFolder &from, const QByteArray &n
         places << qMakePair(runtime, true);
     places << qMakePair(QDir::tempPath(), false);
     for (const auto &place : qAsConst(places)) {
-        const QString resolved = resolvedPath(place.first);
-        if (resolved.isEmpty()) {
-            refusals << QStringLiteral("the folder %1 cannot be reached: %2").arg(place.first, FileWords::errorText(errno));
-            continue;
-        }
         QString placeWhy;
-        const OpenFolder base = reachJudged(resolved, &placeWhy);
-        struct stat baseStat = {};
-        if (base.isOpen() && place.second && (::fstat(base.fd(), &baseStat) != 0 || baseStat.st_uid != ::geteuid()
-                                              || (baseStat.st_mode & 077) != 0))
-            placeWhy = QStringLiteral("the runtime folder %1 is not this user's alone (uid %2, mode %3)")
-                           .arg(resolved)
-                           .arg(baseStat.st_uid)
-                           .arg(baseStat.st_mode & 07777, 4, 8, QLatin1Char('0'));
-        if (!placeWhy.isEmpty()) {
-            refusals << placeWhy;
-            continue;
-        }
-        const QByteArray ownName = QFile::encodeName(stageFolderName());
-        QString ownWhy;
-        const MadeFolder own = MadeFolder::own(base, ownName, FileWords::childPath(resolved, ownName), &ownWhy);
-        if (!own.isOpen()) {
-            refusals << ownWhy;
-            continue;
-        }
-        // A folder of its own for each hand-over: two runs, or two installers
-        // of one name, never meet.
+        QString note;
         InstallerStage stage;
-        for (int i = 0; i < kNameTries; ++i) {
-            stage.m_folder = own.makeChild(QByteArray::number(QRandomGenerator::global()->generate64(), 36));
-            if (stage.m_folder.isOpen() || stage.m_folder.error() != EEXIST)
-                break;
-        }
+        stage.m_folder = newStageFolder(place.first, place.second, &placeWhy, &note);
         if (!stage.m_folder.isOpen()) {
-            refusals << QStringLiteral("the folder %1 cannot be made: %2")
-                            .arg(stage.m_folder.path(), FileWords::errorText(stage.m_folder.error()));
+            refusals << placeWhy;
             continue;
         }
         struct stat placed = {};
@@ -236,19 +206,59 @@ InstallerStage InstallerStage::place(const OpenFolder &from, const QByteArray &n
             stage.m_path = FileWords::childPath(stage.m_folder.path(), name);
             stage.m_device = placed.st_dev;
             stage.m_inode = placed.st_ino;
-            // Said once it is taken: an own folder found open was made private.
-            *why = ownWhy;
+            *why = note;
             return stage;
         }
+        const QString folder = stage.m_folder.path();
         stage.remove();
         if (notThere) {
             *why = QStringLiteral("it is not the file the package unpacked: something else was put in its place");
             return InstallerStage();
         }
-        refusals << QStringLiteral("in %1, %2").arg(own.path(), putWhy);
+        refusals << QStringLiteral("in %1, %2").arg(folder, putWhy);
     }
     *why = QStringLiteral("no folder nobody else can write can hold it: %1").arg(refusals.join(QStringLiteral("; ")));
     return InstallerStage();
+}
+
+MadeFolder InstallerStage::newStageFolder(const QString &place, bool runtime, QString *why, QString *note)
+{
+    // Named by the path with its links resolved: that path is the one judged.
+    const QString resolved = resolvedPath(place);
+    if (resolved.isEmpty()) {
+        *why = QStringLiteral("the folder %1 cannot be reached: %2").arg(place, FileWords::errorText(errno));
+        return MadeFolder();
+    }
+    const OpenFolder base = reachJudged(resolved, why);
+    if (!base.isOpen())
+        return MadeFolder();
+    struct stat st = {};
+    if (runtime && (::fstat(base.fd(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)) {
+        *why = QStringLiteral("the runtime folder %1 is not this user's alone (uid %2, mode %3)")
+                   .arg(resolved)
+                   .arg(st.st_uid)
+                   .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        return MadeFolder();
+    }
+    const QByteArray ownName = QFile::encodeName(stageFolderName());
+    // Said once the stage is taken: an own folder found open was made private.
+    const MadeFolder own = MadeFolder::own(base, ownName, FileWords::childPath(resolved, ownName), note);
+    if (!own.isOpen()) {
+        *why = *note;
+        note->clear();
+        return MadeFolder();
+    }
+    // A folder of its own for each hand-over: two runs, or two installers of
+    // one name, never meet.
+    MadeFolder stage;
+    for (int i = 0; i < kNameTries; ++i) {
+        stage = own.makeChild(QByteArray::number(QRandomGenerator::global()->generate64(), 36));
+        if (stage.isOpen() || stage.error() != EEXIST)
+            break;
+    }
+    if (!stage.isOpen())
+        *why = QStringLiteral("the folder %1 cannot be made: %2").arg(stage.path(), FileWords::errorText(stage.error()));
+    return stage;
 }
 
 QString InstallerStage::whyNotAsPlaced() const

@@ -50,6 +50,12 @@ public:
     void remove();
 
 private:
+    // A new folder of its own for one hand-over, in the stage folder of this
+    // user's in `place` (the runtime folder, which must be this user's alone,
+    // or the temporary folder): not open, with why, when `place` is not fit.
+    // *note says when the stage folder was found open and made private.
+    static MadeFolder newStageFolder(const QString &place, bool runtime, QString *why, QString *note);
+
     MadeFolder m_folder;
     QByteArray m_name;
     QString m_path;

@@ -4,6 +4,7 @@
 // outside /etc/group, or the folder holding the home.
 
 #include "FakeInstaller.h"
+#include "FreshProcess.h"
 #include "HangGuard.h"
 #include "InstallHistory.h"
 #include "OzipWriter.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,6 +215,57 @@ TEST_F(InstallerHandOver, AFolderAnotherUserSwapsAsTheInstallerStartsChangesNoth
         EXPECT_TRUE(QDir(stage).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                         .isEmpty());
     }
+}
+
+// The runtime folder on a file system of its own: the installer is copied
+// there whole from the unpack folder; where that file system has no room for
+// it, the temporary folder takes it. The Installer reads the bytes unpacked.
+TEST_F(InstallerHandOver, AnInstallerIsCopiedToAnotherFileSystemOrPlacedWhereThereIsRoom)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser mounts a file system";
+    runInFreshProcess([this] {
+        QByteArray bytes = "installer Big.pkg\n";
+        bytes += QByteArray(256 * 1024, 'b');
+        const QString package = sandbox.base() + QStringLiteral("/pkgs/package.ozip");
+        ASSERT_TRUE(sandbox.writeFile(package, OzipWriter()
+                                                   .file("Setup.xml", "<setup><file name=\"Big.pkg\"/></setup>")
+                                                   .file("Big.pkg", bytes)
+                                                   .bytes()));
+        const QString record = sandbox.base() + QStringLiteral("/handed");
+        ASSERT_TRUE(installSwappingInstaller(sandbox, QStringLiteral(":"), sandbox.base() + QStringLiteral("/none"),
+                                             record));
+        const QString run = sandbox.base() + QStringLiteral("/run");
+        ASSERT_TRUE(QDir().mkpath(run));
+        ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+        QProcessEnvironment environment = sandbox.environment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+        const struct
+        {
+            QByteArray size;
+            QString stagedIn;
+        } cases[] = {{"1m", run}, {"64k", sandbox.tmp()}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.size.constData());
+            QFile::remove(record);
+            QFile::remove(InstallHistory::path());
+            ASSERT_EQ(::mount("orbel-test", QFile::encodeName(run).constData(), "tmpfs", 0,
+                              ("mode=0700,size=" + c.size).constData()),
+                      0)
+                << std::strerror(errno);
+            auto process = startUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), package},
+                                        environment);
+            ASSERT_TRUE(process->waitForFinished(kHangGuardMs));
+            const QString err = QString::fromUtf8(process->readAllStandardError());
+            EXPECT_TRUE(sandbox.readFile(record) == bytes) << err.toStdString();
+            EXPECT_TRUE(err.contains(QStringLiteral("excute shell: \"") + c.stagedIn
+                                     + QStringLiteral("/Orbel PDF Reader Install-")))
+                << err.toStdString();
+            EXPECT_TRUE(err.contains(QStringLiteral("package installed: ") + package)) << err.toStdString();
+            ASSERT_EQ(::umount2(QFile::encodeName(run).constData(), MNT_DETACH), 0);
+        }
+    });
 }
 
 // With few descriptors left, from too few to unpack anything to enough for
