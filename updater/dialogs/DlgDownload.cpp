@@ -791,7 +791,8 @@ QString DlgDownload::installerNotAsWritten(const QString &installerPath, Install
     int error = folder.isOpen() ? 0 : folder.error();
     if (folder.isOpen()) {
         OpenFolder::beforeStep(leaf);
-        const int fd = ::openat(folder.fd(), leaf.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        const int fd =
+            ::openat(folder.fd(), leaf.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0 || ::fstat(fd, &opened) != 0)
             error = errno;
         else

@@ -257,7 +257,8 @@ MadeFolder InstallerStage::newStageFolder(const QString &place, bool runtime, QS
             break;
     }
     if (!stage.isOpen())
-        *why = QStringLiteral("the folder %1 cannot be made: %2").arg(stage.path(), FileWords::errorText(stage.error()));
+        *why = QStringLiteral("the folder %1 cannot be made: %2")
+                   .arg(stage.path(), FileWords::errorText(stage.error()));
     return stage;
 }
 

@@ -145,7 +145,8 @@ TEST_F(InstallerHandOver, AFolderAnotherUserSwapsAsTheInstallerStartsChangesNoth
          }},
         {"the home in a folder others can write", [&](const QString &folder, bool *) {
              const QString home = folder + QStringLiteral("/open/home");
-             return QDir().mkpath(home) && ::chmod(QFile::encodeName(folder + QStringLiteral("/open")).constData(), 0777) == 0
+             const QByteArray open = QFile::encodeName(folder + QStringLiteral("/open"));
+             return QDir().mkpath(home) && ::chmod(open.constData(), 0777) == 0
                         ? home
                         : QString();
          }},
@@ -297,8 +298,9 @@ TEST_F(InstallerHandOver, EveryRunShortOfDescriptorsEndsAndSaysTheRealCause)
         QProcess process;
         process.setProcessEnvironment(sandbox.environment());
         process.setWorkingDirectory(sandbox.base());
-        process.start(prlimit, {QStringLiteral("--nofile=%1").arg(limit), QStringLiteral("--"), sandbox.installUpdater(),
-                                QStringLiteral("-install"), QStringLiteral("-OzipPath"), package});
+        process.start(prlimit, {QStringLiteral("--nofile=%1").arg(limit), QStringLiteral("--"),
+                                sandbox.installUpdater(), QStringLiteral("-install"), QStringLiteral("-OzipPath"),
+                                package});
         ASSERT_TRUE(process.waitForFinished(kHangGuardMs));
         const QString err = QString::fromUtf8(process.readAllStandardError());
         EXPECT_FALSE(err.contains(badDescriptor)) << err.toStdString();

@@ -838,7 +838,8 @@ TEST_F(RoadsWithHook, AnInstallerGoneOrReplacedBeforeTheHandOverIsNotHandedOver)
                 const QStringList stages = QDir(stageIn(sandbox.tmp())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
                 if (stages.size() != 1)
                     return;
-                const QString placed = stageIn(sandbox.tmp()) + QLatin1Char('/') + stages.first() + QStringLiteral("/Good.pkg");
+                const QString placed =
+                    stageIn(sandbox.tmp()) + QLatin1Char('/') + stages.first() + QStringLiteral("/Good.pkg");
                 const QString other = sandbox.base() + QStringLiteral("/other.pkg");
                 done = QFileInfo::exists(placed) && sandbox.writeFile(other, "installer")
                        && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(placed).constData()) == 0;
@@ -911,9 +912,10 @@ TEST_F(Roads, APackageWhoseFolderCannotBeHeldIsNotUnpackedByItsPathAndLeavesNoFo
     QVector<InstallReceipt> receipts;
     InstallHistory::read(receipts);
     EXPECT_TRUE(receipts.isEmpty());
-    const QRegularExpression skipped(QStringLiteral("package skipped: %1: the unpack folder .*/1 cannot be held open: %2\n")
-                                         .arg(QRegularExpression::escape(package),
-                                              QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(EMFILE)))));
+    const QString noDescriptor = QString::fromLocal8Bit(std::strerror(EMFILE));
+    const QRegularExpression skipped(
+        QStringLiteral("package skipped: %1: the unpack folder .*/1 cannot be held open: %2\n")
+            .arg(QRegularExpression::escape(package), QRegularExpression::escape(noDescriptor)));
     EXPECT_TRUE(err.contains(skipped)) << err.toStdString();
     QDirIterator folders(uncompress, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     QStringList left;
