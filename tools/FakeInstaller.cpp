@@ -12,6 +12,10 @@
 //   <package>.wait       first waits until that file is gone (ten minutes at most,
 //                        a bound only on a stand-in its test left behind), as a
 //                        long installation works on in its folder; then as above
+// The updater hands the Installer a copy of the package, alone in a folder of
+// its own: there the package's first line says the same (the rest is ignored):
+//   stand-in: fail             stand-in: noreceipt
+//   stand-in: wait <path>      waits until the file at <path> is gone
 #include "PlistReader.h"
 #include "SystemPaths.h"
 
@@ -116,6 +120,18 @@ bool appendReceipt(const QString &package)
     return written;
 }
 
+// What the package's first line tells the stand-in ("fail", "noreceipt",
+// "wait <path>"); empty when it tells nothing.
+QByteArray markerOf(const QString &package)
+{
+    QFile file(package);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray line = file.readLine(4096).trimmed();
+    const QByteArray prefix = "stand-in: ";
+    return line.startsWith(prefix) ? line.mid(prefix.size()) : QByteArray();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,16 +141,19 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString package = QFile::decodeName(argv[1]);
+    const QByteArray word = markerOf(package);
+    const QString waitFor = word.startsWith("wait ") ? QFile::decodeName(word.mid(5))
+                                                     : package + QStringLiteral(".wait");
     const QDeadlineTimer waited(10 * 60 * 1000);
-    while (QFileInfo::exists(package + QStringLiteral(".wait")) && !waited.hasExpired())
+    while (QFileInfo::exists(waitFor) && !waited.hasExpired())
         QThread::msleep(20);
     if (!QFileInfo::exists(package)) {
         std::fprintf(stderr, "Installer: no package at %s\n", argv[1]);
         return 1;
     }
-    if (QFileInfo::exists(package + QStringLiteral(".fail")))
+    if (word == "fail" || QFileInfo::exists(package + QStringLiteral(".fail")))
         return 1;
-    if (QFileInfo::exists(package + QStringLiteral(".noreceipt")))
+    if (word == "noreceipt" || QFileInfo::exists(package + QStringLiteral(".noreceipt")))
         return 0;
     if (!appendReceipt(package)) {
         std::fprintf(stderr, "Installer: cannot write the install history\n");

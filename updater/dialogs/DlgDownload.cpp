@@ -13,6 +13,7 @@
 #include "FileWords.h"
 #include "FolderRemoval.h"
 #include "InstallHistory.h"
+#include "InstallerStage.h"
 #include "MacInstaller.h"
 #include "OpenFolder.h"
 #include "OzipUnpacker.h"
@@ -651,21 +652,28 @@ void DlgDownload::startNextInstaller()
         delete info;
         if (path.isEmpty())
             continue;
-        // Looked at last, right before the hand-over: what the Installer is
-        // given is the file the package unpacked, and nothing put in its place.
-        QString handed;
-        const QString notAsWritten = installerNotAsWritten(path, &handed);
-        if (!notAsWritten.isEmpty()) {
-            noteFailure(notAsWritten);
+        // What the Installer is given is the file the package unpacked, placed
+        // where nobody else can put another in its place.
+        const QString notAsWritten = installerNotAsWritten(path, &m_stage);
+        // Looked at last, right before the hand-over.
+        const QString moved = notAsWritten.isEmpty() ? m_stage.whyNotAsPlaced() : QString();
+        if (!notAsWritten.isEmpty() || !moved.isEmpty()) {
+            noteFailure(!notAsWritten.isEmpty() ? notAsWritten
+                                                : QStringLiteral("refused installer: %1 is not handed over: %2")
+                                                      .arg(CUP_Log::Quote(path), moved));
+            m_stage.remove();
             m_bInstallFailed = true;
             continue;
         }
-        qDebug() << "excute shell:" << CUP_Log::Quote(handed);
-        const int result = installUpdates(handed, true);
+        m_strInstallerShown = path;
+        qDebug() << "excute shell:" << CUP_Log::Quote(m_stage.path());
+        const int result = installUpdates(m_stage.path(), true);
         qDebug() << "excute result:" << result;
         if (m_pInstaller)
             return; // its end comes back through onInstallerFinished
-        noteFailure(QStringLiteral("the installer %1 cannot be started").arg(CUP_Log::Quote(path)));
+        noteFailure(QStringLiteral("the installer %1 cannot be started: %2")
+                        .arg(CUP_Log::Quote(path), m_strInstallerNotStarted));
+        m_stage.remove();
         m_bInstallFailed = true;
     }
     // Every installer of the package has run: one verdict, one step on.
@@ -707,10 +715,12 @@ int DlgDownload::installUpdates(QString installerPath, bool)
             });
     const bool viaOpen = theApp && theApp->GetCommandLine() && theApp->GetCommandLine()->IsInsatll();
     bool running;
+    m_strInstallerNotStarted.clear();
     if (viaOpen) {
-        running = MacInstaller::start(*process, QStringLiteral("open"), installerPath);
+        running = MacInstaller::start(*process, QStringLiteral("open"), installerPath, &m_strInstallerNotStarted);
     } else {
-        running = MacInstaller::start(*process, MacInstaller::installerProgram(), installerPath);
+        running = MacInstaller::start(*process, MacInstaller::installerProgram(), installerPath,
+                                      &m_strInstallerNotStarted);
         if (running)
             m_pFrontTimer->start();
     }
@@ -731,10 +741,14 @@ void DlgDownload::onInstallerToFront()
     m_pFrontTimer->stop();
 }
 
-void DlgDownload::onInstallerFinished(const QString &installerPath, const QDateTime &started, int exitCode,
+void DlgDownload::onInstallerFinished(const QString &handed, const QDateTime &started, int exitCode,
                                       QProcess::ExitStatus status)
 {
     qDebug() << "[S/W Update] Finished install with exit code" << exitCode;
+    // The Installer is done with what it was handed. The log names the
+    // installer as the package holds it.
+    m_stage.remove();
+    const QString installerPath = m_strInstallerShown.isEmpty() ? handed : m_strInstallerShown;
     if (status != QProcess::NormalExit) {
         noteFailure(QStringLiteral("the installer %1 crashed").arg(CUP_Log::Quote(installerPath)));
         m_bInstallFailed = true;
@@ -743,7 +757,7 @@ void DlgDownload::onInstallerFinished(const QString &installerPath, const QDateT
             QStringLiteral("the installer %1 failed with exit code %2").arg(CUP_Log::Quote(installerPath)).arg(exitCode));
         m_bInstallFailed = true;
     } else {
-        const InstallHistory::Confirmation confirmation = InstallHistory::confirm(installerPath, started);
+        const InstallHistory::Confirmation confirmation = InstallHistory::confirm(handed, started);
         if (confirmation != InstallHistory::Confirmed) {
             qDebug() << "installation not confirmed by the install history:" << CUP_Log::Quote(installerPath)
                      << confirmation;
@@ -759,7 +773,7 @@ void DlgDownload::onInstallerFinished(const QString &installerPath, const QDateT
     startNextInstaller();
 }
 
-QString DlgDownload::installerNotAsWritten(const QString &installerPath, QString *handed) const
+QString DlgDownload::installerNotAsWritten(const QString &installerPath, InstallerStage *stage) const
 {
     const QString quoted = CUP_Log::Quote(installerPath);
     const QString relative = QDir(m_strUnpackFolder).relativeFilePath(installerPath);
@@ -771,13 +785,14 @@ QString DlgDownload::installerNotAsWritten(const QString &installerPath, QString
     const QStringList steps = relative.split(QLatin1Char('/'));
     for (int i = 0; i + 1 < steps.size() && folder.isOpen(); ++i)
         folder = folder.child(QFile::encodeName(steps.at(i)));
+    const QByteArray leaf = QFile::encodeName(steps.last());
     struct stat opened = {};
     bool asWritten = false;
     int error = folder.isOpen() ? 0 : folder.error();
     if (folder.isOpen()) {
-        OpenFolder::beforeStep(QFile::encodeName(steps.last()));
-        const int fd = ::openat(folder.fd(), QFile::encodeName(steps.last()).constData(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        OpenFolder::beforeStep(leaf);
+        const int fd =
+            ::openat(folder.fd(), leaf.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0 || ::fstat(fd, &opened) != 0)
             error = errno;
         else
@@ -786,32 +801,29 @@ QString DlgDownload::installerNotAsWritten(const QString &installerPath, QString
         if (fd >= 0)
             ::close(fd);
     }
-    // A link (ELOOP), a file where a folder was (ENOTDIR), a name gone: put in
-    // its place. Anything else is the system's failure to look.
-    if (error != 0 && error != ELOOP && error != ENOTDIR && error != ENOENT && error != ENXIO)
+    // Gone: removed, or its folder renamed, since the unpack.
+    if (error == ENOENT)
+        return QStringLiteral("refused installer: %1 is gone: something removed it after the package was unpacked")
+            .arg(quoted);
+    // A link (ELOOP), a file where a folder was (ENOTDIR), a FIFO with
+    // nobody at its other end (ENXIO): put in its place. Anything else is the
+    // system's failure to look.
+    if (error != 0 && error != ELOOP && error != ENOTDIR && error != ENXIO)
         return QStringLiteral("refused installer: %1 cannot be checked against the file the package unpacked: %2")
             .arg(quoted, FileWords::errorText(error));
     if (!asWritten)
         return QStringLiteral("refused installer: %1 is not the file the package unpacked: something else was put "
                               "in its place")
             .arg(quoted);
-    // The Installer opens a path, walked again after this look: one nobody
-    // else can redirect, every folder on it this user's and closed to others,
-    // and leading to that same file.
-    QString resolved;
+    // The Installer opens a path, walked again after the last look: not one
+    // through the user's home or data folders, whose folders others may write
+    // in ways no mode bit shows, but one in a folder of the updater's own.
     QString why;
-    QByteArray leaf;
-    const OpenFolder holder = PrivateFolders::reachFromHome(installerPath, QDir::homePath(), &resolved, &leaf, &why);
-    if (!holder.isOpen())
+    *stage = InstallerStage::place(folder, leaf, written->device, written->inode, &why);
+    if (!stage->isReady())
         return QStringLiteral("refused installer: %1 is not handed over: %2").arg(quoted, why);
-    OpenFolder::beforeStep(leaf);
-    struct stat named = {};
-    if (::fstatat(holder.fd(), leaf.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev
-        || named.st_ino != opened.st_ino)
-        return QStringLiteral("refused installer: %1 no longer leads to the file the package unpacked: the unpack "
-                              "folder was moved or replaced")
-            .arg(quoted);
-    *handed = resolved;
+    if (!why.isEmpty())
+        CUP_Log::PrintLog(why);
     return QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "COB_Ozip.h"
 #include "DownloadWindow.h"
+#include "InstallerStage.h"
 #include "MadeFolder.h"
 #include "ModuleInfo.h"
 #include "SetupInfo.h"
@@ -134,10 +135,9 @@ private:
     void removeUnpackFolder();
     // Why an installer may not be handed over: it must be the regular file the
     // unpack wrote (same device and inode), this user's, reached through the
-    // unpack folder without a link, and its path must still lead to it through
-    // folders nobody else can write. Empty when it may, with *handed the path,
-    // its links resolved, that the Installer is given.
-    QString installerNotAsWritten(const QString &installerPath, QString *handed) const;
+    // unpack folder without a link. Empty when it may, with *stage holding it
+    // where the Installer is to be handed it (InstallerStage).
+    QString installerNotAsWritten(const QString &installerPath, InstallerStage *stage) const;
     // The package at hand was refused for its own bytes (damaged, or holding what
     // cannot be installed): a download goes so that the next run fetches it
     // afresh; a package someone named stays, and the log says what they can do.
@@ -145,7 +145,7 @@ private:
     // The rest of InstallOzip, once the package is unpacked.
     void onUnpacked(int result, const QString &reason, bool noRoom, bool itsBytes);
     void startNextInstaller();
-    void onInstallerFinished(const QString &installerPath, const QDateTime &started, int exitCode,
+    void onInstallerFinished(const QString &handed, const QDateTime &started, int exitCode,
                              QProcess::ExitStatus status);
     void releasePendingInstallers();
 
@@ -164,6 +164,13 @@ private:
     QTimer *m_pFrontTimer = nullptr;
     QString m_strReadyPath;
     QProcess *m_pInstaller = nullptr;
+    // What the running Installer was handed, removed once it is done (kept if
+    // the window goes first: the Installer goes on reading it); the installer
+    // as the package holds it, which the log names; why the last one could not
+    // be started.
+    InstallerStage m_stage;
+    QString m_strInstallerShown;
+    QString m_strInstallerNotStarted;
 
     // The installers of the package being installed that have not run yet, and
     // whether one of those that ran failed.

@@ -75,6 +75,13 @@ void logUnremoved(const QString &path, int error)
     logLine(QStringLiteral("Could not remove %1: %2").arg(quoted(path), FileWords::errorText(error)));
 }
 
+// Why nothing can be removed in a folder its caller could not open: the
+// opening's own reason (no descriptor left, say), not that it is not open.
+int notOpenError(const OpenFolder &folder)
+{
+    return folder.error() != 0 ? folder.error() : EBADF;
+}
+
 // One walk of a removal: where it stands, as the path it started from and a
 // name for each folder it has entered below it, so that what it keeps grows
 // with the depth alone and a path is built only for a line it writes; and the
@@ -395,6 +402,10 @@ bool FolderRemoval::removeEntry(const QString &path)
 
 bool FolderRemoval::removeEntryAt(const OpenFolder &folder, const QByteArray &name, const QString &path)
 {
+    if (!folder.isOpen()) {
+        logUnremoved(path, notOpenError(folder));
+        return false;
+    }
     bool removed = false;
     Walk walk(path, false);
     {
@@ -408,6 +419,10 @@ bool FolderRemoval::removeEntryAt(const OpenFolder &folder, const QByteArray &na
 
 bool FolderRemoval::removeNonFolderAt(const OpenFolder &folder, const QByteArray &name, const QString &path)
 {
+    if (!folder.isOpen()) {
+        logUnremoved(path, notOpenError(folder));
+        return false;
+    }
     if (::unlinkat(folder.fd(), name.constData(), 0) == 0 || errno == ENOENT)
         return true;
     logUnremoved(path, errno);
@@ -416,6 +431,10 @@ bool FolderRemoval::removeNonFolderAt(const OpenFolder &folder, const QByteArray
 
 bool FolderRemoval::removeEmptyFolderAt(const OpenFolder &folder, const QByteArray &name, const QString &path)
 {
+    if (!folder.isOpen()) {
+        logUnremoved(path, notOpenError(folder));
+        return false;
+    }
     if (::unlinkat(folder.fd(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
         return true;
     if (errno != ENOTEMPTY && errno != EEXIST)
@@ -425,6 +444,10 @@ bool FolderRemoval::removeEmptyFolderAt(const OpenFolder &folder, const QByteArr
 
 bool FolderRemoval::emptyFolderKeeping(const OpenFolder &folder, const QString &path, const Keeping &keeping)
 {
+    if (!folder.isOpen()) {
+        logUnremoved(path, notOpenError(folder));
+        return false;
+    }
     Walk walk(path, true);
     const bool all = emptyKeeping(folder, walk, keeping);
     walk.log();

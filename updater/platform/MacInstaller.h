@@ -20,8 +20,9 @@ public:
     // given process. Any other program is started as it is. Returns true once the
     // process runs; false when nothing was started (the process will then never
     // report an end, so the caller must treat the installation as failed), which
-    // includes "open" of the Installer application.
-    static bool start(QProcess &process, const QString &program, const QString &argument);
+    // includes "open" of the Installer application. *why (when given) then
+    // says why, in the system's words where it failed.
+    static bool start(QProcess &process, const QString &program, const QString &argument, QString *why = nullptr);
 
     // Runs `program` with its argument to completion and returns its exit code;
     // -1 when it could not be run or crashed. "open" of the Installer application

@@ -80,7 +80,7 @@ OpenFolder OpenFolder::holding(const QString &path, QByteArray *name)
 OpenFolder OpenFolder::child(const QByteArray &name) const
 {
     if (m_fd < 0)
-        return OpenFolder(-1, EBADF);
+        return OpenFolder(-1, m_error != 0 ? m_error : EBADF);
     beforeStep(name);
     // O_NOFOLLOW: a link in the child's place is refused (ELOOP), never opened
     // as the folder it leads to.
@@ -99,7 +99,8 @@ OpenFolder OpenFolder::duplicate() const
 bool OpenFolder::statAt(const QByteArray &name, struct stat *st) const
 {
     if (m_fd < 0) {
-        errno = EBADF;
+        // Why it could not be opened, rather than that it is not open.
+        errno = m_error != 0 ? m_error : EBADF;
         return false;
     }
     return ::fstatat(m_fd, name.constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -109,7 +110,7 @@ bool OpenFolder::names(QList<QByteArray> *names) const
 {
     names->clear();
     if (m_fd < 0) {
-        errno = EBADF;
+        errno = m_error != 0 ? m_error : EBADF;
         return false;
     }
     // The stream takes a descriptor of its own: this one stays for the entries.

@@ -111,14 +111,13 @@ TEST_F(InstallRoad, EmptyEntriesAreSkippedAndAFailingInstallerDoesNotStopTheRoad
     const QString failing = sandbox.base() + QStringLiteral("/pkgs/failing.ozip");
     const QString good = sandbox.base() + QStringLiteral("/pkgs/good.ozip");
     ASSERT_TRUE(sandbox.writeFile(good, package("good", {"Good.pkg"})));
-    // The stand-in fails an installer that has a ".fail" file beside it.
+    // The stand-in fails an installer whose first line tells it to.
     QByteArray withMarker;
     {
         OzipWriter writer;
         writer.file("Setup.xml",
                     "<setup><file name=\"Failing.pkg\" parameter=\"\" iscommon=\"false\"/></setup>")
-            .file("Failing.pkg", "x")
-            .file("Failing.pkg.fail", "");
+            .file("Failing.pkg", "stand-in: fail\n");
         withMarker = writer.bytes();
     }
     ASSERT_TRUE(sandbox.writeFile(failing, withMarker));
@@ -408,12 +407,13 @@ TEST_F(InstallRoad, ASecondRunLeavesTheFirstRunsFolderOrSaysItDropsItsRequest)
 {
     ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
-    // The stand-in Installer works on while a ".wait" file lies beside its package.
+    // The stand-in Installer works on while the file its package names is there.
     const QString slow = sandbox.base() + QStringLiteral("/pkgs/Slow.ozip");
+    const QString wait = sandbox.base() + QStringLiteral("/Slow.wait");
+    ASSERT_TRUE(sandbox.writeFile(wait, ""));
     ASSERT_TRUE(sandbox.writeFile(slow, OzipWriter()
                                             .file("Setup.xml", "<setup><file name=\"Slow.pkg\"/></setup>")
-                                            .file("Slow.pkg", "installer")
-                                            .file("Slow.pkg.wait", "")
+                                            .file("Slow.pkg", "stand-in: wait " + QFile::encodeName(wait) + "\n")
                                             .bytes()));
     auto first = startUpdater(sandbox, {QStringLiteral("-install"), QStringLiteral("-OzipPath"), slow});
     first->setReadChannel(QProcess::StandardError);
@@ -425,8 +425,8 @@ TEST_F(InstallRoad, ASecondRunLeavesTheFirstRunsFolderOrSaysItDropsItsRequest)
     const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress/");
     const QStringList folders = QDir(uncompress).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 1);
-    const QString wait = uncompress + folders.first() + QStringLiteral("/1/Slow.pkg.wait");
-    ASSERT_TRUE(QFileInfo::exists(wait));
+    const QString unpacked = uncompress + folders.first() + QStringLiteral("/1/Slow.pkg");
+    ASSERT_TRUE(QFileInfo::exists(unpacked));
 
     QProcessEnvironment elsewhere = sandbox.environment();
     const QString otherTmp = sandbox.base() + QStringLiteral("/tmp2");
@@ -437,7 +437,7 @@ TEST_F(InstallRoad, ASecondRunLeavesTheFirstRunsFolderOrSaysItDropsItsRequest)
     const QString secondErr = QString::fromUtf8(second->readAllStandardError());
     EXPECT_TRUE(secondErr.contains(QStringLiteral("is not running ,start One!"))) << secondErr.toStdString();
     EXPECT_TRUE(secondErr.contains(QStringLiteral("is in use by another run"))) << secondErr.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(wait)) << secondErr.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(unpacked)) << secondErr.toStdString();
 
     const QString dropped = sandbox.base() + QStringLiteral("/pkgs/Dropped.ozip");
     const UpdaterRun third =

@@ -18,6 +18,7 @@
 #include "UpdateDialogs.h"
 #include "UpdaterProcess.h"
 #include "UpdaterApp.h"
+#include "UsedUpDescriptors.h"
 #include "../check/ModuleCheckFixture.h"
 
 #include <QApplication>
@@ -29,16 +30,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPair>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -548,6 +552,12 @@ QMap<QString, QByteArray> contentsUnder(const QString &folder)
     return contents;
 }
 
+// The folder the Installer's stage is made in for this user.
+QString stageIn(const QString &folder)
+{
+    return folder + QStringLiteral("/Orbel PDF Reader Install-%1").arg(::geteuid());
+}
+
 class RoadsWithHook : public Roads
 {
 protected:
@@ -640,31 +650,41 @@ TEST_F(RoadsWithHook, EverythingTheRunMakesIsPrivateAndASwappedInstallerIsNotHan
         .file("readme.txt", "r");
     ASSERT_TRUE(sandbox.writeFile(package, nested.bytes()));
 
-    // The run's folders stay held while the road runs: the modes are looked at from the Installer's start.
-    QStringList wrong;
-    int looked = 0;
-    OpenFolder::setStepHook([&](const QByteArray &name) {
-        if (name != "Good.pkg" || !QFileInfo::exists(QDir(updater).filePath(QStringLiteral("uncompress"))))
-            return;
-        QDirIterator it(updater, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo entry(it.next());
-            struct stat st = {};
-            ::lstat(QFile::encodeName(entry.filePath()).constData(), &st);
-            const mode_t expected = S_ISDIR(st.st_mode) ? 0700 : 0600;
-            ++looked;
-            if ((st.st_mode & 07777) != expected)
-                wrong << QStringLiteral("%1 %2").arg(entry.filePath()).arg(st.st_mode & 07777, 0, 8);
-        }
-    });
-    run({"-install", "-OzipPath", package});
-    OpenFolder::setStepHook(nullptr);
-    EXPECT_GE(looked, 6); // updater/, uncompress/, the run's folder and lock, 1/, sub/, the files
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    // The run's folders stay held while the road runs: the modes are looked at
+    // from the Installer's start, and so is what it is handed. Also under a
+    // umask that masks the owner's own bits: what is made is set, not masked.
+    for (const mode_t mask : {mode_t(0), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        const Umask narrowed(mask);
+        QFile::remove(InstallHistory::path());
+        QStringList wrong;
+        int looked = 0;
+        OpenFolder::setStepHook([&](const QByteArray &name) {
+            if (name != "Good.pkg" || !QFileInfo::exists(QDir(updater).filePath(QStringLiteral("uncompress"))))
+                return;
+            for (const QString &top : {updater, stageIn(sandbox.tmp())}) {
+                QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QFileInfo entry(it.next());
+                    struct stat st = {};
+                    ::lstat(QFile::encodeName(entry.filePath()).constData(), &st);
+                    const mode_t expected = S_ISDIR(st.st_mode) ? 0700 : 0600;
+                    ++looked;
+                    if ((st.st_mode & 07777) != expected)
+                        wrong << QStringLiteral("%1 %2").arg(entry.filePath()).arg(st.st_mode & 07777, 0, 8);
+                }
+            }
+        });
+        run({"-install", "-OzipPath", package});
+        OpenFolder::setStepHook(nullptr);
+        EXPECT_GE(looked, 6); // updater/, uncompress/, the run's folder and lock, 1/, sub/, the files
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+        QVector<InstallReceipt> receipts;
+        ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read);
+        ASSERT_EQ(receipts.size(), 1);
+    }
     QVector<InstallReceipt> receipts;
-    ASSERT_EQ(InstallHistory::read(receipts), InstallHistory::Read);
-    ASSERT_EQ(receipts.size(), 1);
 
     for (const bool anotherUser : {true, false}) {
         SCOPED_TRACE(anotherUser ? "another user's file" : "this user's file with the same bytes");
@@ -703,108 +723,205 @@ TEST_F(RoadsWithHook, EverythingTheRunMakesIsPrivateAndASwappedInstallerIsNotHan
     }
 }
 
-// The group of another user's own (nobody's), and a group nobody has or is
-// listed in: one only the user's folder is in, as a private group.
-gid_t groupOfAnotherUser()
-{
-    const struct passwd *nobody = ::getpwnam("nobody");
-    return nobody ? nobody->pw_gid : gid_t(65534);
-}
-
-gid_t groupOfNobody()
-{
-    for (gid_t gid = 40000;; ++gid) {
-        bool someone = ::getgrgid(gid) != nullptr;
-        ::setpwent();
-        while (const struct passwd *user = ::getpwent())
-            someone = someone || user->pw_gid == gid;
-        ::endpwent();
-        if (!someone)
-            return gid;
-    }
-}
-
-// Under umask 000 the Installer is handed only a path nobody else can
-// redirect: `updater/` swapped for a link to a copy of itself once the
-// installer was found to be the file unpacked, or a folder of the user's on
-// the way left open to others, and nothing is installed; the log names the
-// folder. The user's open folder keeps its mode.
+// Under umask 000 the Installer is handed a path in a folder of the updater's
+// own, made in the runtime folder when that is this user's alone, else in the
+// temporary folder: every folder on the way is the system's or this user's
+// and nobody else can write it, or it is sticky. Where no such path can be
+// had nothing is installed and Update.log names the open folder. The home's
+// folders are not on the way: open to others, they change nothing.
 TEST_F(RoadsWithHook, TheInstallerIsHandedOnlyAPathNobodyElseCanRedirect)
 {
     ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
     const Umask open(0);
-    const QString local = sandbox.home() + QStringLiteral("/.local");
-    const QString updater = sandbox.dataRoot() + QStringLiteral("updater");
     const QString package = sandbox.base() + QStringLiteral("/pkgs/package.ozip");
     ASSERT_TRUE(sandbox.writeFile(package, installablePackage("Good.pkg")));
+    const QString local = sandbox.home() + QStringLiteral("/.local");
+    const QString openFolder = sandbox.base() + QStringLiteral("/open");
+    const QString others = sandbox.base() + QStringLiteral("/others");
+    const QString sticky = sandbox.base() + QStringLiteral("/sticky");
+    const QString runtime = sandbox.base() + QStringLiteral("/run");
+    const QString runtimeOpen = sandbox.base() + QStringLiteral("/run-open");
+    const struct passwd *nobody = ::getpwnam("nobody");
+    const uid_t other = nobody ? nobody->pw_uid : 65534;
+    for (const auto &folder : {qMakePair(openFolder + QStringLiteral("/tmp"), 0777), qMakePair(openFolder, 0777),
+                               qMakePair(others, 0755), qMakePair(sticky, 01777), qMakePair(runtime, 0700),
+                               qMakePair(runtimeOpen, 0755)}) {
+        ASSERT_TRUE(QDir().mkpath(folder.first));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.first).constData(), mode_t(folder.second)), 0);
+    }
+    const bool giveAway = ::chown(QFile::encodeName(others).constData(), other, gid_t(-1)) == 0;
+    ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
     const struct
     {
         const char *what;
-        bool swap;         // updater/ swapped for a link between the check and the hand-over
-        mode_t localMode;  // the user's .local, made before the run (0: left to the run)
-        gid_t localGroup;  // its group (0: left as made)
-        QString why;       // empty: the package is installed
+        QString tmp;      // TMPDIR
+        QString runtime;  // XDG_RUNTIME_DIR (empty: unset)
+        mode_t localMode; // the user's .local, made before the run (0: left to the run)
+        QString stagedIn; // where the installer is handed from; empty: nothing is installed
+        QString why;      // what the log says then
     } cases[] = {
-        {"updater/ swapped for a link", true, 0, 0,
-         QStringLiteral("the folder %1 was replaced by something else").arg(updater)},
-        {"the user's .local open to others", false, 0777, 0,
-         QStringLiteral("the folder %1 can be written by other users (mode 0777)").arg(local)},
-        {"the user's .local open to a group another user has", false, 0775, groupOfAnotherUser(),
-         QStringLiteral("the folder %1 can be written by other users (mode 0775)").arg(local)},
-        {"the user's .local open only to a group of its own", false, 0775, groupOfNobody(), QString()},
+        {"the temporary folder in a folder others can write", openFolder + QStringLiteral("/tmp"), QString(), 0,
+         QString(), QStringLiteral("the folder %1 can be written by others (mode 0777)").arg(openFolder)},
+        {"the temporary folder another user's", others, QString(), 0, QString(),
+         QStringLiteral("the folder %1 belongs to another user (uid %2)").arg(others).arg(other)},
+        {"a sticky temporary folder open to all", sticky, QString(), 0, sticky, QString()},
+        {"the runtime folder, this user's alone", sandbox.tmp(), runtime, 0, runtime, QString()},
+        {"the runtime folder open to others", sandbox.tmp(), runtimeOpen, 0, sandbox.tmp(), QString()},
+        {"the user's .local open to others", sandbox.tmp(), QString(), 0777, sandbox.tmp(), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.tmp == others && !giveAway)
+            continue; // only root can give a folder away
         QDir(local).removeRecursively();
-        QDir(sandbox.base() + QStringLiteral("/V")).removeRecursively();
         QFile::remove(InstallHistory::path());
         if (c.localMode != 0) {
             ASSERT_TRUE(QDir().mkpath(local));
             ASSERT_EQ(::chmod(QFile::encodeName(local).constData(), c.localMode), 0);
-            if (c.localGroup != 0) {
-                ASSERT_EQ(::chown(QFile::encodeName(local).constData(), uid_t(-1), c.localGroup), 0);
-            }
         }
-        bool checked = false;
-        bool swapped = false;
-        OpenFolder::setStepHook([&](const QByteArray &name) {
-            const QStringList runs =
-                QDir(updater + QStringLiteral("/uncompress")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            if (name == "Good.pkg" && !runs.isEmpty()
-                && QFileInfo::exists(updater + QStringLiteral("/uncompress/%1/1/Good.pkg").arg(runs.last())))
-                checked = true;
-            if (!c.swap || !checked || swapped || name != "updater")
-                return;
-            // A copy of the whole tree, its installer another file with the same bytes.
-            const QString v = sandbox.base() + QStringLiteral("/V");
-            swapped = QProcess::execute(QStringLiteral("/bin/cp"), {QStringLiteral("-a"), updater, v}) == 0
-                      && QFile::rename(updater, updater + QStringLiteral(".moved")) && QFile::link(v, updater);
-        });
+        sandbox.setEnv("TMPDIR", QFile::encodeName(c.tmp));
+        sandbox.setEnv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
         CUP_Log::CreateLog();
         testing::internal::CaptureStderr();
         run({"-install", "-OzipPath", package});
         const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
-        OpenFolder::setStepHook(nullptr);
-        EXPECT_EQ(swapped, c.swap);
+        const QString log = QString::fromUtf8(sandbox.readFile(sandbox.logFile()));
         QVector<InstallReceipt> receipts;
         InstallHistory::read(receipts);
         if (c.why.isEmpty()) {
             EXPECT_EQ(receipts.size(), 1);
-            EXPECT_FALSE(err.contains(QStringLiteral("is not handed over"))) << err.toStdString();
+            EXPECT_TRUE(err.contains(QStringLiteral("excute shell: \"") + stageIn(c.stagedIn) + QLatin1Char('/')))
+                << err.toStdString();
+            // What the Installer was handed went once it was done.
+            EXPECT_TRUE(QDir(stageIn(c.stagedIn)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         } else {
             EXPECT_TRUE(receipts.isEmpty());
-            EXPECT_TRUE(err.contains(QStringLiteral("/1/Good.pkg is not handed over: ") + c.why)) << err.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("/1/Good.pkg is not handed over: ")) && log.contains(c.why))
+                << log.toStdString();
         }
         if (c.localMode != 0) {
             struct stat st = {};
             ASSERT_EQ(::stat(QFile::encodeName(local).constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, c.localMode);
         }
-        if (swapped) {
-            QFile::remove(updater);
-            ASSERT_TRUE(QFile::rename(updater + QStringLiteral(".moved"), updater));
-        }
     }
+}
+
+// The installer removed after the unpack is said to be gone, not taken for a
+// failure of the system; another file renamed over the one placed for the
+// Installer, after it was placed, is not handed over. Nothing is installed.
+TEST_F(RoadsWithHook, AnInstallerGoneOrReplacedBeforeTheHandOverIsNotHandedOver)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress");
+    const QString package = sandbox.base() + QStringLiteral("/pkgs/package.ozip");
+    ASSERT_TRUE(sandbox.writeFile(package, installablePackage("Good.pkg")));
+    const struct
+    {
+        const char *what;
+        bool placed; // the one placed for the Installer, else the one unpacked
+        QString why;
+    } cases[] = {
+        {"the unpacked installer removed", false,
+         QStringLiteral("/1/Good.pkg is gone: something removed it after the package was unpacked")},
+        {"another file renamed over the placed one", true,
+         QStringLiteral("/Good.pkg no longer leads to the file placed there: something else was put in its place")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(InstallHistory::path());
+        bool done = false;
+        OpenFolder::setStepHook([&](const QByteArray &name) {
+            if (done || name != "Good.pkg")
+                return;
+            if (c.placed) {
+                const QStringList stages = QDir(stageIn(sandbox.tmp())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                if (stages.size() != 1)
+                    return;
+                const QString placed =
+                    stageIn(sandbox.tmp()) + QLatin1Char('/') + stages.first() + QStringLiteral("/Good.pkg");
+                const QString other = sandbox.base() + QStringLiteral("/other.pkg");
+                done = QFileInfo::exists(placed) && sandbox.writeFile(other, "installer")
+                       && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(placed).constData()) == 0;
+                return;
+            }
+            const QStringList runs = QDir(uncompress).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (runs.isEmpty())
+                return;
+            const QString unpacked = uncompress + QLatin1Char('/') + runs.last() + QStringLiteral("/1/Good.pkg");
+            done = QFileInfo::exists(unpacked) && QFile::remove(unpacked);
+        });
+        testing::internal::CaptureStderr();
+        run({"-install", "-OzipPath", package});
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        OpenFolder::setStepHook(nullptr);
+        ASSERT_TRUE(done);
+        QVector<InstallReceipt> receipts;
+        InstallHistory::read(receipts);
+        EXPECT_TRUE(receipts.isEmpty());
+        EXPECT_TRUE(err.contains(QStringLiteral("refused installer: ")) && err.contains(c.why)) << err.toStdString();
+        EXPECT_TRUE(QDir(stageIn(sandbox.tmp())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// The shortage a message handler starts as the install road hands the window
+// a package's folder, and that window's start of the package ends.
+UsedUpDescriptors *g_shortage = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+void shortageAtTheHandOver(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (g_shortage && message.startsWith(QLatin1String("install package:"))) {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<DlgDownload *>(widget)) {
+                QObject::connect(window, &DlgDownload::SignalInstallProgress, [](const QString &, int value) {
+                    if (value == 0 && g_shortage)
+                        g_shortage->release();
+                });
+            }
+        }
+        g_shortage->take();
+    }
+    g_previousHandler(type, context, message);
+}
+
+// The folder made for a package cannot be held once more as the window takes
+// it (no descriptor left, for that moment only): the package is not unpacked
+// by the folder's path instead, the log says why, and its empty folder goes.
+TEST_F(Roads, APackageWhoseFolderCannotBeHeldIsNotUnpackedByItsPathAndLeavesNoFolder)
+{
+    ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());
+    const QString uncompress = sandbox.dataRoot() + QStringLiteral("updater/uncompress");
+    const QString package = sandbox.base() + QStringLiteral("/pkgs/package.ozip");
+    ASSERT_TRUE(sandbox.writeFile(package, installablePackage("Good.pkg")));
+    // Once with every descriptor first: a sanitized build checks a type the
+    // first time it meets it, and needs descriptors for that.
+    run({"-install", "-OzipPath", package});
+    QFile::remove(InstallHistory::path());
+
+    UsedUpDescriptors shortage;
+    g_shortage = &shortage;
+    g_previousHandler = qInstallMessageHandler(shortageAtTheHandOver);
+    testing::internal::CaptureStderr();
+    run({"-install", "-OzipPath", package});
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    qInstallMessageHandler(g_previousHandler);
+    g_shortage = nullptr;
+    shortage.release();
+
+    QVector<InstallReceipt> receipts;
+    InstallHistory::read(receipts);
+    EXPECT_TRUE(receipts.isEmpty());
+    const QString noDescriptor = QString::fromLocal8Bit(std::strerror(EMFILE));
+    const QRegularExpression skipped(
+        QStringLiteral("package skipped: %1: the unpack folder .*/1 cannot be held open: %2\n")
+            .arg(QRegularExpression::escape(package), QRegularExpression::escape(noDescriptor)));
+    EXPECT_TRUE(err.contains(skipped)) << err.toStdString();
+    QDirIterator folders(uncompress, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList left;
+    while (folders.hasNext())
+        left << folders.next();
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }
 
 // Another process puts a link in place of the updater's own folder while a

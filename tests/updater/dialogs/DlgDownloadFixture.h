@@ -43,10 +43,20 @@ inline QByteArray package(const QStringList &installers, const QList<QPair<QByte
 {
     OzipWriter writer;
     writer.file("Setup.xml", setupXml(installers));
-    for (const QString &name : installers)
-        writer.file(name.toUtf8(), "installer " + name.toUtf8());
-    for (const auto &entry : extra)
-        writer.file(entry.first, entry.second);
+    // An entry of `extra` with an installer's name gives its bytes (the
+    // stand-in Installer reads its word from their first line).
+    for (const QString &name : installers) {
+        QByteArray bytes = "installer " + name.toUtf8();
+        for (const auto &entry : extra) {
+            if (entry.first == name.toUtf8())
+                bytes = entry.second;
+        }
+        writer.file(name.toUtf8(), bytes);
+    }
+    for (const auto &entry : extra) {
+        if (!installers.contains(QString::fromUtf8(entry.first)))
+            writer.file(entry.first, entry.second);
+    }
     return writer.bytes();
 }
 

@@ -209,7 +209,8 @@ TEST_F(DlgDownloadTest, JavaScriptFilesGoOnlyIntoTheUpdatersOwnPrivateFolder)
 }
 
 // An installer whose path is longer than a line quotes, in folders a file
-// system can hold: it really starts and installs, and the line that says so
+// system can hold (the data folder's, and the temporary folder's it is handed
+// over from): it really starts and installs, and the line that says so
 // quotes its path cut, with its whole length.
 TEST_F(DlgDownloadTest, AnInstallerStartedFromALongPathIsQuotedCut)
 {
@@ -218,6 +219,9 @@ TEST_F(DlgDownloadTest, AnInstallerStartedFromALongPathIsQuotedCut)
         deep += QLatin1Char('/') + QString(200, QLatin1Char('d'));
     ASSERT_TRUE(QDir().mkpath(deep));
     sandbox.setEnv("XDG_DATA_HOME", QFile::encodeName(deep));
+    const QString deepTmp = deep + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(deepTmp));
+    sandbox.setEnv("TMPDIR", QFile::encodeName(deepTmp));
     ASSERT_TRUE(PlistTool::write(sandbox.userPlist(), QStringLiteral("{'Preferences.General.bDebugMode': 1}")));
     CUP_Log::CreateLog();
     ASSERT_TRUE(downloads().startsWith(deep));

@@ -48,9 +48,9 @@ TEST_F(DlgDownloadTest, EveryModuleEndsOnceAndTheSequenceGoesOn)
     MODULEINFO *good = module(QStringLiteral("Good"), package({QStringLiteral("Good.pkg")}));
     MODULEINFO *missing = module(QStringLiteral("Missing"), QByteArray());
     MODULEINFO *failing = module(QStringLiteral("Failing"),
-                                 package({QStringLiteral("Failing.pkg")}, {{"Failing.pkg.fail", ""}}));
+                                 package({QStringLiteral("Failing.pkg")}, {{"Failing.pkg", "stand-in: fail\n"}}));
     MODULEINFO *quiet = module(QStringLiteral("Quiet"),
-                               package({QStringLiteral("Quiet.pkg")}, {{"Quiet.pkg.noreceipt", ""}}));
+                               package({QStringLiteral("Quiet.pkg")}, {{"Quiet.pkg", "stand-in: noreceipt\n"}}));
     MODULEINFO *there = module(QStringLiteral("There"), package({QStringLiteral("There.pkg")}));
     // Already downloaded in full: installed from disk without a transfer.
     ASSERT_TRUE(sandbox.writeFile(downloads() + QStringLiteral("There.ozip"), package({QStringLiteral("There.pkg")})));
@@ -78,7 +78,7 @@ TEST_F(DlgDownloadTest, InstallersOfOnePackageRunInTurnAndMoveOnOnce)
 {
     MODULEINFO *pair = module(QStringLiteral("Pair"), package({QStringLiteral("First.pkg"), QStringLiteral("Second.pkg")}));
     MODULEINFO *mixed = module(QStringLiteral("Mixed"), package({QStringLiteral("Ok.pkg"), QStringLiteral("Bad.pkg")},
-                                                                 {{"Bad.pkg.fail", ""}}));
+                                                                 {{"Bad.pkg", "stand-in: fail\n"}}));
     MODULEINFO *last = module(QStringLiteral("Last"), package({QStringLiteral("Last.pkg")}));
 
     run({pair, mixed, last});

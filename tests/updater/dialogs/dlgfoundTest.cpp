@@ -42,9 +42,7 @@ QByteArray package(const QByteArray &name, bool fail = false)
     OzipWriter writer;
     writer.file("Setup.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<setup>\n  <file name=\"" + name
                                  + ".pkg\" parameter=\"\" iscommon=\"false\"/>\n</setup>\n");
-    writer.file(name + ".pkg", "installer");
-    if (fail)
-        writer.file(name + ".pkg.fail", "");
+    writer.file(name + ".pkg", fail ? "stand-in: fail\n" : "installer");
     QByteArray padding(64 * 1024, '\0');
     for (char &c : padding)
         c = char(QRandomGenerator::global()->generate());
