@@ -8,6 +8,7 @@
 #include "PlistSettings.h"
 #include "PrivateFile.h"
 #include "PrivateFolders.h"
+#include "PrivateRule.h"
 #include "ShownText.h"
 #include "UpdaterApp.h"
 
@@ -28,7 +29,6 @@
 namespace {
 
 const char kLogName[] = "Update.log";
-const mode_t kPrivateFile = 0600;
 
 // The module query's worker thread logs too; one line at a time keeps lines whole.
 QMutex &logMutex()
@@ -59,7 +59,7 @@ QString appendTo(const OpenFolder &folder, const QString &path, const QByteArray
     // what stands there is judged once it is open, before a byte is written.
     const int fd = ::openat(folder.fd(), kLogName,
                             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                            kPrivateFile);
+                            PrivateRule::kFileMode);
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP)
@@ -80,7 +80,7 @@ QString appendTo(const OpenFolder &folder, const QString &path, const QByteArray
         // Another name of the same file may be anyone's file: the user's own
         // start-up file linked in by a neighbour.
         why = QStringLiteral("%1 has %2 names: nothing is written to it").arg(path).arg(st.st_nlink);
-    } else if ((st.st_mode & 07777) != kPrivateFile && ::fchmod(fd, kPrivateFile) != 0) {
+    } else if ((st.st_mode & 07777) != PrivateRule::kFileMode && ::fchmod(fd, PrivateRule::kFileMode) != 0) {
         why = QStringLiteral("%1 cannot be made private: %2").arg(path, FileWords::errorText(errno));
     } else if (!PrivateFile::writeAll(fd, line.constData(), line.size())) {
         why = QStringLiteral("%1 cannot be written: %2").arg(path, FileWords::errorText(errno));

@@ -5,6 +5,7 @@
 #include "MadeFile.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
+#include "PrivateRule.h"
 
 #include <LzmaDec.h>
 
@@ -428,7 +429,6 @@ const int kInTheWay = -1;
 
 // Files of a package are private to this user whatever the umask (its folders are
 // made through MadeFolder, 0700).
-const mode_t kPrivateFile = 0600;
 
 // The folder of that name in an opened one, never through a link (a link left
 // in the destination must not lead the unpack elsewhere): 0 when it is open,
@@ -600,7 +600,7 @@ int writeEntries(const std::vector<Entry> &entries, const OpenFolder &destFolder
         // Its mode set, not left to the umask; what was written is known by its
         // device and inode, so that nothing put in its place passes for it.
         struct stat made = {};
-        if (::fchmod(out, kPrivateFile) != 0 || ::fstat(out, &made) != 0) {
+        if (::fchmod(out, PrivateRule::kFileMode) != 0 || ::fstat(out, &made) != 0) {
             const int error = errno;
             ::close(out);
             return cannotMake(e, error);
@@ -810,7 +810,7 @@ bool COB_Ozip::UnzipFileToFile(const QString &compressedFile, const QString &dec
     QByteArray leaf;
     const OpenFolder folder = OpenFolder::holding(decodedFile, &leaf);
     const int out = MadeFile::replace(folder, leaf);
-    if (out < 0 || ::fchmod(out, kPrivateFile) != 0) {
+    if (out < 0 || ::fchmod(out, PrivateRule::kFileMode) != 0) {
         if (out >= 0)
             ::close(out);
         File_Close(&inStream.file);

@@ -2,6 +2,7 @@
 
 #include "FileWords.h"
 #include "FolderRemoval.h"
+#include "PrivateRule.h"
 #include "PrivateFile.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@
 
 namespace {
 
-const mode_t kPrivateFile = 0600;
 // Names tried for a stage folder before giving up: each is random, so a
 // clash means someone else is making names there as fast as we are.
 const int kNameTries = 16;
@@ -43,24 +43,23 @@ QString resolvedPath(const QString &path)
 }
 
 // Empty when nobody but this user and the system can change what the folder
-// holds; why otherwise. Only the mode bits decide, never a group's members: a
-// group write bit, or an ACL entry (whose mask shows in the group bits), lets
-// in whoever holds the group or the entry, and nobody can tell who that is.
-// In a sticky folder (/tmp) others may add entries but replace none of this
-// user's: the next step checks the entry taken is this user's or the system's.
+// holds; why otherwise. Only the mode bits decide (PrivateRule's "writable by
+// its owner alone"). In a sticky folder (/tmp) others may add entries but
+// replace none of this user's: the next step checks the entry taken is this
+// user's or the system's.
 QString openToOthers(const struct stat &st, const QString &path)
 {
-    if (st.st_uid != ::geteuid() && st.st_uid != 0)
-        return QStringLiteral("the folder %1 belongs to another user (uid %2), who could put another file in its "
-                              "place")
-            .arg(path)
-            .arg(st.st_uid);
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
-        return QStringLiteral("the folder %1 can be written by others (mode %2), who could put another file in its "
-                              "place")
-            .arg(path)
-            .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
-    return QString();
+    switch (PrivateRule::writableByOwnerAlone(st)) {
+    case PrivateRule::Private:
+        return QString();
+    case PrivateRule::AnotherUsers:
+        return QStringLiteral("the folder %1 %2, who could put another file in its place")
+            .arg(path, PrivateRule::ownerWords(st));
+    case PrivateRule::OpenToOthers:
+        break;
+    }
+    return QStringLiteral("the folder %1 can be written by others (%2), who could put another file in its place")
+        .arg(path, PrivateRule::modeWords(st));
 }
 
 // The folder at an absolute path holding no link, reached from "/" one folder
@@ -144,10 +143,10 @@ QString putFile(const OpenFolder &from, const QByteArray &name, dev_t device, in
         return QString();
     }
     const int out = ::openat(to.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                             kPrivateFile);
+                             PrivateRule::kFileMode);
     int error = out < 0 ? errno : 0;
     // Its mode set, not left to the umask.
-    if (error == 0 && ::fchmod(out, kPrivateFile) != 0)
+    if (error == 0 && ::fchmod(out, PrivateRule::kFileMode) != 0)
         error = errno;
     if (error == 0)
         error = copyBytes(in, out);
@@ -233,7 +232,7 @@ MadeFolder InstallerStage::newStageFolder(const QString &place, bool runtime, QS
     if (!base.isOpen())
         return MadeFolder();
     struct stat st = {};
-    if (runtime && (::fstat(base.fd(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)) {
+    if (runtime && (::fstat(base.fd(), &st) != 0 || PrivateRule::closedToOthers(st) != PrivateRule::Private)) {
         *why = QStringLiteral("the runtime folder %1 is not this user's alone (uid %2, mode %3)")
                    .arg(resolved)
                    .arg(st.st_uid)

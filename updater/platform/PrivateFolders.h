@@ -13,10 +13,8 @@
 // updater's (from the data folder's `Orbel Software` down, and the preferences
 // folder) are taken only when nobody else can write them: one of this user's
 // that others can write (left so by an earlier version or a looser umask) is
-// made unwritable to them, one of another user's is not used. A path handed
-// to another program is one nobody else can redirect: every folder on it is
-// this user's (or the system's) and writable by nobody else, or sticky, where
-// nobody else can replace what this user put there.
+// made unwritable to them, one of another user's is not used. Nothing here is
+// handed to another program: the Installer gets a path of InstallerStage's.
 class PrivateFolders
 {
 public:
@@ -35,13 +33,4 @@ public:
     // (from the data folder's `Orbel Software` down, and the preferences
     // folder), which make() and reach() make unwritable to others.
     static bool isOwn(const QString &path);
-
-    // The folder holding the file a path names, reached one folder at a time,
-    // never through a link, along the path with its links resolved (*resolved)
-    // from the user's home down (from "/" for a path outside it): each folder on
-    // the way this user's or the system's and writable by nobody else. Not
-    // open, with why naming the folder that fails, otherwise. *leaf is the
-    // file's name in the folder returned, left for the caller to open.
-    static OpenFolder reachFromHome(const QString &path, const QString &home, QString *resolved, QByteArray *leaf,
-                                    QString *why);
 };

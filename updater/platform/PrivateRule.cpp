@@ -23,6 +23,14 @@ PrivateRule::Verdict PrivateRule::writableByNobodyElse(const struct stat &st)
     return othersWrite && !(S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) ? OpenToOthers : Private;
 }
 
+PrivateRule::Verdict PrivateRule::writableByOwnerAlone(const struct stat &st)
+{
+    if (!isUsersOrSystems(st.st_uid))
+        return AnotherUsers;
+    const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return othersWrite && !(S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) ? OpenToOthers : Private;
+}
+
 bool PrivateRule::isUsersOrSystems(uid_t owner)
 {
     return owner == ::geteuid() || owner == 0;

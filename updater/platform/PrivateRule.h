@@ -15,7 +15,12 @@
 //   over: others may read it, but not put another entry in place of one of
 //   ours). A group's write right counts only where the group is the user's
 //   alone; a sticky folder counts as unwritable, since there others may add
-//   entries but not replace one of this user's, which the next step checks.
+//   entries but not replace one of this user's, which the next step checks;
+// - writable by its owner alone: as the one before, but no group's write right
+//   counts as the user's. A path handed to another program (the Installer) is
+//   judged so: who holds a group (a member listed only in gshadow, a network
+//   user, a supplementary group given at login) or an ACL entry (whose mask
+//   shows in the group bits) cannot be told.
 class PrivateRule
 {
 public:
@@ -31,6 +36,7 @@ public:
 
     static Verdict closedToOthers(const struct stat &st);
     static Verdict writableByNobodyElse(const struct stat &st);
+    static Verdict writableByOwnerAlone(const struct stat &st);
 
     // Whether a place or link of this owner may be taken or followed: this
     // user's, or the system's.
