@@ -15,11 +15,8 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -29,21 +26,6 @@
 using namespace AUILib;
 
 namespace {
-
-// Where the text's third character is drawn, in the viewport: inside the
-// selection when the whole text is selected.
-QPoint insideTheText(QWidget *field)
-{
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
-        QTextCursor cursor(plain->document());
-        cursor.setPosition(2);
-        return plain->cursorRect(cursor).center();
-    }
-    auto *rich = qobject_cast<QTextEdit *>(field);
-    QTextCursor cursor(rich->document());
-    cursor.setPosition(2);
-    return rich->cursorRect(cursor).center();
-}
 
 // A change a call inside the drag makes reaches a bound subscriber once the
 // drag is over; one that deletes the field's window later (or at once) leaves
