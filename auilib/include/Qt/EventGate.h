@@ -155,20 +155,21 @@ namespace AUILib {
 // with what holds around it and what becomes of a window released or a run
 // ended inside it, and the test rows that show it. Every one of them takes
 // what is posted, a bound subscriber's call among them, and a deletion later
-// under the rule above. A hold begun
-// inside any of them until Qt is back in an event loop ends as the loop
-// returns (Arrives): a menu's run from a caller's timer, a balloon up beside
+// under the rule above. A hold begun inside any of them until Qt is back in
+// an event loop ends as the loop returns (Arrives): a menu's run from a caller's timer, a balloon up beside
 // it, returns after its entry's handler ran, and the gate is open again. One
 // begun by a handler of what waited in the run, as it goes out at the run's
 // end, ends as the handler returns: the pass its calls sent is over by then.
 //   ContextMenuShownByACallersTimer.AHoldBegunInsideItsRunEndsWithTheRun
 //   ContextMenuShownByACallersTimer.AHoldBegunByAHandlerOfWhatWaitedOnTheRunEndsWithTheHandler
+//   ListBoxDragLoop.AHoldBegunInsideTheDragEndsAsTheDragReturns
 // - A list box's and a tree's row drag (Qt's drag loop, on a platform that
 //   drags): the gate holds from the move that starts it until Qt is done
 //   with that move, so what the drop and a bound call the loop takes raise
 //   goes out after it, and a window such a handler releases goes then.
 //   ListBoxDragLoop.ABoundCallPostedBeforeADragWaitsForTheDragAndIsAskedAgain
 //   TreeViewDragLoop.ABoundSubscriberOfASelectionMadeInsideTheDragRunsOnceTheDragIsOver
+//   WindowClosedInsideADrag.ByACallersTimerTheWindowGoesOnceQtsMoveIsOver
 // - A line, multi-line or rich edit's, a label's or a hyperlink's drag of
 //   its selected text: Qt starts it from a move with the button down, which
 //   the field holds (InputHold): as a view's drag.
@@ -208,13 +209,16 @@ namespace AUILib {
 //   why), nor inside a destruction notice, and one asked for inside a
 //   destruction waits until it is over; a window deleted later inside the
 //   run goes once the run is over; what a run holds back is only what Qt
-//   may still be handling, the widgets that were there before it began.
+//   may still be handling, the widgets and windows that were there before it
+//   began. Whoever ends the run there, a caller's own event filter too.
 //   RunsFromHandlersTest.AWindowWhoseRunEndsInsideQtsHandlingOfItsWidgetGoesOnceQtIsDone
+//   RunsFromHandlersTest.AWindowWhoseRunACallersFilterEndsInsideQtsDeliveryGoesOnceQtIsDone
 //   RunsFromHandlersTest.AQuestionTheResultFilterRunsIsAnsweredByItsButton
 //   RunsFromHandlersTest.ARunAskedForInTheMiddleOfASortDoesNotStart
 //   TreeViewDragQuestion.ARunAskedForByCanMoveFuncInsideTheDragDoesNotStart
 //   RunsFromHandlers.AFocusLostWhileTheCompletionsGoIsToldOnceTheyAreGone
 //   ModalRun.ARunHoldsBackOnlyTheDeletionsOfWidgetsThatWereThereBeforeIt
+//   ModalRun.ARunHoldsBackTheDeletionOfAWindowThatWasThereBeforeIt
 // - The folder combo box's folder dialog (Qt's own): started once Qt's
 //   activation of the row is over (ModalRun::OnceQtIsDone); nothing held
 //   inside. The toolkit opens no other dialog of Qt's.

@@ -20,9 +20,9 @@ class RunsUnderWay
 {
 public:
     // A run's place among them, for as long as it lasts, and the deletions
-    // it holds back (WidgetDeletion::RunHold). What waits for a menu's run runs once
-    // it has left its place: a handler that pops the menu up again starts a
-    // run of its own.
+    // it holds back (WidgetDeletion::RunHold). What waits for a menu's run
+    // runs once it has left its place: a handler that pops the menu up again
+    // starts a run of its own.
     class Place
     {
     public:

@@ -14,6 +14,7 @@
 #include <private/qthread_p.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -37,7 +38,8 @@ struct Deletions
     std::vector<const QObject *> receivers;
     std::vector<PutOff> putOff;
     std::vector<WidgetDeletion::RunHold *> runs;
-    QThreadData *guiThread = nullptr;
+    // Set once, on the GUI thread; read by every thread's sends.
+    std::atomic<QThreadData *> guiThread{nullptr};
 };
 
 Deletions &deletions()
@@ -60,7 +62,7 @@ void eachGoingWith(const QObject *object, Visit visit)
             const auto *widget = static_cast<const QWidget *>(next);
             if (widget->isWindow()) {
                 if (const QWindow *window = widget->windowHandle())
-                    visit(window);
+                    pending.push_back(window);
             }
         }
         for (const QObject *child : next->children())
@@ -68,12 +70,12 @@ void eachGoingWith(const QObject *object, Visit visit)
     }
 }
 
-// The lowest level at which Qt delivers to `object` or inside it, below
-// `below`; 0 for none.
-int lowestLevelInUse(const QObject *object, std::size_t below)
+// The lowest level (from 1) at which Qt delivers to `object` or inside it;
+// 0 for none.
+int lowestLevelInUse(const QObject *object)
 {
     const std::vector<const QObject *> &receivers = deletions().receivers;
-    below = std::min(below, receivers.size());
+    const std::size_t below = receivers.size();
     if (below == 0)
         return 0;
     std::size_t lowest = below;
@@ -126,16 +128,16 @@ struct WidgetDeletion::Hook
     {
         auto *receiver = static_cast<QObject *>(data[0]);
         auto *event = static_cast<QEvent *>(data[1]);
-        Deletions &state = deletions();
+        QThreadData *guiThread = deletions().guiThread.load(std::memory_order_relaxed);
         QCoreApplication *application = QCoreApplication::instance();
-        if (!application || !receiver || !event ||
-            QObjectPrivate::get(receiver)->threadData.loadRelaxed() != state.guiThread)
+        if (!application || !receiver || !event || !guiThread ||
+            QObjectPrivate::get(receiver)->threadData.loadRelaxed() != guiThread)
             return false;
         if (event->type() == QEvent::DeferredDelete && keepsBack(receiver)) {
             *static_cast<bool *>(data[2]) = true;
             return true;
         }
-        const Delivery delivery(receiver, state.guiThread);
+        const Delivery delivery(receiver, guiThread);
         *static_cast<bool *>(data[2]) = application->notify(receiver, event);
         return true;
     }
@@ -155,7 +157,7 @@ struct WidgetDeletion::Hook
     static bool putOff(QObject *object)
     {
         Deletions &state = deletions();
-        const int level = lowestLevelInUse(object, state.receivers.size());
+        const int level = lowestLevelInUse(object);
         if (level == 0)
             return false;
         for (PutOff &waiting : state.putOff) {
@@ -180,7 +182,7 @@ struct WidgetDeletion::Hook
                 ++waiting;
                 continue;
             }
-            const int still = waiting->object ? lowestLevelInUse(waiting->object, state.receivers.size()) : 0;
+            const int still = waiting->object ? lowestLevelInUse(waiting->object) : 0;
             if (still > 0) {
                 waiting->level = still;
                 ++waiting;
@@ -203,9 +205,9 @@ void WidgetDeletion::Watch()
 {
     Deletions &state = deletions();
     QCoreApplication *application = QCoreApplication::instance();
-    if (state.guiThread || !application)
+    if (state.guiThread.load(std::memory_order_relaxed) || !application)
         return;
-    state.guiThread = QObjectPrivate::get(application)->threadData.loadRelaxed();
+    state.guiThread.store(QObjectPrivate::get(application)->threadData.loadRelaxed(), std::memory_order_relaxed);
     QInternal::registerCallback(QInternal::EventNotifyCallback, &Hook::onDelivery);
 }
 
@@ -273,7 +275,7 @@ bool WidgetDeletion::Asked(const QObject *object)
 
 bool WidgetDeletion::InUse(const QObject *object)
 {
-    return object && lowestLevelInUse(object, deletions().receivers.size()) > 0;
+    return object && lowestLevelInUse(object) > 0;
 }
 
 bool WidgetDeletion::takenByARun(QObject *object)

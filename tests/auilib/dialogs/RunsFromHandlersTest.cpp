@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -200,13 +201,18 @@ TEST_F(RunsFromHandlersTest, AWindowWhoseRunACallersFilterEndsInsideQtsDeliveryG
         listThereAfterTheRun = !list.isNull();
     });
     RunRescue rescue([window] { return window.data(); });
-    QTest::mousePress(cells, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    // Sent as Qt sends what the platform reports (QTest hands a widget's
+    // mouse to notify directly, which is no delivery of Qt's).
+    const QPoint at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, cells->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(cells, &press);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(rescue.rescued);
     EXPECT_EQ(result, Dialog::Accepted);
     EXPECT_TRUE(listThereAfterTheRun) << "the window went under Qt's handling of its widget";
     if (list)
-        QTest::mouseRelease(cells, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseRelease(cells, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kHangGuardMs)) << "the window stayed";
 }
 
