@@ -136,27 +136,45 @@ namespace AUILib {
 //    the window's close asks it unheld, so a question it runs with DoModal
 //    is answered by its buttons.
 //
+// Deletions. A widget or window the toolkit deletes (after Done, a close, a
+// release, a run's end; at once, later or once closed) goes only when Qt is
+// delivering no event to it or to any object inside it, whichever loop runs
+// (a drag, a menu, a modal run, a loop of Qt's own such as a scroll bar's
+// menu) and whoever asked (a handler, a caller's timer or signal, a
+// destruction notice). Asked for while Qt is inside it, its deletion is put
+// off and carried out as the last such delivery returns; Qt's deferred
+// deletion of any widget or window, taken by whatever loop, is asked the
+// same. Every deletion goes through WidgetDeletion, which sees every
+// delivery where Qt hands it out, at O(1) a delivery. A modal run holds back,
+// besides, the deferred deletions of what was there before it until it is
+// over (WidgetDeletion::RunHold).
+//   WindowClosedInsideADrag.ByACallersTimerTheWindowGoesOnceQtsMoveIsOver
+//   WidgetDeletion.ADeletionAskedWhileQtIsInsideGoesAsTheLastDeliveryReturns
+//
 // The loops that run under a control's operation or under a handler, each
 // with what holds around it and what becomes of a window released or a run
 // ended inside it, and the test rows that show it. Every one of them takes
-// what is posted (a bound subscriber's call, a deletion later). A hold begun
-// inside any of them until Qt is back in an event loop ends as the loop
-// returns (Arrives): a menu's run from a caller's timer, a balloon up beside
+// what is posted, a bound subscriber's call among them, and a deletion later
+// under the rule above. A hold begun inside any of them until Qt is back in
+// an event loop ends as the loop returns (Arrives): a menu's run from a caller's timer, a balloon up beside
 // it, returns after its entry's handler ran, and the gate is open again. One
 // begun by a handler of what waited in the run, as it goes out at the run's
 // end, ends as the handler returns: the pass its calls sent is over by then.
 //   ContextMenuShownByACallersTimer.AHoldBegunInsideItsRunEndsWithTheRun
 //   ContextMenuShownByACallersTimer.AHoldBegunByAHandlerOfWhatWaitedOnTheRunEndsWithTheHandler
+//   ListBoxDragLoop.AHoldBegunInsideTheDragEndsAsTheDragReturns
 // - A list box's and a tree's row drag (Qt's drag loop, on a platform that
 //   drags): the gate holds from the move that starts it until Qt is done
 //   with that move, so what the drop and a bound call the loop takes raise
 //   goes out after it, and a window such a handler releases goes then.
 //   ListBoxDragLoop.ABoundCallPostedBeforeADragWaitsForTheDragAndIsAskedAgain
 //   TreeViewDragLoop.ABoundSubscriberOfASelectionMadeInsideTheDragRunsOnceTheDragIsOver
-// - A multi-line or rich edit's drag of its selected text: Qt starts it from
-//   a move with the button down, which the field holds (InputHold): as a
-//   view's drag.
+//   WindowClosedInsideADrag.ByACallersTimerTheWindowGoesOnceQtsMoveIsOver
+// - A line, multi-line or rich edit's, a label's or a hyperlink's drag of
+//   its selected text: Qt starts it from a move with the button down, which
+//   the field holds (InputHold): as a view's drag.
 //   TextDragLoop.ABoundSubscriberOfAChangeMadeInsideTheDragRunsOnceTheDragIsOver
+//   WindowClosedInsideADrag.AFormsLineEditThatDragsHoldsItsMoveAsTheOtherFieldsDo
 // - A context menu's popup (ContextMenu::Show, ModalRun::Popup): nothing
 //   holds inside; every control's events go out there. The chosen entry's
 //   handler runs once the run is over, asked again whether its menu and the
@@ -193,13 +211,16 @@ namespace AUILib {
 //   why), nor inside a destruction notice, and one asked for inside a
 //   destruction waits until it is over; a window deleted later inside the
 //   run goes once the run is over; what a run holds back is only what Qt
-//   may still be handling, the widgets that were there before it began.
+//   may still be handling, the widgets and windows that were there before it
+//   began. Whoever ends the run there, a caller's own event filter too.
 //   RunsFromHandlersTest.AWindowWhoseRunEndsInsideQtsHandlingOfItsWidgetGoesOnceQtIsDone
+//   RunsFromHandlersTest.AWindowWhoseRunACallersFilterEndsInsideQtsDeliveryGoesOnceQtIsDone
 //   RunsFromHandlersTest.AQuestionTheResultFilterRunsIsAnsweredByItsButton
 //   RunsFromHandlersTest.ARunAskedForInTheMiddleOfASortDoesNotStart
 //   TreeViewDragQuestion.ARunAskedForByCanMoveFuncInsideTheDragDoesNotStart
 //   RunsFromHandlers.AFocusLostWhileTheCompletionsGoIsToldOnceTheyAreGone
 //   ModalRun.ARunHoldsBackOnlyTheDeletionsOfWidgetsThatWereThereBeforeIt
+//   ModalRun.ARunHoldsBackTheDeletionOfAWindowThatWasThereBeforeIt
 // - The folder combo box's folder dialog (Qt's own): started once Qt's
 //   activation of the row is over (ModalRun::OnceQtIsDone); nothing held
 //   inside. The toolkit opens no other dialog of Qt's.

@@ -19,7 +19,7 @@ namespace AUILib {
 // BaseImplQt::NoticeDestruction). A widget that was there when a run began
 // and is deleted later while it lasts goes once the run is over (a run whose
 // window it holds ends): Qt may still be handling, under the run, an event of
-// that widget (HeldDeletions).
+// that widget (WidgetDeletion::RunHold).
 class ModalRun
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HeldDeletions.h"
+#include "WidgetDeletion.h"
 
 #include <QPointer>
 
@@ -20,9 +20,9 @@ class RunsUnderWay
 {
 public:
     // A run's place among them, for as long as it lasts, and the deletions
-    // it holds back (HeldDeletions). What waits for a menu's run runs once
-    // it has left its place: a handler that pops the menu up again starts a
-    // run of its own.
+    // it holds back (WidgetDeletion::RunHold). What waits for a menu's run
+    // runs once it has left its place: a handler that pops the menu up again
+    // starts a run of its own.
     class Place
     {
     public:
@@ -40,7 +40,7 @@ public:
         QPointer<QWidget> m_window;
         bool m_menu;
         std::vector<std::function<void()>> m_after;
-        std::unique_ptr<HeldDeletions> m_held;
+        std::unique_ptr<WidgetDeletion::RunHold> m_held;
         bool m_left = false;
     };
 

@@ -3,6 +3,7 @@
 #include "CustomLineEdit.h"
 #include "DoubleSpinEdit.h"
 #include "InputHold.h"
+#include "WidgetDeletion.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -72,7 +73,7 @@ void DoubleSpinEditQt::ReplaceLineEdit(QLineEdit *edit)
         // Out of the spin box, where only the new field is to be found.
         old->setParent(nullptr);
         forgetLineEdit(this);
-        old->deleteLater();
+        WidgetDeletion::Later(old);
     }
     setLineEdit(edit);
 }

@@ -5,6 +5,7 @@
 #include "ControlMenus.h"
 #include "Edit.h"
 #include "EventGate.h"
+#include "InputHold.h"
 #include "Pictures.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <optional>
 #include <set>
 
 namespace AUILib {
@@ -122,6 +124,11 @@ void EditQt::mouseMoveEvent(QMouseEvent *event)
         showIcon(m_normalIcon);
         m_hoverIconShowing = false;
     }
+    // A field whose form lets it drag its selected text starts Qt's drag,
+    // and its loop, from inside the move: held as the other fields hold it.
+    std::optional<EventGate::Hold> drag;
+    if (InputHold::MayStartADrag(event))
+        drag.emplace();
     QLineEdit::mouseMoveEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "EventGate.h"
 #include "PromptsPopupQt.h"
 #include "WideText.h"
+#include "WidgetDeletion.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -118,7 +119,7 @@ public:
     {
         // The balloon belongs to this popup; it must not outlive it inside its
         // target (or, never given a target, without any owner at all).
-        delete widget.data();
+        WidgetDeletion::Now(widget.data());
     }
 
     virtual PromptsPopupQt *GetWidget() const { return widget.data(); }

@@ -1,6 +1,7 @@
 #include "PromptsPopupQt.h"
 
 #include "EventGate.h"
+#include "WidgetDeletion.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -30,7 +31,7 @@ void PromptsPopupQt::watch(QPointer<QWidget> &role, QWidget *widget)
     role = widget;
     widget->installEventFilter(this);
     widget->setAttribute(Qt::WA_MouseTracking);
-    connect(widget, &QObject::destroyed, this, &QObject::deleteLater);
+    connect(widget, &QObject::destroyed, this, [this] { WidgetDeletion::Later(this); });
 }
 
 void PromptsPopupQt::WatchTarget(QWidget *target)

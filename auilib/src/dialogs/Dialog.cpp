@@ -8,6 +8,7 @@
 #include "SizeBound.h"
 #include "Translator.h"
 #include "WideText.h"
+#include "WidgetDeletion.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -128,7 +129,7 @@ Dialog::Dialog(const std::wstring &uiPath, QWidget *parent, unsigned long style,
         // No destructor runs for a dialog that failed to construct: the window
         // it made must neither call it back nor stay behind.
         m_impl->DetachOwner();
-        delete made.data();
+        WidgetDeletion::Now(made.data());
         throw AgnosticUIException("../src/Dialog", text.empty() ? 66 : 70, "Create from ui fails");
     }
 }

@@ -13,6 +13,7 @@
 #include "ObQUiLoader.h"
 #include "SizeBound.h"
 #include "WideText.h"
+#include "WidgetDeletion.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -114,7 +115,7 @@ bool Dialog::impl::CreateFromUI(const std::wstring &formText, unsigned long, QWi
     WrapWidget(m_window.data());
     if (!m_window) {
         // A form of another kind built a widget nobody would own.
-        delete top;
+        WidgetDeletion::Now(top);
         return false;
     }
 
@@ -132,7 +133,7 @@ bool Dialog::impl::CreateFromUI(const std::wstring &formText, unsigned long, QWi
     if (GetLayoutRTL())
         QApplication::setLayoutDirection(Qt::RightToLeft);
     applyWindowFlags();
-    m_window->setAttribute(Qt::WA_DeleteOnClose);
+    WidgetDeletion::GoOnClose(m_window.data());
     m_window->installEventFilter(m_bridge.get());
     // The form's own sizes (the window's geometry, minimum sizes) are held to
     // the toolkit's bound, as the sizes a caller gives are.
@@ -240,7 +241,7 @@ void Dialog::impl::CreateTabWindowEx(BaseGUIObject *placeholder)
             if (QLayoutItem *replaced = layout->replaceWidget(stand, window)) {
                 delete replaced;
                 stand->setParent(nullptr);
-                stand->deleteLater();
+                WidgetDeletion::Later(stand);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "BaseImplQt.h"
 #include "EventGate.h"
 #include "RunsUnderWay.h"
+#include "WidgetDeletion.h"
 
 #include <QAction>
 #include <QDialog>
@@ -77,8 +78,8 @@ int ModalRun::Exec(QDialog *window)
     if (!MayStart())
         return QDialog::Rejected;
     QPointer<QDialog> guard = window;
-    const bool deleteOnClose = window->testAttribute(Qt::WA_DeleteOnClose);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    const bool deleteOnClose = WidgetDeletion::GoesOnClose(window);
+    WidgetDeletion::GoOnClose(window, false);
     const bool wasShowModal = window->testAttribute(Qt::WA_ShowModal);
     window->setAttribute(Qt::WA_ShowModal, true);
     window->setResult(0);
@@ -111,12 +112,12 @@ int ModalRun::Exec(QDialog *window)
         // returns: it goes once Qt is back in its loop, as a released
         // control's window does.
         if (EventGate::QtDelivering() || BaseImplQt::HandlerRunning() || RunsUnderWay::HoldsRunningMenu(guard)) {
-            guard->deleteLater();
+            WidgetDeletion::Later(guard);
         } else {
             // As a deferred deletion of a dialog's window: what Qt raises
             // while it takes the window apart waits until it is gone.
             EventGate::Hold hold;
-            delete guard;
+            WidgetDeletion::Now(guard);
         }
     }
     return result;

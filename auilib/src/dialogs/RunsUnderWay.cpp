@@ -25,7 +25,7 @@ bool holds(const QObject *outer, const QObject *inner)
 RunsUnderWay::Place::Place(QWidget *window, bool menu)
     : m_window(window)
     , m_menu(menu)
-    , m_held(std::make_unique<HeldDeletions>(window))
+    , m_held(std::make_unique<WidgetDeletion::RunHold>(window))
 {
     places().push_back(this);
 }

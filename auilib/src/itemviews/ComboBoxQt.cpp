@@ -4,6 +4,7 @@
 #include "EventGate.h"
 #include "ModalRun.h"
 #include "SizeBound.h"
+#include "WidgetDeletion.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -65,7 +66,7 @@ void ComboBoxQt::ShowContextMenu(const QPoint &pos)
         }
     }
     ModalRun::Popup(menu, mapToGlobal(pos));
-    delete menu.data();
+    WidgetDeletion::Now(menu.data());
 }
 
 void ComboBoxQt::MyPaste()

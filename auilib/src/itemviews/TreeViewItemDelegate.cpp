@@ -3,6 +3,7 @@
 #include "Edit.h"
 #include "TreeView.h"
 #include "TreeViewImpl.h"
+#include "WidgetDeletion.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ QWidget *TreeViewItemDelegate::createEditor(QWidget *parent, const QStyleOptionV
     // One editor at a time: an earlier one that is still open goes.
     if (m_editor)
         if (QWidget *old = m_editor->GetPlatformHandle())
-            old->deleteLater();
+            WidgetDeletion::Later(old);
     m_editor = std::make_shared<Edit>();
     m_editor->Create(parent);
     QWidget *widget = m_editor->GetPlatformHandle();

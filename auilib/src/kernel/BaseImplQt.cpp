@@ -7,6 +7,7 @@
 #include "PromptsPopup.h"
 #include "SizeBound.h"
 #include "WideText.h"
+#include "WidgetDeletion.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QWidget>
 
 // Qt says whether a widget is inside its destructor only in its private data.
-#include <private/qobject_p.h>
 #include <private/qwidget_p.h>
 
 #include <algorithm>
@@ -83,6 +83,7 @@ BaseImplQt::BaseImplQt(BaseGUIObject *owner)
 {
     SizeBound::GuardWindows();
     EventGate::WatchWindowSystem();
+    WidgetDeletion::Watch();
 }
 
 BaseImplQt::~BaseImplQt()
@@ -106,7 +107,7 @@ void BaseImplQt::Retire()
     // widget's own signals (a handler that drops its control).
     if (made->isVisible())
         made->hide();
-    made->deleteLater();
+    WidgetDeletion::Later(made);
 }
 
 QWidget *BaseImplQt::GetWidget()
@@ -143,7 +144,7 @@ bool BaseImplQt::DeletionUnderWay(const QWidget *widget)
     if (BeingDestroyed(widget))
         return true;
     for (; widget; widget = widget->parentWidget()) {
-        if (QObjectPrivate::get(widget)->deleteLaterCalled)
+        if (WidgetDeletion::Asked(widget))
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "BaseImplQt.h"
 #include "EventGate.h"
 #include "ModalRun.h"
+#include "WidgetDeletion.h"
 
 #include <QMenu>
 #include <QObject>
@@ -31,7 +32,7 @@ void ControlMenus::PopUpEditMenu(QMenu *menu, const QPoint &at)
     // holds as well, until the event loop turns, which delays nothing a
     // handler could tell.
     QObject::connect(menu, &QMenu::aboutToHide, menu, [] { EventGate::HoldWhileQtDelivers(); });
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    WidgetDeletion::GoOnClose(menu);
     menu->popup(at);
 }
 

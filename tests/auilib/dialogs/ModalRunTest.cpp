@@ -1,5 +1,6 @@
 #include "EventGate.h"
 #include "ModalRun.h"
+#include "WidgetDeletion.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "HangGuard.h"
 #include "RunRescue.h"
@@ -150,5 +152,23 @@ TEST(ModalRun, ARunHoldsBackOnlyTheDeletionsOfWidgetsThatWereThereBeforeIt)
     EXPECT_TRUE(fileGoneInTheRun);
     EXPECT_TRUE(madeGoneInTheOuterRun) << "what the inner run held waited for the outer one";
     EXPECT_FALSE(beforeGoneInTheOuterRun) << "a widget from before the runs went inside them";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, kHangGuardMs));
+}
+
+// A window of Qt's own (a QWindow, as a widget's native window is) that was
+// there when the run began is held back as a widget is.
+TEST(ModalRun, ARunHoldsBackTheDeletionOfAWindowThatWasThereBeforeIt)
+{
+    QDialog run;
+    QPointer<QWindow> before = new QWindow;
+    bool goneInTheRun = true;
+    onceShown(&run, [&] {
+        AUILib::WidgetDeletion::Later(before);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        goneInTheRun = before.isNull();
+        run.reject();
+    });
+    ModalRun::Exec(&run);
+    EXPECT_FALSE(goneInTheRun) << "a window from before the run went inside it";
     EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, kHangGuardMs));
 }

@@ -16,6 +16,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace AUILib;
 
@@ -43,6 +46,30 @@ const QByteArray kRunBody = R"(
  <item><property name="text"><string>Two</string></property></item>
 </widget></item>
 )";
+
+// Calls `call` from an event filter of the caller's own on `watched`, at
+// each event of `type`, inside Qt's delivery of it.
+class FilterCall : public QObject
+{
+public:
+    FilterCall(QObject *watched, QEvent::Type type, std::function<void()> call)
+        : m_type(type)
+        , m_call(std::move(call))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_call();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_call;
+};
 
 void turnTheWheelOver(QWidget *widget)
 {
@@ -128,6 +155,44 @@ TEST_F(RunsFromHandlersTest, AWindowWhoseRunEndsInsideQtsHandlingOfItsWidgetGoes
         EXPECT_EQ(dialog, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kHangGuardMs)) << "the window stayed";
     }
+}
+
+// A caller's own event filter, no handler of the toolkit's, runs the window
+// modally from a press on its list: Qt is inside the press when the run ends,
+// and the window goes once Qt is done with it.
+TEST_F(RunsFromHandlersTest, AWindowWhoseRunACallersFilterEndsInsideQtsDeliveryGoesOnceQtIsDone)
+{
+    std::shared_ptr<CountingDialog> dialog = make();
+    dialog->DoModeless(false);
+    const QPointer<QWidget> window = dialog->GetWndPtr();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+    const QPointer<QWidget> list = dialog->GetElementByName(L"list")->GetPlatformHandle();
+    QWidget *cells = qobject_cast<QAbstractScrollArea *>(list.data())->viewport();
+    int runs = 0;
+    int result = -1;
+    bool listThereAfterTheRun = false;
+    FilterCall filter(cells, QEvent::MouseButtonPress, [&] {
+        if (runs++ > 0)
+            return;
+        std::shared_ptr<CountingDialog> local = std::move(dialog);
+        whenShown(window, [window] { qobject_cast<QDialog *>(window.data())->done(Dialog::Accepted); });
+        result = local->DoModal();
+        listThereAfterTheRun = !list.isNull();
+    });
+    RunRescue rescue([window] { return window.data(); });
+    // Sent as Qt sends what the platform reports (QTest hands a widget's
+    // mouse to notify directly, which is no delivery of Qt's).
+    const QPoint at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, cells->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(cells, &press);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(rescue.rescued);
+    EXPECT_EQ(result, Dialog::Accepted);
+    EXPECT_TRUE(listThereAfterTheRun) << "the window went under Qt's handling of its widget";
+    if (list)
+        QTest::mouseRelease(cells, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kHangGuardMs)) << "the window stayed";
 }
 
 // The result filter asks the user first with a question of its own, run

@@ -8,9 +8,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPoint>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -113,3 +116,18 @@ inline constexpr WindowRelease kWindowReleases[] = {
     {"it deletes the window later", true, false},
     {"it deletes the window at once", false, true},
 };
+
+// Where a multi-line or rich edit's third character is drawn, in its
+// viewport: inside the selection when the whole text is selected.
+inline QPoint insideTheText(QWidget *field)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
+        QTextCursor cursor(plain->document());
+        cursor.setPosition(2);
+        return plain->cursorRect(cursor).center();
+    }
+    auto *rich = qobject_cast<QTextEdit *>(field);
+    QTextCursor cursor(rich->document());
+    cursor.setPosition(2);
+    return rich->cursorRect(cursor).center();
+}

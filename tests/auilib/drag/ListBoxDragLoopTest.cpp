@@ -106,3 +106,42 @@ TEST(ListBoxDragLoop, ABoundCallPostedBeforeADragWaitsForTheDragAndIsAskedAgain)
         delete window.data();
     }
 }
+
+// A hold begun inside the drag's loop, by a window shown there as the drag
+// ends, ends as the drag returns: a direct subscriber of a selection made
+// inside the drag hears it before the move that ran the drag returns, not at
+// the next event the list is sent.
+TEST(ListBoxDragLoop, AHoldBegunInsideTheDragEndsAsTheDragReturns)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("minimal")) << "only this platform runs a drag loop";
+    QWidget window;
+    window.resize(320, 240);
+    ListBox list;
+    ASSERT_TRUE(list.Create(&window));
+    auto *table = static_cast<ListBoxQt *>(list.GetPlatformHandle());
+    table->setGeometry(0, 0, 300, 220);
+    for (const wchar_t *text : {L"a", L"b", L"c"})
+        list.AddItem(text);
+    list.EnableRowsDragAndDrop(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+    FakeDialog shownInside;
+
+    bool sawTheDrag = false;
+    DragEnder ender(
+        [&] {
+            sawTheDrag = !ender.movesSent() && table->findChild<QDrag *>() != nullptr;
+            list.SetSel(2);
+        },
+        [&] { shownInside.dialog()->show(); });
+    std::vector<std::string> heard;
+    list.OnItemSelectionChanged.Subscribe([&](int row) {
+        if (list.GetItem(row, 0) == L"c")
+            heard.push_back(ender.movesSent() ? "c, after the moves" : "c, as the drag returns");
+    });
+    const QPoint start = table->visualItemRect(table->item(1, 0)).center();
+    sendMouse(table->viewport(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    ender.moveAndRelease(table->viewport(), start, QPointer<QWidget>(&window));
+    EXPECT_TRUE(sawTheDrag) << "the timer's call ran inside Qt's drag loop";
+    EXPECT_EQ(heard, (std::vector<std::string>{"c, as the drag returns"}));
+}

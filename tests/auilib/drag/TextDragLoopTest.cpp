@@ -1,11 +1,13 @@
-// A multi-line or rich edit drags its selected text from inside a move with
-// the button down, and Qt's drag loop runs there. This program runs on the
-// minimal platform, whose drag runs that loop (the offscreen one returns at
-// once).
+// A multi-line or rich edit, a label and a hyperlink drag their selected
+// text from inside a move with the button down, and Qt's drag loop runs
+// there. This program runs on the minimal platform, whose drag runs that
+// loop (the offscreen one returns at once).
 
 #include "DragEvents.h"
 #include "EventGate.h"
 #include "HangGuard.h"
+#include "HyperLinkElement.h"
+#include "Label.h"
 #include "MultiLineEdit.h"
 #include "RichEdit.h"
 #include "TestControl.h"
@@ -13,37 +15,22 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
-#include <QTextCursor>
-#include <QTextEdit>
+#include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace AUILib;
 
 namespace {
-
-// Where the text's third character is drawn, in the viewport: inside the
-// selection when the whole text is selected.
-QPoint insideTheText(QWidget *field)
-{
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
-        QTextCursor cursor(plain->document());
-        cursor.setPosition(2);
-        return plain->cursorRect(cursor).center();
-    }
-    auto *rich = qobject_cast<QTextEdit *>(field);
-    QTextCursor cursor(rich->document());
-    cursor.setPosition(2);
-    return rich->cursorRect(cursor).center();
-}
 
 // A change a call inside the drag makes reaches a bound subscriber once the
 // drag is over; one that deletes the field's window later (or at once) leaves
@@ -94,6 +81,62 @@ void dragTheSelectedText(bool deleteLater, bool deleteAtOnce)
     delete window.data();
 }
 
+// A label's or a hyperlink's selected text dragged: a change another control
+// makes inside the drag reaches its bound subscriber once the drag is over.
+template <class Shown>
+void dragTheLabelsText()
+{
+    QWidget receiverWindow;
+    TestControl receiver(new QLabel(&receiverWindow));
+    QWidget window;
+    window.resize(320, 240);
+    Shown shown;
+    ASSERT_TRUE(shown.Create(&window));
+    auto *label = qobject_cast<QLabel *>(shown.GetPlatformHandle());
+    ASSERT_NE(label, nullptr);
+    label->setGeometry(0, 0, 300, 40);
+    // A hyperlink draws its text anew, losing the selection, once visited
+    // (by the press): visited from the start, it keeps it.
+    if constexpr (std::is_same_v<Shown, HyperLinkElement>) {
+        shown.SetText(L"dragged text");
+        shown.SetVisited(true);
+    } else {
+        shown.SetText(L"dragged text", false);
+    }
+    QWidget otherWindow;
+    MultiLineEdit other;
+    ASSERT_TRUE(other.Create(&otherWindow));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+    // A hyperlink makes its text as it paints.
+    label->repaint();
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QTextDocument drawn;
+    drawn.setHtml(label->text());
+    label->setSelection(0, static_cast<int>(drawn.toPlainText().size()));
+    ASSERT_EQ(label->selectedText(), QStringLiteral("dragged text"));
+
+    std::vector<std::string> heard;
+    other.OnTextChanged.SubscribeBound(&receiver, [&] {
+        heard.push_back(std::string("changed, held: ") + (EventGate::Holding() ? "yes" : "no"));
+    });
+    bool sawTheDrag = false;
+    DragEnder ender(
+        [&] {
+            sawTheDrag = !ender.movesSent() && label->template findChild<QDrag *>() != nullptr;
+            other.SetText(L"changed inside the drag");
+        },
+        [&] { heard.push_back("drag ended"); });
+    // Over the text's third character: the label draws it from the left, centred upright.
+    const QPoint start(label->contentsRect().left() + label->fontMetrics().horizontalAdvance(QStringLiteral("dr")),
+                       label->height() / 2);
+    sendMouse(label, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    ender.moveAndRelease(label, start, QPointer<QWidget>(&window));
+    EXPECT_TRUE(sawTheDrag) << "the timer's call ran inside Qt's drag loop";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{"drag ended", "changed, held: no"}));
+}
+
 } // namespace
 
 TEST(TextDragLoop, ABoundSubscriberOfAChangeMadeInsideTheDragRunsOnceTheDragIsOver)
@@ -108,5 +151,13 @@ TEST(TextDragLoop, ABoundSubscriberOfAChangeMadeInsideTheDragRunsOnceTheDragIsOv
             SCOPED_TRACE(std::string("rich edit: ") + c.name);
             dragTheSelectedText<RichEdit>(c.deleteLater, c.deleteAtOnce);
         }
+    }
+    {
+        SCOPED_TRACE("label");
+        dragTheLabelsText<Label>();
+    }
+    {
+        SCOPED_TRACE("hyperlink");
+        dragTheLabelsText<HyperLinkElement>();
     }
 }

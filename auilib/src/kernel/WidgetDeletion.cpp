@@ -1,0 +1,322 @@
+#include "WidgetDeletion.h"
+
+#include "BaseImplQt.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <private/qobject_p.h>
+#include <private/qthread_p.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+namespace AUILib {
+
+namespace {
+
+// A deletion that waits for the deliveries at `level` and above to return:
+// the lowest level at which Qt was delivering to the object or inside it.
+struct PutOff
+{
+    QPointer<QObject> object;
+    int level;
+};
+
+struct Deletions
+{
+    // The receiver of each delivery under way on the GUI thread, outermost
+    // first: one entry per level. Only compared, never read: an entry may
+    // name an object a caller's own code freed meanwhile.
+    std::vector<const QObject *> receivers;
+    std::vector<PutOff> putOff;
+    std::vector<WidgetDeletion::RunHold *> runs;
+    // Set once, on the GUI thread; read by every thread's sends.
+    std::atomic<QThreadData *> guiThread{nullptr};
+};
+
+Deletions &deletions()
+{
+    static Deletions state;
+    return state;
+}
+
+// Every object that goes with `object`: its own, the windows of the widgets
+// among them (a top-level widget's window is no child of it), and theirs.
+template <class Visit>
+void eachGoingWith(const QObject *object, Visit visit)
+{
+    std::vector<const QObject *> pending{object};
+    while (!pending.empty()) {
+        const QObject *next = pending.back();
+        pending.pop_back();
+        visit(next);
+        if (next->isWidgetType()) {
+            const auto *widget = static_cast<const QWidget *>(next);
+            if (widget->isWindow()) {
+                if (const QWindow *window = widget->windowHandle())
+                    pending.push_back(window);
+            }
+        }
+        for (const QObject *child : next->children())
+            pending.push_back(child);
+    }
+}
+
+// The lowest level (from 1) at which Qt delivers to `object` or inside it;
+// 0 for none.
+int lowestLevelInUse(const QObject *object)
+{
+    const std::vector<const QObject *> &receivers = deletions().receivers;
+    const std::size_t below = receivers.size();
+    if (below == 0)
+        return 0;
+    std::size_t lowest = below;
+    eachGoingWith(object, [&](const QObject *going) {
+        for (std::size_t level = 0; level < lowest; ++level) {
+            if (receivers[level] == going) {
+                lowest = level;
+                break;
+            }
+        }
+    });
+    return lowest < below ? static_cast<int>(lowest) + 1 : 0;
+}
+
+} // namespace
+
+// One delivery's entry, for as long as it lasts, and Qt's own count of
+// deliveries under way around it, as Qt keeps it.
+struct WidgetDeletion::Hook
+{
+    class Delivery
+    {
+    public:
+        Delivery(const QObject *receiver, QThreadData *thread)
+            : m_counter(thread)
+        {
+            deletions().receivers.push_back(receiver);
+        }
+        ~Delivery()
+        {
+            Deletions &state = deletions();
+            const int level = static_cast<int>(state.receivers.size());
+            state.receivers.pop_back();
+            if (Q_UNLIKELY(!state.putOff.empty()))
+                carryOut(level);
+        }
+        Delivery(const Delivery &) = delete;
+        Delivery &operator=(const Delivery &) = delete;
+
+    private:
+        QScopedScopeLevelCounter m_counter;
+    };
+
+    // Qt's notify callback: called for every event sent, before Qt counts
+    // the delivery and hands it to the application's notify. On the GUI
+    // thread it does both itself, as Qt would, around its own entry;
+    // elsewhere it leaves the event to Qt. A deferred deletion that must
+    // wait is answered here, and goes no further.
+    static bool onDelivery(void **data)
+    {
+        auto *receiver = static_cast<QObject *>(data[0]);
+        auto *event = static_cast<QEvent *>(data[1]);
+        QThreadData *guiThread = deletions().guiThread.load(std::memory_order_relaxed);
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application || !receiver || !event || !guiThread ||
+            QObjectPrivate::get(receiver)->threadData.loadRelaxed() != guiThread)
+            return false;
+        if (event->type() == QEvent::DeferredDelete && keepsBack(receiver)) {
+            *static_cast<bool *>(data[2]) = true;
+            return true;
+        }
+        const Delivery delivery(receiver, guiThread);
+        *static_cast<bool *>(data[2]) = application->notify(receiver, event);
+        return true;
+    }
+
+    // Qt's deferred deletion of a widget or a window arrives: put off while
+    // Qt delivers inside it below, else held back by a run it was there
+    // before; carried out by Qt otherwise.
+    static bool keepsBack(QObject *object)
+    {
+        if (!object->isWidgetType() && !object->isWindowType())
+            return false;
+        return putOff(object) || takenByARun(object);
+    }
+
+    // Puts the deletion of `object` off while Qt delivers to it or inside
+    // it; whether it did.
+    static bool putOff(QObject *object)
+    {
+        Deletions &state = deletions();
+        const int level = lowestLevelInUse(object);
+        if (level == 0)
+            return false;
+        for (PutOff &waiting : state.putOff) {
+            if (waiting.object == object) {
+                waiting.level = std::min(waiting.level, level);
+                return true;
+            }
+        }
+        state.putOff.push_back({object, level});
+        return true;
+    }
+
+    // The deliveries at `level` and above returned: what waited for them
+    // goes now, as Qt's own deferred deletion (a window's class may hold
+    // around it), unless Qt is still inside it further out.
+    static void carryOut(int level)
+    {
+        Deletions &state = deletions();
+        std::vector<QPointer<QObject>> due;
+        for (auto waiting = state.putOff.begin(); waiting != state.putOff.end();) {
+            if (waiting->object && waiting->level < level) {
+                ++waiting;
+                continue;
+            }
+            const int still = waiting->object ? lowestLevelInUse(waiting->object) : 0;
+            if (still > 0) {
+                waiting->level = still;
+                ++waiting;
+                continue;
+            }
+            if (waiting->object)
+                due.push_back(waiting->object);
+            waiting = state.putOff.erase(waiting);
+        }
+        for (const QPointer<QObject> &object : due) {
+            if (!object)
+                continue;
+            QDeferredDeleteEvent deletion;
+            QCoreApplication::sendEvent(object, &deletion);
+        }
+    }
+};
+
+void WidgetDeletion::Watch()
+{
+    Deletions &state = deletions();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (state.guiThread.load(std::memory_order_relaxed) || !application)
+        return;
+    state.guiThread.store(QObjectPrivate::get(application)->threadData.loadRelaxed(), std::memory_order_relaxed);
+    QInternal::registerCallback(QInternal::EventNotifyCallback, &Hook::onDelivery);
+}
+
+namespace {
+
+// Watched from the application's making on, before any delivery: one under
+// way when the watch began would not be seen.
+void watchFromTheStart()
+{
+    WidgetDeletion::Watch();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchFromTheStart)
+
+void WidgetDeletion::Now(QObject *object)
+{
+    Watch();
+    if (!object)
+        return;
+    if (!Hook::putOff(object))
+        delete object;
+}
+
+void WidgetDeletion::Later(QObject *object)
+{
+    Watch();
+    if (object)
+        object->deleteLater();
+}
+
+bool WidgetDeletion::GoesOnClose(const QWidget *window)
+{
+    return window && window->testAttribute(Qt::WA_DeleteOnClose);
+}
+
+void WidgetDeletion::GoOnClose(QWidget *window, bool go)
+{
+    // Qt posts the deletion once the window is closed (QWidget::close),
+    // which Hook then takes as every deferred deletion.
+    if (window)
+        window->setAttribute(Qt::WA_DeleteOnClose, go);
+}
+
+bool WidgetDeletion::Asked(const QObject *object)
+{
+    if (!object)
+        return false;
+    if (QObjectPrivate::get(object)->deleteLaterCalled)
+        return true;
+    const Deletions &state = deletions();
+    for (const PutOff &waiting : state.putOff) {
+        if (waiting.object == object)
+            return true;
+    }
+    for (const RunHold *run : state.runs) {
+        for (const QPointer<QObject> &held : run->m_held) {
+            if (held == object)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool WidgetDeletion::InUse(const QObject *object)
+{
+    return object && lowestLevelInUse(object) > 0;
+}
+
+bool WidgetDeletion::takenByARun(QObject *object)
+{
+    // The innermost run first: a run inside another takes what it holds
+    // before the one further out is asked.
+    const std::vector<RunHold *> &runs = deletions().runs;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if ((*run)->take(object))
+            return true;
+    }
+    return false;
+}
+
+WidgetDeletion::RunHold::RunHold(QWidget *window)
+    : m_window(window)
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    const QWindowList windows = QGuiApplication::allWindows();
+    m_there.reserve(static_cast<std::size_t>(widgets.size() + windows.size()));
+    m_there.insert(widgets.begin(), widgets.end());
+    m_there.insert(windows.begin(), windows.end());
+    deletions().runs.push_back(this);
+}
+
+WidgetDeletion::RunHold::~RunHold()
+{
+    std::vector<RunHold *> &runs = deletions().runs;
+    runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
+    for (const QPointer<QObject> &object : m_held)
+        Later(object);
+}
+
+bool WidgetDeletion::RunHold::take(QObject *object)
+{
+    if (m_there.count(object) == 0)
+        return false;
+    m_held.emplace_back(object);
+    if (m_window && object->isWidgetType() && BaseImplQt::WouldOwnItself(static_cast<QWidget *>(object), m_window))
+        m_window->hide();
+    return true;
+}
+
+} // namespace AUILib

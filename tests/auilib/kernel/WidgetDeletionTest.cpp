@@ -1,0 +1,146 @@
+#include "HangGuard.h"
+#include "TestControl.h"
+#include "WidgetDeletion.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+using namespace AUILib;
+
+namespace {
+
+// Runs a nested event loop from inside Qt's delivery of an event to the
+// widget it watches, as a drag or a menu does, and `call` from a timer of
+// the caller's own inside that loop.
+class LoopInsideADelivery : public QObject
+{
+public:
+    LoopInsideADelivery(QWidget *watched, std::function<void()> call)
+        : m_call(std::move(call))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [this, &loop] {
+            m_call();
+            loop.quit();
+        });
+        QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return true;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
+void deliverTo(QWidget *widget)
+{
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+// A window whose deletion is asked for while Qt delivers an event to a
+// widget inside it, from a loop run there, stays for the whole delivery,
+// whatever the loop takes meanwhile (Qt's own deferred deletion of it among
+// them), and goes as that delivery returns, before any later turn of a loop.
+// Another window, out of Qt's delivery, goes as asked.
+TEST(WidgetDeletion, ADeletionAskedWhileQtIsInsideGoesAsTheLastDeliveryReturns)
+{
+    const struct
+    {
+        const char *name;
+        void (*ask)(QObject *);
+    } cases[] = {
+        {"deleted later", &WidgetDeletion::Later},
+        {"deleted at once", &WidgetDeletion::Now},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        auto *box = new QWidget(window);
+        auto *field = new QLabel(box);
+        QPointer<QWidget> other = new QWidget;
+        bool thereInside = false;
+        bool inUse = false;
+        bool asked = false;
+        bool otherGoneInside = false;
+        LoopInsideADelivery inside(field, [&] {
+            c.ask(window);
+            c.ask(other);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            thereInside = !window.isNull();
+            inUse = WidgetDeletion::InUse(window);
+            asked = WidgetDeletion::Asked(window);
+            otherGoneInside = other.isNull();
+        });
+        deliverTo(field);
+        EXPECT_TRUE(thereInside) << "the window went while Qt was inside one of its widgets";
+        EXPECT_TRUE(inUse);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(otherGoneInside) << "a window Qt was not in waited";
+        EXPECT_TRUE(window.isNull()) << "the window waited past the delivery";
+        delete window.data();
+        delete other.data();
+    }
+}
+
+// A parent inside a window whose deletion is asked for (posted, or put off
+// while Qt is inside it) would take the control with it: refused, for the
+// window and for a widget inside it alike.
+TEST(WidgetDeletion, AControlIsNotPlacedInsideAGoingWindow)
+{
+    const struct
+    {
+        const char *name;
+        bool intoTheBox;
+        bool putOff;
+    } cases[] = {
+        {"the window, deleted later", false, false},
+        {"a box inside it, deleted later", true, false},
+        {"a box inside it, its deletion put off", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        auto *box = new QWidget(window);
+        auto *label = new QLabel;
+        TestControl control(label);
+        bool placed = true;
+        const auto place = [&] {
+            placed = control.Create(c.intoTheBox ? box : window.data());
+        };
+        if (c.putOff) {
+            LoopInsideADelivery inside(box, [&] {
+                WidgetDeletion::Now(window);
+                place();
+            });
+            deliverTo(box);
+        } else {
+            WidgetDeletion::Later(window);
+            place();
+        }
+        EXPECT_FALSE(placed);
+        EXPECT_EQ(label->parentWidget(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        delete label;
+    }
+}
