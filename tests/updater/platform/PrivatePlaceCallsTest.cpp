@@ -42,14 +42,6 @@ const Allowed kStanding[] = {
      "outbound HTTP(S) to the update service's hosts (ServiceEndpoints); nothing listens, nothing is written"},
     {"transfer/QHttpDownLoadS.cpp", "new QNetworkAccessManager(this)",
      "outbound HTTP(S) to the update service's hosts; the bytes go to files made through the platform"},
-    {"app/MyApplication.cpp", "QLocalSocket socket;",
-     "the single-instance socket, in a 0700 folder made and opened through MadeFolder; the peer's user is checked"},
-    {"app/MyApplication.cpp", "socket.connectToServer(path, QIODevice::ReadWrite)",
-     "the same socket: nothing is handed over before SO_PEERCRED says the listener is this user"},
-    {"app/MyApplication.cpp", "new QLocalServer(this)", "the same socket's server, in that private folder"},
-    {"app/MyApplication.cpp", "m_pServer->listen(path)", "the same socket's server, in that private folder"},
-    {"install/CheckMacProcessRunning.cpp", "popen(command.toLocal8Bit().constData()",
-     "runs the system's ps through /bin/sh and reads its output; the name looked for is quoted for the shell"},
 };
 
 // Places other branches are mending at the same time, as they stand here. Drop
@@ -58,13 +50,7 @@ const Allowed kStanding[] = {
 const Allowed kMendedOnOtherBranches[] = {
     // The Installer's hand-over.
     {"dialogs/DlgDownload.cpp", "auto *process = new QProcess;", "the Installer's hand-over (MacInstaller)"},
-    // The reader's state socket, the loopback listener, the log writer.
-    {"app/UpdaterAppState.cpp", "m_pStateSocket = new QLocalSocket(this)", "the reader's state socket"},
-    {"app/UpdaterAppState.cpp", "m_pStateSocket->connectToServer(m_strServerName, QIODevice::ReadWrite)",
-     "the reader's state socket"},
-    {"app/UpdateListener.cpp", "m_pServer(new QTcpServer(this))", "the loopback listener, 127.0.0.1:8999"},
-    {"app/UpdateListener.cpp", "m_pServer->listen(QHostAddress::LocalHost, listenPort())",
-     "the loopback listener, 127.0.0.1:8999"},
+    // The log writer.
     {"app/CUP_Log.cpp", "const int fd = ::openat(folder.fd(), kLogName,", "Update.log, in the opened log folder"},
     // The certificate lists' files.
     {"transfer/QHttpDownLoadS.cpp", "QLockFile lock(filePath + QStringLiteral(", "a certificate list's .tmp lock"},
