@@ -509,11 +509,11 @@ TEST_F(InstallRoad, AForcedUpdateListThatIsNoPlainFileIsNotRead)
         std::function<bool()> lay;
         const char *why;
     } cases[] = {
-        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(list).constData(), 0600) == 0; }, "it is a FIFO"},
         {"a link", [&] { return QFile::link(elsewhere, list); }, "it is a link"},
         {"too large",
          [&] { return sandbox.writeFile(list, QByteArray("/u/a.ozip\n").repeated(110 * 1024)); },
          "is too large"},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(list).constData(), 0600) == 0; }, "it is a FIFO"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,7 @@
 // Every file, folder, socket and port the updater opens, makes, connects to or
 // listens on is reached through the private-place functions of updater/platform
 // (MadeFolder, MadeFile, PrivateFolders, PrivateFile, FileLock, FolderRemoval,
-// PlistSettings, ...). This reads the updater's own code outside that folder and
+// PlistSettings, LocalConnection, OwnLocalServer, LoopbackServer, ...). This reads the updater's own code outside that folder and
 // fails, naming file and line, where it opens a file for writing, makes or
 // renames a file or folder, opens a socket or a server, or starts a program by
 // itself, unless the place is one of the few allowed below, each with its why.
