@@ -57,6 +57,10 @@ public:
     // Sets a variable for this process (restored with the rest) and for child processes.
     void setEnv(const QByteArray &name, const QByteArray &value);
 
+    // Once a `ps` first in the PATH scoped the look for a running reader; the
+    // updater now reads the process table and sees only the programs under the
+    // sandbox's root. Kept, doing nothing, for suites written against it.
+    void listOnlyOwnProcesses() {}
 
 private:
     void saveAndSet(const QByteArray &name, const QByteArray &value);
