@@ -10,7 +10,8 @@
 #include <sys/types.h>
 
 // A throw-away machine for one test: a root for every system path
-// (ORBEL_UPDATER_ROOT), a home folder and a temporary folder, all inside one
+// (ORBEL_UPDATER_ROOT; the updater's look for a running reader sees only the
+// programs under it), a home folder and a temporary folder, all inside one
 // temporary directory. While a Sandbox lives, this process's environment points
 // there; the destructor puts the environment back and removes everything.
 // Its user has the usual umask (022) whatever the tests were started with: the
@@ -56,10 +57,10 @@ public:
     // Sets a variable for this process (restored with the rest) and for child processes.
     void setEnv(const QByteArray &name, const QByteArray &value);
 
-    // Puts a `ps` first in the PATH that lists only the processes started from inside
-    // this sandbox: the updater looks for a running reader machine-wide, and other
-    // runs on the same machine start fake readers of their own.
-    void listOnlyOwnProcesses();
+    // Once a `ps` first in the PATH scoped the look for a running reader; the
+    // updater now reads the process table and sees only the programs under the
+    // sandbox's root. Kept, doing nothing, for suites written against it.
+    void listOnlyOwnProcesses() {}
 
 private:
     void saveAndSet(const QByteArray &name, const QByteArray &value);

@@ -1,9 +1,11 @@
 #include "MyApplication.h"
 
 #include "CUP_Log.h"
+#include "LocalConnection.h"
 #include "LocalPeer.h"
 #include "MadeFolder.h"
 #include "OpenFolder.h"
+#include "OwnLocalServer.h"
 #include "PrivateRule.h"
 #include "UpdaterApp.h"
 #include "Waits.h"
@@ -82,48 +84,44 @@ MyApplication::MyApplication(int &argc, char **argv)
         return;
     }
 
-    QLocalSocket socket;
-    socket.connectToServer(path, QIODevice::ReadWrite);
-    if (socket.waitForConnected(Waits::ms(Waits::SingleInstanceConnect))) {
-        uid_t peer = 0;
-        const bool known = LocalPeer::user(socket.socketDescriptor(), &peer);
-        if (known && peer == ::geteuid()) {
-            QTextStream stream(&socket);
-            const QStringList args = QCoreApplication::arguments();
-            stream << (args.size() < 2 ? QString() : args.last());
-            stream.flush();
-            qDebug().noquote() << QStringLiteral("%1 Updater is already running ,quit!").arg(product);
-            socket.waitForBytesWritten(Waits::ms(Waits::SingleInstanceWrite));
-            m_bRunning = true;
-            return;
-        }
-        // Nothing goes to another user's process, and it does not stand for a
-        // run of this user's: this run goes on as the only one, in its place.
-        socket.abort();
-        note(known ? QStringLiteral("The single-instance socket %1 is held by another user (uid %2): nothing was "
-                                    "handed to it; this run takes its place")
-                         .arg(path)
-                         .arg(peer)
-                   : QStringLiteral("The user holding the single-instance socket %1 cannot be told: nothing was "
-                                    "handed to it; this run takes its place")
-                         .arg(path));
+    const LocalConnection running = LocalConnection::toOwnListener(path, Waits::ms(Waits::SingleInstanceConnect));
+    if (running.outcome == LocalConnection::Connected) {
+        QTextStream stream(running.socket.get());
+        const QStringList args = QCoreApplication::arguments();
+        stream << (args.size() < 2 ? QString() : args.last());
+        stream.flush();
+        qDebug().noquote() << QStringLiteral("%1 Updater is already running ,quit!").arg(product);
+        running.socket->waitForBytesWritten(Waits::ms(Waits::SingleInstanceWrite));
+        m_bRunning = true;
+        return;
+    }
+    // Nothing goes to another user's process, and it does not stand for a run
+    // of this user's: this run goes on as the only one, in its place.
+    if (running.outcome == LocalConnection::ListenerOfAnotherUser
+        || running.outcome == LocalConnection::NameOfAnotherUser) {
+        note(QStringLiteral("The single-instance socket %1 is held by another user (uid %2): nothing was handed to "
+                            "it; this run takes its place")
+                 .arg(path)
+                 .arg(running.user));
+    } else if (running.outcome == LocalConnection::ListenerUnknown) {
+        note(QStringLiteral("The user holding the single-instance socket %1 cannot be told: nothing was handed to "
+                            "it; this run takes its place")
+                 .arg(path));
     }
 
     qDebug().noquote() << QStringLiteral("%1 Updater is not running ,start One!").arg(product);
-    m_pServer = new QLocalServer(this);
-    connect(m_pServer, &QLocalServer::newConnection, this, &MyApplication::newLocalConnection);
-    bool listening = m_pServer->listen(path);
-    if (!listening && m_pServer->serverError() == QAbstractSocket::AddressInUseError && QFile::exists(path)) {
-        // What stands at the name is a socket nobody listens on (an instance
-        // that ended without cleaning up) or the one of another user's refused
-        // above. The folder is this user's, so the name is this run's to take:
-        // another user's process there loses its name and nothing else.
-        QLocalServer::removeServer(path);
-        listening = m_pServer->listen(path);
+    // A socket nobody listens on any more, or the one of another user's
+    // refused above, gives up its name: the folder is this user's.
+    QString notListening;
+    m_pServer = OwnLocalServer::listen(path, &notListening);
+    if (!m_pServer) {
+        note(QStringLiteral("The single-instance socket %1 cannot be made: %2").arg(path, notListening));
+        return;
     }
-    if (!listening)
-        note(QStringLiteral("The single-instance socket %1 cannot be made: %2").arg(path, m_pServer->errorString()));
+    connect(m_pServer.get(), &QLocalServer::newConnection, this, &MyApplication::newLocalConnection);
 }
+
+MyApplication::~MyApplication() = default;
 
 void MyApplication::note(const QString &text)
 {

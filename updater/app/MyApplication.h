@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <memory>
+
 class QLocalServer;
 
 // The application object; it keeps a single updater running: a later instance
@@ -12,6 +14,7 @@ class MyApplication : public QApplication
     Q_OBJECT
 public:
     MyApplication(int &argc, char **argv);
+    ~MyApplication() override;
 
     bool isRunning() const { return m_bRunning; }
     // What the look for a running instance found that the log should hold (a
@@ -34,7 +37,7 @@ private slots:
 private:
     void note(const QString &text);
 
-    QLocalServer *m_pServer = nullptr;
+    std::unique_ptr<QLocalServer> m_pServer;
     bool m_bRunning = false;
     QStringList m_notes;
 };

@@ -1,10 +1,10 @@
 #include "UpdateListener.h"
 
 #include "CUP_Log.h"
+#include "LoopbackServer.h"
 #include "Waits.h"
 
 #include <QDebug>
-#include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -26,38 +26,39 @@ quint16 listenPort()
 
 UpdateListener::UpdateListener(QObject *parent)
     : QObject(parent)
-    , m_pServer(new QTcpServer(this))
 {
-    connect(m_pServer, &QTcpServer::newConnection, this, &UpdateListener::newLocalConnection);
 }
 
-UpdateListener::~UpdateListener()
-{
-    delete m_pServer;
-}
+UpdateListener::~UpdateListener() = default;
 
 quint16 UpdateListener::serverPort() const
 {
-    return m_pServer->isListening() ? m_pServer->serverPort() : 0;
+    return m_pServer ? m_pServer->serverPort() : 0;
 }
 
 void UpdateListener::startListener()
 {
     // Loopback only: the answer is for programs of this machine. Without it
     // the run goes on; only other programs cannot see it runs.
-    if (m_pServer->isListening())
+    if (m_pServer)
         return;
     const quint16 port = listenPort();
-    if (!m_pServer->listen(QHostAddress::LocalHost, port)) {
+    QString why;
+    m_pServer = LoopbackServer::listen(port, &why);
+    if (!m_pServer) {
         CUP_Log::Line(QStringLiteral("The loopback listener cannot listen on 127.0.0.1:%1: %2; the run goes on without it")
                           .arg(port)
-                          .arg(m_pServer->errorString()));
+                          .arg(why));
+        return;
     }
+    connect(m_pServer.get(), &QTcpServer::newConnection, this, &UpdateListener::newLocalConnection);
 }
 
 void UpdateListener::newLocalConnection()
 {
     qDebug().noquote() << "UpdateListener newLocalConnection()";
+    if (!m_pServer)
+        return;
     while (QTcpSocket *socket = m_pServer->nextPendingConnection()) {
         m_pSocket = socket;
         // The answer goes out in the background: a client that never reads must

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -24,6 +26,6 @@ public slots:
     void newLocalConnection();
 
 private:
-    QTcpServer *m_pServer = nullptr;
+    std::unique_ptr<QTcpServer> m_pServer;
     QTcpSocket *m_pSocket = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "FileWords.h"
 #include "FolderRemoval.h"
 #include "MadeFolder.h"
+#include "PlainFile.h"
 #include "SystemPaths.h"
 #include "UpdateDialogs.h"
 #include "UpdateListener.h"
@@ -302,16 +303,28 @@ void UpdaterApp::runForcedUpdateHandOver()
     // The language goes as its decimal number, the form the command line reads back.
     command += QStringLiteral(" -readerlang") + quoted(QString::number(m_nLanguage));
 
+    // The list lies in the working folder, which others may share: a FIFO or
+    // a link put at its name is neither waited on nor followed, and a list of
+    // package paths is far below a megabyte.
+    const qint64 kLargestForceUpdateList = 1024 * 1024;
     QString packages;
-    QFile list(QStringLiteral("ForceUpdateList.txt"));
-    if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!list.atEnd()) {
-            const QString line = QString::fromUtf8(list.readLine());
+    QByteArray list;
+    QString unread;
+    if (PlainFile::read(QStringLiteral("ForceUpdateList.txt"), kLargestForceUpdateList, &list, &unread)) {
+        // Read as text: line ends lose their carriage returns.
+        list.replace('\r', QByteArray());
+        int from = 0;
+        while (from < list.size()) {
+            const int end = list.indexOf('\n', from);
+            const int next = end < 0 ? list.size() : end + 1;
+            const QString line = QString::fromUtf8(list.mid(from, next - from));
             qDebug().noquote() << line;
             packages += line;
+            from = next;
         }
     } else {
         qDebug().noquote() << "Can't open the file!";
+        qDebug().noquote() << unread;
     }
     command += QStringLiteral(" -install -OzipPath") + quoted(packages);
     RunUpdaterFromService(QStringLiteral("||strTempUpdaterPath=") + QString() + QStringLiteral("||csCommandLine=")

@@ -5,18 +5,14 @@
 
 #include "CSetup_CommandLine.h"
 #include "CUP_Log.h"
-#include "LocalPeer.h"
+#include "LocalConnection.h"
 #include "PrivateFile.h"
 #include "SystemPaths.h"
 #include "Waits.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QLocalSocket>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 void UpdaterApp::NotifyMainCallBack(UPDATE_CHECK_STATE state)
 {
@@ -44,32 +40,21 @@ void UpdaterApp::NotifyMainCallBack(UPDATE_CHECK_STATE state)
 bool UpdaterApp::sendState(const QString &word)
 {
     // The name lies in the temporary folder, where any user may listen: the
-    // word goes only to a process of this user's, and another's is not waited
-    // on. What stands at the name is looked at first, so that another user's
-    // socket is not even connected to (a listener that never accepts can hold
-    // a connection up); the peer's own user, once connected, decides.
+    // word goes only to a process of this user's, and another's is not waited on.
     const QString path = QDir::tempPath() + QLatin1Char('/') + m_strServerName;
-    struct stat st = {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid != ::geteuid()) {
-        refuseStateListener(path, QStringLiteral("the name is another user's (uid %1)").arg(st.st_uid));
+    LocalConnection connection = LocalConnection::toOwnListener(path, Waits::ms(Waits::StateSocketConnect));
+    if (connection.outcome == LocalConnection::NotConnected) {
+        qDebug().noquote() << "[debug] ==== Cannot connect to server : " + connection.why;
         return false;
     }
-    if (!m_pStateSocket)
-        m_pStateSocket = new QLocalSocket(this);
-    m_pStateSocket->connectToServer(path, QIODevice::ReadWrite);
-    if (!m_pStateSocket->waitForConnected(Waits::ms(Waits::StateSocketConnect))) {
-        qDebug().noquote() << "[debug] ==== Cannot connect to server : " + m_pStateSocket->errorString();
-        m_pStateSocket->abort();
+    if (connection.outcome != LocalConnection::Connected) {
+        refuseStateListener(path, connection.why);
         return false;
     }
-    uid_t peer = 0;
-    const bool known = LocalPeer::user(m_pStateSocket->socketDescriptor(), &peer);
-    if (!known || peer != ::geteuid()) {
-        m_pStateSocket->abort();
-        refuseStateListener(path, known ? QStringLiteral("another user (uid %1) listens there").arg(peer)
-                                        : QStringLiteral("the user listening there cannot be told"));
-        return false;
-    }
+    // The earlier report's socket, if any, gives way to this one.
+    delete m_pStateSocket;
+    m_pStateSocket = connection.socket.release();
+    m_pStateSocket->setParent(this);
     m_pStateSocket->write(word.toUtf8());
     m_pStateSocket->flush();
     const bool answered = m_pStateSocket->waitForReadyRead(Waits::ms(Waits::StateSocketReply));

@@ -1,7 +1,10 @@
 #include "LzmaSdkFile.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,14 +24,6 @@ SRes fileSeqInStreamRead(void *pp, void *buf, size_t *size)
     return File_Read(&p->file, buf, size) == 0 ? SZ_OK : SZ_ERROR_READ;
 }
 
-WRes fileOpen(CSzFile *p, const char *name, const char *mode)
-{
-    p->file = fopen(name, mode);
-    if (p->file)
-        return 0;
-    return errno ? errno : 1;
-}
-
 } // namespace
 
 extern "C" {
@@ -42,7 +37,24 @@ void File_Construct(CSzFile *p)
 
 WRes InFile_Open(CSzFile *p, const char *name)
 {
-    return fileOpen(p, name, "rbe");
+    // Not blocking: a FIFO at the name would hold the open for good. Only a
+    // plain file is read; it is then read as any other, waiting for its bytes.
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno ? errno : 1;
+    struct stat st = {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno ? errno : 1;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno ? errno : 1;
+    else if (!(p->file = ::fdopen(fd, "rb")))
+        error = errno ? errno : 1;
+    if (error != 0)
+        ::close(fd);
+    return error;
 }
 
 WRes File_Close(CSzFile *p)

@@ -20,6 +20,8 @@ typedef struct
 } CSzFile;
 
 void File_Construct(CSzFile *p);
+// Opens a plain file for reading. What is not one is refused (EINVAL, EISDIR)
+// without waiting: a FIFO at the name does not hold the open up.
 WRes InFile_Open(CSzFile *p, const char *name);
 WRes File_Close(CSzFile *p);
 // On entry *size is the room, on return the bytes moved; a short count is not an error.

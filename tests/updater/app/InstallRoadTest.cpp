@@ -21,10 +21,12 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -487,6 +489,45 @@ TEST_F(InstallRoad, ForcedUpdateIsHandedOverAsAnInstallCommandLine)
                   "\"/Applications/Reader.app\" -readerlang \"31\" -install -OzipPath \"/u/a.ozip|\\x0A/u/b.ozip\\x0A\"")),
               -1)
         << run.err.toStdString();
+}
+
+// The forced-update list lies in the working folder: a FIFO there does not hold
+// the hand-over up, and a link or a file too large to be a list is not read.
+// The hand-over still goes, with no package named.
+TEST_F(InstallRoad, AForcedUpdateListThatIsNoPlainFileIsNotRead)
+{
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Orbel Software\\Orbel PDF Reader\\InstallAppName");
+    ASSERT_TRUE(CRegister::regSetString(key, QStringLiteral("Orbel PDF Reader.app"),
+                                        QStringLiteral("/Applications/Orbel PDF Reader.app")));
+    ASSERT_TRUE(QDir().mkpath(sandbox.systemPath(QStringLiteral("/Applications/Orbel PDF Reader.app"))));
+    const QString list = sandbox.base() + QStringLiteral("/ForceUpdateList.txt");
+    const QString elsewhere = sandbox.base() + QStringLiteral("/elsewhere.txt");
+    ASSERT_TRUE(sandbox.writeFile(elsewhere, "/u/theirs.ozip\n"));
+    const struct
+    {
+        const char *what;
+        std::function<bool()> lay;
+        const char *why;
+    } cases[] = {
+        {"a link", [&] { return QFile::link(elsewhere, list); }, "it is a link"},
+        {"too large",
+         [&] { return sandbox.writeFile(list, QByteArray("/u/a.ozip\n").repeated(110 * 1024)); },
+         "is too large"},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(list).constData(), 0600) == 0; }, "it is a FIFO"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(list);
+        ASSERT_TRUE(c.lay());
+        const UpdaterRun run = runUpdater(sandbox, {QStringLiteral("-insForceUpdate"), QStringLiteral("-SessionID"),
+                                                    QStringLiteral("S1")});
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Can't open the file!"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.why))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("-install -OzipPath \"\""))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("theirs.ozip"))) << run.err.toStdString();
+    }
 }
 
 } // namespace

@@ -60,7 +60,6 @@ protected:
     {
         // The windows' own delays run out; transfers, the check and the installers keep their real waits.
         sandbox.setEnv("ORBEL_UPDATER_WAITS", "ShortDelay=30,InstallerToFront=10");
-        sandbox.listOnlyOwnProcesses();
         ASSERT_TRUE(service.isListening());
         sandbox.setEnv("ORBEL_UPDATER_SERVICE_URL", service.urlString(QString()).toUtf8());
         ASSERT_FALSE(installFakeInstaller(sandbox).isEmpty());

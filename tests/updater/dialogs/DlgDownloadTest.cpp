@@ -556,7 +556,8 @@ TEST_F(DlgDownloadTest, TheReaderMustBeClosedBeforeAnAddOnInstalls)
     } translator;
     QCoreApplication::installTranslator(&translator);
 
-    const QString readerProgram = sandbox.base() + QStringLiteral("/Orbel PDF Reader");
+    const QString readerProgram = sandbox.readerBundle() + QStringLiteral("/Contents/MacOS/Orbel PDF Reader");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(readerProgram).path()));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/cat"), readerProgram));
     QProcess reader;
     reader.start(readerProgram, QStringList());

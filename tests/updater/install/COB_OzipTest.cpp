@@ -1,5 +1,6 @@
 #include "COB_Ozip.h"
 
+#include "HangGuard.h"
 #include "OzipWriter.h"
 #include "Sandbox.h"
 #include "UnwritableFolder.h"
@@ -12,8 +13,10 @@
 #include <QMap>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <future>
 #include <iostream>
 #include <vector>
 
@@ -806,6 +809,29 @@ TEST_F(OzipTest, UnzipFileToFileMakesAPrivateFileAndNeverWritesThroughALink)
         if (!dangling) {
             EXPECT_EQ(sandbox.readFile(victim), QByteArray("the user's own"));
         }
+    }
+}
+
+// What stands at the compressed stream's name is read only when it is a plain
+// file: a FIFO there (nobody writing to it) or a folder fails at once. Should
+// the opening wait, the test writes nothing, closes its end, and fails.
+TEST_F(OzipTest, UnzipFileToFileReadsOnlyAPlainFileAndNeverWaitsOnAFifo)
+{
+    const QString out = sandbox.base() + QStringLiteral("/out.bin");
+    const QString fifo = sandbox.base() + QStringLiteral("/fifo.lzma");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(sandbox.base() + QStringLiteral("/folder.lzma")));
+    for (const char *name : {"/fifo.lzma", "/folder.lzma"}) {
+        SCOPED_TRACE(name);
+        const QString in = sandbox.base() + QLatin1String(name);
+        std::future<bool> decoded = std::async(std::launch::async, [&] { return COB_Ozip().UnzipFileToFile(in, out); });
+        if (decoded.wait_for(std::chrono::milliseconds(kHangGuardMs)) != std::future_status::ready) {
+            ADD_FAILURE() << "the opening waits on what stands at the name";
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_FALSE(decoded.get());
     }
 }
 

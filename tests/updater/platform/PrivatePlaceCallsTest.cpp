@@ -1,7 +1,7 @@
 // Every file, folder, socket and port the updater opens, makes, connects to or
 // listens on is reached through the private-place functions of updater/platform
 // (MadeFolder, MadeFile, PrivateFolders, PrivateFile, FileLock, FolderRemoval,
-// PlistSettings, ...). This reads the updater's own code outside that folder and
+// PlistSettings, LocalConnection, OwnLocalServer, LoopbackServer, ...). This reads the updater's own code outside that folder and
 // fails, naming file and line, where it opens a file for writing, makes or
 // renames a file or folder, opens a socket or a server, or starts a program by
 // itself, unless the place is one of the few allowed below, each with its why.
@@ -42,17 +42,9 @@ const Allowed kStanding[] = {
      "outbound HTTP(S) to the update service's hosts (ServiceEndpoints); nothing listens, nothing is written"},
     {"transfer/QHttpDownLoadS.cpp", "new QNetworkAccessManager(this)",
      "outbound HTTP(S) to the update service's hosts; the bytes go to files made through the platform"},
-    {"app/MyApplication.cpp", "QLocalSocket socket;",
-     "the single-instance socket, in a 0700 folder made and opened through MadeFolder; the peer's user is checked"},
-    {"app/MyApplication.cpp", "socket.connectToServer(path, QIODevice::ReadWrite)",
-     "the same socket: nothing is handed over before SO_PEERCRED says the listener is this user"},
-    {"app/MyApplication.cpp", "new QLocalServer(this)", "the same socket's server, in that private folder"},
-    {"app/MyApplication.cpp", "m_pServer->listen(path)", "the same socket's server, in that private folder"},
     {"transfer/QHttpDownLoadS.cpp",
      "if (!m_pFile->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,",
      "wraps the descriptor MadeFile::appendTo opened; no path is opened"},
-    {"install/CheckMacProcessRunning.cpp", "popen(command.toLocal8Bit().constData()",
-     "runs the system's ps through /bin/sh and reads its output; the name looked for is quoted for the shell"},
 };
 
 // Places other branches are mending at the same time, as they stand here. Drop
@@ -61,13 +53,7 @@ const Allowed kStanding[] = {
 const Allowed kMendedOnOtherBranches[] = {
     // The Installer's hand-over.
     {"dialogs/DlgDownload.cpp", "auto *process = new QProcess;", "the Installer's hand-over (MacInstaller)"},
-    // The reader's state socket, the loopback listener, the log writer.
-    {"app/UpdaterAppState.cpp", "m_pStateSocket = new QLocalSocket(this)", "the reader's state socket"},
-    {"app/UpdaterAppState.cpp", "m_pStateSocket->connectToServer(m_strServerName, QIODevice::ReadWrite)",
-     "the reader's state socket"},
-    {"app/UpdateListener.cpp", "m_pServer(new QTcpServer(this))", "the loopback listener, 127.0.0.1:8999"},
-    {"app/UpdateListener.cpp", "m_pServer->listen(QHostAddress::LocalHost, listenPort())",
-     "the loopback listener, 127.0.0.1:8999"},
+    // The log writer.
     {"app/CUP_Log.cpp", "const int fd = ::openat(folder.fd(), kLogName,", "Update.log, in the opened log folder"},
 };
 
