@@ -42,19 +42,14 @@ const Allowed kStanding[] = {
      "outbound HTTP(S) to the update service's hosts (ServiceEndpoints); nothing listens, nothing is written"},
     {"transfer/QHttpDownLoadS.cpp", "new QNetworkAccessManager(this)",
      "outbound HTTP(S) to the update service's hosts; the bytes go to files made through the platform"},
+    {"dialogs/DlgDownload.cpp", "auto *process = new QProcess;",
+     "the Installer's process, started only by MacInstaller::start with the path InstallerStage placed"},
+    {"app/CUP_Log.cpp", "const int fd = ::openat(folder.fd(), kLogName,",
+     "Update.log in the log folder MadeFolder opened: no link followed, never blocking, only a plain file of "
+     "this user's with one name, made 0600"},
     {"transfer/QHttpDownLoadS.cpp",
      "if (!m_pFile->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,",
      "wraps the descriptor MadeFile::appendTo opened; no path is opened"},
-};
-
-// Places other branches are mending at the same time, as they stand here. Drop
-// an entry once its branch has landed and the scan passes without it; one that
-// still matches then moves to kStanding with its why.
-const Allowed kMendedOnOtherBranches[] = {
-    // The Installer's hand-over.
-    {"dialogs/DlgDownload.cpp", "auto *process = new QProcess;", "the Installer's hand-over (MacInstaller)"},
-    // The log writer.
-    {"app/CUP_Log.cpp", "const int fd = ::openat(folder.fd(), kLogName,", "Update.log, in the opened log folder"},
 };
 
 // ---------------------------------------------------------------------------
@@ -315,14 +310,11 @@ TEST(PrivatePlaceCalls, UpdaterCodeOutsideThePlatformMakesAndOpensNothingItself)
     struct Entry
     {
         const Allowed *allowed;
-        bool standing;
         bool used;
     };
     QVector<Entry> entries;
     for (const Allowed &a : kStanding)
-        entries.append({&a, true, false});
-    for (const Allowed &a : kMendedOnOtherBranches)
-        entries.append({&a, false, false});
+        entries.append({&a, false});
 
     int files = 0;
     QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
@@ -352,7 +344,7 @@ TEST(PrivatePlaceCalls, UpdaterCodeOutsideThePlatformMakesAndOpensNothingItself)
     EXPECT_GT(files, 50);
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/app/main.cpp")));
     for (const Entry &e : entries) {
-        if (e.standing && !e.used)
+        if (!e.used)
             ADD_FAILURE() << "allowed place no longer found, drop it from the list: updater/" << e.allowed->file
                           << ": " << e.allowed->call;
     }
