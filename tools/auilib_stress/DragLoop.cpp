@@ -4,6 +4,7 @@
 #include "Draw.h"
 #include "OperationTable.h"
 #include "Trace.h"
+#include "WindowCalls.h"
 #include "World.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ using namespace AUILib;
 namespace {
 
 int g_turning = 0;
+int g_dragging = 0;
 
 } // namespace
 
@@ -24,18 +26,28 @@ bool DragLoop::inside()
     return g_turning > 0;
 }
 
+bool DragLoop::dragging()
+{
+    return g_dragging > 0;
+}
+
 DragLoop::~DragLoop()
 {
     if (m_turns > 0)
         --g_turning;
+    if (m_turns > 0 && !m_ended)
+        --g_dragging;
 }
 
 DragLoop::DragLoop(World &world, int dragged, const StressRandom &random)
     : m_world(world)
     , m_dragged(dragged)
     , m_random(random)
+    , m_windowRandom(StressRandom(random).next(), 0x57A6)
 {
     m_endAfter = 2 + m_random.below(8);
+    if (!world.skips("window-call") && m_windowRandom.percent(60))
+        m_windowTurn = 1 + m_windowRandom.below(m_endAfter - 1);
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { turn(); });
     m_timer.start();
@@ -43,19 +55,27 @@ DragLoop::DragLoop(World &world, int dragged, const StressRandom &random)
 
 void DragLoop::turn()
 {
-    if (m_turns++ == 0)
+    if (m_turns++ == 0) {
         ++g_turning;
+        ++g_dragging;
+    }
     Trace &trace = Trace::instance();
     // Every later turn too: a move the gesture sends after the drag ended
     // may start another one.
     if (m_turns >= m_endAfter) {
         trace.line("drag timer: Escape ends the drag");
+        if (!m_ended) {
+            m_ended = true;
+            --g_dragging;
+        }
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&m_keyTarget, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&m_keyTarget, &release);
         return;
     }
+    if (m_turns == m_windowTurn && !m_world.tearingDown())
+        WindowCalls::call(m_world, m_windowRandom, "drag timer, turn " + std::to_string(m_turns), m_dragged);
     if (m_world.tearingDown() || !m_random.percent(70))
         return;
     call();

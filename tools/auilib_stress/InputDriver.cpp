@@ -1,6 +1,7 @@
 #include "InputDriver.h"
 
 #include "DragLoop.h"
+#include "Label.h"
 #include "ListBox.h"
 #include "ListBoxQt.h"
 #include "Progress.h"
@@ -17,12 +18,19 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStandardItem>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <iterator>
 #include <utility>
@@ -320,6 +328,56 @@ void clickOrTwice(Gesture &g, bool twice)
     click(g.mouse, pressed, held, point, twice);
 }
 
+// A field or a label that drags its selected text has it all selected, and
+// `from` is put on it: a press there, moved far enough, starts Qt's drag of
+// the text. False for a widget that drags no text, or has none.
+bool aimAtText(Gesture &g, QPoint &from)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(g.widget)) {
+        if (!line->dragEnabled() || line->text().isEmpty())
+            return false;
+        line->setCursorPosition(line->text().size() / 2);
+        from = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        line->selectAll();
+        return true;
+    }
+    auto aimInDocument = [&from](auto *field) {
+        if (field->document()->isEmpty())
+            return false;
+        QTextCursor cursor(field->document());
+        cursor.setPosition(field->document()->characterCount() / 2);
+        from = field->cursorRect(cursor).center();
+        field->selectAll();
+        return true;
+    };
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(g.widget))
+        return aimInDocument(plain);
+    if (auto *rich = qobject_cast<QTextEdit *>(g.widget))
+        return aimInDocument(rich);
+    const QPointer<QLabel> label = qobject_cast<QLabel *>(g.widget);
+    if (!label)
+        return false;
+    // A label lets its text be selected when it shows a link.
+    BaseGUIObject *control = g.world.live(g.target);
+    if (!(label->textInteractionFlags() & Qt::TextSelectableByMouse) && control &&
+        control->GetControlKind() == ControlKindLabel) {
+        Trace::instance().line(g.head + "SetText(\"Drag \", \"this\", \" text\", \"\")");
+        static_cast<Label *>(control)->SetText(L"Drag ", L"this", L" text", L"");
+    }
+    if (!label || !(label->textInteractionFlags() & Qt::TextSelectableByMouse) || label->text().isEmpty())
+        return false;
+    QTextDocument shown;
+    if (Qt::mightBeRichText(label->text()))
+        shown.setHtml(label->text());
+    else
+        shown.setPlainText(label->text());
+    // The text sits at the left of its contents, centred across.
+    const QRect contents = label->contentsRect();
+    from = QPoint(contents.left() + qMax(0, label->margin()) + qMax(0, label->indent()) + 4, contents.center().y());
+    label->setSelection(0, shown.characterCount() - 1);
+    return true;
+}
+
 // Longer than a tree waits before a held press may drag its row.
 constexpr int kTreeDragHoldMs = 230;
 
@@ -327,7 +385,7 @@ void drag(Gesture &g)
 {
     QPoint from = pointIn(g.widget, g.mouse, g.random);
     QPoint to = pointIn(g.widget, g.mouse, g.random);
-    const Qt::KeyboardModifiers held = modifiers(g.random);
+    Qt::KeyboardModifiers held = modifiers(g.random);
     // A view that drags its rows is mostly pressed on a row and moved well
     // past the distance that starts Qt's drag. The choice has numbers of its
     // own: the step's draws stay as they were.
@@ -359,9 +417,23 @@ void drag(Gesture &g)
             }
         }
     }
-    Trace::instance().line(g.head + "drag from " + where(from) + " to " + where(to));
+    // Text is mostly dragged once selected, as a user drags it. The choice has
+    // numbers of its own again.
+    // Selecting may run handlers, which may take the widget away.
     QPointer<QWidget> guard = g.mouse;
-    QTest::mousePress(g.mouse, Qt::LeftButton, held, from);
+    StressRandom text(ahead.next(), 0x7E47);
+    bool ofText = false;
+    if (text.percent(80) && aimAtText(g, from)) {
+        ofText = true;
+        to = from + QPoint(text.below(30), 3 * QApplication::startDragDistance() + 10 + text.below(40));
+        // Shift extends the selection instead.
+        if (text.percent(85))
+            held = Qt::NoModifier;
+    }
+    Trace::instance().line(g.head + (ofText ? "drag of its selected text from " : "drag from ") + where(from) +
+                           " to " + where(to));
+    if (guard)
+        QTest::mousePress(g.mouse, Qt::LeftButton, held, from);
     // A tree starts a row's drag only from a press held a while, as a user
     // holds it: the run waits that long, with the event loop running.
     if (guard && qobject_cast<TreeViewQt *>(g.widget) && view->dragEnabled() && own.percent(80)) {
@@ -485,16 +557,37 @@ const char *const InputDriver::kNames[] = {"click",  "double-click", "drag",    
                                            "row-drop", "resize-window", "close-window"};
 const int InputDriver::kCount = 13;
 
-void InputDriver::act(World &world, World::Control &target, StressRandom &random)
+namespace {
+
+// The control's widget now, or the one it was made with; null when it is gone.
+QWidget *widgetOf(World &world, World::Control &target)
 {
     QWidget *widget = target.widget;
     if (BaseGUIObject *control = world.live(target))
         if (QWidget *now = control->GetPlatformHandle())
             widget = now;
-    if (!widget) {
+    if (!widget)
         Trace::instance().line(target.name + ": its widget is gone");
+    return widget;
+}
+
+} // namespace
+
+void InputDriver::drag(World &world, World::Control &target, StressRandom &random)
+{
+    QWidget *widget = widgetOf(world, target);
+    if (!widget)
         return;
-    }
+    Gesture gesture{world, target, widget, mouseTarget(widget), random,
+                    "input to " + target.name + (world.live(target) ? "" : " (its control is released)") + ": "};
+    ::drag(gesture);
+}
+
+void InputDriver::act(World &world, World::Control &target, StressRandom &random)
+{
+    QWidget *widget = widgetOf(world, target);
+    if (!widget)
+        return;
     int roll = random.below(100);
     int input = 0;
     while (roll >= kInputs[input].weight) {

@@ -3,6 +3,7 @@
 #include "AgnosticUIException.h"
 #include "Button.h"
 #include "Dialog.h"
+#include "DragLoop.h"
 #include "Oracle.h"
 #include "Progress.h"
 #include "ScopedCount.h"
@@ -233,6 +234,11 @@ bool ModalRuns::answer(QDialog *open)
 {
     if (open->objectName() != QLatin1String(kQuestionName))
         return false;
+    // Qt's drag takes the click: the question waits until the drag is over.
+    if (DragLoop::dragging()) {
+        Trace::instance().line("closer: a drag is on, the question's button waits");
+        return true;
+    }
     if (open != g_clickedQuestion) {
         g_clickedQuestion = open;
         g_clicks = 0;
