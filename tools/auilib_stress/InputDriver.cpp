@@ -403,7 +403,10 @@ void drag(Gesture &g)
             static_cast<TreeView *>(control)->EnableRowsDragAndDrop(true);
         }
     }
+    // The choices made for drags since have numbers of their own again.
+    StressRandom text(ahead.next(), 0x7E47);
     auto *view = qobject_cast<QAbstractItemView *>(g.widget);
+    bool onRow = false;
     if (view && view->dragEnabled() && own.percent(80)) {
         // A row in sight: a few points of the viewport are tried for one.
         for (int attempt = 0; attempt < 6; ++attempt) {
@@ -411,25 +414,35 @@ void drag(Gesture &g)
                 view->indexAt(QPoint(own.below(qMax(1, g.mouse->width())), own.below(qMax(1, g.mouse->height()))));
             const QRect cell = view->visualRect(row);
             if (row.isValid() && g.mouse->rect().contains(cell.center())) {
+                onRow = true;
                 from = cell.center();
                 to = from + QPoint(own.below(30), 3 * QApplication::startDragDistance() + 10 + own.below(40));
                 break;
             }
         }
+        // Rows fill little of a wide viewport: else one of them, if in sight.
+        QAbstractItemModel *model = view->model();
+        if (!onRow && model && model->rowCount() > 0) {
+            const QRect cell = view->visualRect(model->index(text.below(model->rowCount()), 0));
+            if (g.mouse->rect().contains(cell.center())) {
+                onRow = true;
+                from = cell.center();
+                to = from + QPoint(text.below(30), 3 * QApplication::startDragDistance() + 10 + text.below(40));
+            }
+        }
     }
-    // Text is mostly dragged once selected, as a user drags it. The choice has
-    // numbers of its own again.
+    // Text is mostly dragged once selected, as a user drags it.
     // Selecting may run handlers, which may take the widget away.
     QPointer<QWidget> guard = g.mouse;
-    StressRandom text(ahead.next(), 0x7E47);
     bool ofText = false;
     if (text.percent(80) && aimAtText(g, from)) {
         ofText = true;
         to = from + QPoint(text.below(30), 3 * QApplication::startDragDistance() + 10 + text.below(40));
-        // Shift extends the selection instead.
-        if (text.percent(85))
-            held = Qt::NoModifier;
     }
+    // A drag is mostly made with no key held: Shift extends a selection
+    // instead, and a tree takes Shift or Ctrl as a click's.
+    if ((ofText || onRow) && text.percent(85))
+        held = Qt::NoModifier;
     Trace::instance().line(g.head + (ofText ? "drag of its selected text from " : "drag from ") + where(from) +
                            " to " + where(to));
     if (guard)
@@ -578,6 +591,22 @@ void InputDriver::drag(World &world, World::Control &target, StressRandom &rando
     QWidget *widget = widgetOf(world, target);
     if (!widget)
         return;
+    // Rows asked to be dragged are let to be.
+    BaseGUIObject *control = world.live(target);
+    if (control && target.kind == ControlKindListBox && !static_cast<ListBox *>(control)->IsEnableRowsDragAndDrop()) {
+        Trace::instance().line(target.name + ": its rows may be dragged: EnableRowsDragAndDrop(true)");
+        static_cast<ListBox *>(control)->EnableRowsDragAndDrop(true);
+    } else if (control && target.kind == ControlKindTreeView &&
+               !static_cast<TreeView *>(control)->IsEnableRowsDragAndDrop()) {
+        Trace::instance().line(target.name + ": its rows may be dragged: EnableRowsDragAndDrop(true)");
+        static_cast<TreeView *>(control)->EnableRowsDragAndDrop(true);
+    }
+    widget = widgetOf(world, target);
+    if (!widget)
+        return;
+    // As act draws its input first: a drag drawn from a step's first numbers
+    // would take the same few choices each time.
+    random.next();
     Gesture gesture{world, target, widget, mouseTarget(widget), random,
                     "input to " + target.name + (world.live(target) ? "" : " (its control is released)") + ": "};
     ::drag(gesture);

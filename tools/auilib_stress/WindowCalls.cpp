@@ -13,7 +13,10 @@
 #include "Trace.h"
 #include "World.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
@@ -156,9 +159,21 @@ int dragged(World &world, StressRandom &random)
         if (!world.live(control) || !control.widget)
             continue;
         switch (control.kind) {
+        case ControlKindEdit: {
+            // A line edit drags its text only when its form lets it.
+            auto *line = qobject_cast<QLineEdit *>(control.widget.data());
+            if (!line || !line->dragEnabled())
+                continue;
+            break;
+        }
         case ControlKindListBox:
-        case ControlKindTreeView:
-        case ControlKindEdit:
+        case ControlKindTreeView: {
+            // Rows to drag: handlers clear views often.
+            auto *view = qobject_cast<QAbstractItemView *>(control.widget.data());
+            if (!view || !view->model() || view->model()->rowCount() == 0)
+                continue;
+            break;
+        }
         case ControlKindMultiLineEdit:
         case ControlKindRichEdit:
         case ControlKindLabel:
@@ -167,6 +182,9 @@ int dragged(World &world, StressRandom &random)
         default:
             continue;
         }
+        // What is out of sight is seldom dragged.
+        if (!control.widget->isVisible() && random.percent(80))
+            continue;
         const int window = world.windowOf(control);
         const bool inDialog = window >= 0 && world.windows()[static_cast<std::size_t>(window)].dialog;
         (inDialog ? inDialogs : elsewhere).push_back(control.id);
