@@ -5,6 +5,7 @@
 #include "ListBox.h"
 #include "ListBoxQt.h"
 #include "Progress.h"
+#include "SpontaneousInput.h"
 #include "StressRandom.h"
 #include "Trace.h"
 #include "TreeView.h"
@@ -121,19 +122,17 @@ void sendMove(QWidget *target, const QPoint &point, Qt::MouseButtons buttons, Qt
 void click(QWidget *target, Qt::MouseButton pressed, Qt::KeyboardModifiers held, const QPoint &point, bool twice)
 {
     QPointer<QWidget> guard = target;
-    QTest::mousePress(target, pressed, held, point);
+    SpontaneousInput::mouse(target, QEvent::MouseButtonPress, pressed, held, point);
     if (guard)
-        QTest::mouseRelease(target, pressed, held, point);
+        SpontaneousInput::mouse(target, QEvent::MouseButtonRelease, pressed, held, point);
     if (!twice)
         return;
     if (guard)
-        QTest::mousePress(target, pressed, held, point);
-    if (guard) {
-        QMouseEvent twice(QEvent::MouseButtonDblClick, point, target->mapToGlobal(point), pressed, pressed, held);
-        QApplication::sendEvent(target, &twice);
-    }
+        SpontaneousInput::mouse(target, QEvent::MouseButtonPress, pressed, held, point);
     if (guard)
-        QTest::mouseRelease(target, pressed, held, point);
+        SpontaneousInput::mouse(target, QEvent::MouseButtonDblClick, pressed, held, point);
+    if (guard)
+        SpontaneousInput::mouse(target, QEvent::MouseButtonRelease, pressed, held, point);
 }
 
 // One key event at a time, each to a widget still there: QTest's own press
@@ -150,7 +149,7 @@ void tap(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers held)
     QPointer<QWidget> guard = widget;
     const auto send = [&guard](bool press, int code, Qt::KeyboardModifiers state, const QString &text) {
         if (guard)
-            QTest::simulateEvent(guard.data(), press, code, state, text, false);
+            SpontaneousInput::key(guard.data(), press, code, state, text);
     };
     Qt::KeyboardModifiers down;
     for (const auto &modifier : modifiers) {
@@ -197,9 +196,9 @@ void type(QWidget *widget, StressRandom &random)
             return;
         if (character.unicode() < 0x80) {
             const char ascii = static_cast<char>(character.unicode());
-            QTest::keyPress(widget, ascii);
+            SpontaneousInput::character(widget, true, ascii);
             if (guard)
-                QTest::keyRelease(widget, ascii);
+                SpontaneousInput::character(widget, false, ascii);
             continue;
         }
         // QTest knows only ASCII: other characters come as an input method would send them.
@@ -446,7 +445,7 @@ void drag(Gesture &g)
     Trace::instance().line(g.head + (ofText ? "drag of its selected text from " : "drag from ") + where(from) +
                            " to " + where(to));
     if (guard)
-        QTest::mousePress(g.mouse, Qt::LeftButton, held, from);
+        SpontaneousInput::mouse(g.mouse, QEvent::MouseButtonPress, Qt::LeftButton, held, from);
     // A tree starts a row's drag only from a press held a while, as a user
     // holds it: the run waits that long, with the event loop running.
     if (guard && qobject_cast<TreeViewQt *>(g.widget) && view->dragEnabled() && own.percent(80)) {
@@ -457,7 +456,7 @@ void drag(Gesture &g)
     for (int i = 1; i <= 4 && guard; ++i)
         sendMove(g.mouse, from + (to - from) * i / 4, Qt::LeftButton, held);
     if (guard)
-        QTest::mouseRelease(g.mouse, Qt::LeftButton, held, to);
+        SpontaneousInput::mouse(g.mouse, QEvent::MouseButtonRelease, Qt::LeftButton, held, to);
 }
 
 void menuRequest(Gesture &g)

@@ -7,6 +7,7 @@
 #include "Oracle.h"
 #include "Progress.h"
 #include "ScopedCount.h"
+#include "SpontaneousInput.h"
 #include "StressFiles.h"
 #include "StressRandom.h"
 #include "Trace.h"
@@ -15,7 +16,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -255,6 +255,10 @@ bool ModalRuns::answer(QDialog *open)
     if (!button)
         return false;
     Trace::instance().line("closer: clicks the question's button");
-    QTest::mouseClick(button, Qt::LeftButton);
+    const QPointer<QPushButton> guard = button;
+    SpontaneousInput::mouse(button, QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    if (guard)
+        SpontaneousInput::mouse(button, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoModifier,
+                                button->rect().center());
     return true;
 }

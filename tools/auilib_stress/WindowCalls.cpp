@@ -96,7 +96,7 @@ World::Window *anotherWindow(World &world, const World::Window &besides, StressR
     return others.empty() ? nullptr : others[static_cast<std::size_t>(random.below(static_cast<int>(others.size())))];
 }
 
-void actOnDialog(World &world, World::Window &window, StressRandom &random, int near)
+bool actOnDialog(World &world, World::Window &window, StressRandom &random, int near)
 {
     Trace &trace = Trace::instance();
     // The caller's own hold for the call: its handlers may let the world's go.
@@ -125,28 +125,36 @@ void actOnDialog(World &world, World::Window &window, StressRandom &random, int 
         world.releaseWindow(window, World::Release::Object);
     } else if (roll < 92) {
         world.releaseWindow(window, World::Release::Close);
+        return true;
     } else {
         releaseControlOf(world, window, near, random);
     }
+    return false;
 }
 
-void actOnWindow(World &world, World::Window &window, StressRandom &random, int near)
+bool actOnWindow(World &world, World::Window &window, StressRandom &random, int near)
 {
     Trace &trace = Trace::instance();
     const int roll = random.below(100);
     if (roll < 35) {
         world.releaseWindow(window, World::Release::Close);
-    } else if (roll < 55) {
+        return true;
+    }
+    if (roll < 55) {
         trace.line("hide " + window.name);
         window.widget->hide();
-    } else if (roll < 75) {
+        return true;
+    }
+    if (roll < 75) {
         trace.line("show " + window.name);
         window.widget->show();
-    } else if (roll < 85 && window.loader) {
-        world.releaseWindow(window, World::Release::Object);
-    } else {
-        releaseControlOf(world, window, near, random);
+        return true;
     }
+    if (roll < 85 && window.loader)
+        world.releaseWindow(window, World::Release::Object);
+    else
+        releaseControlOf(world, window, near, random);
+    return false;
 }
 
 // A live control that drags its rows or its selected text, in a dialog's
@@ -211,7 +219,11 @@ int WindowCalls::arm(World &world)
     const unsigned serial = world.serial();
     const std::uint64_t numbers = random.next();
     const int how = random.below(10);
-    const std::string from = how < 4 ? "a caller's 1 ms timer" : how < 7 ? "a caller's timer" : "a caller's queued signal";
+    // A timer fires after a number of turns of whatever loop runs, not of
+    // milliseconds, so that a replay fires it where the run did.
+    const int turns = how < 4 ? random.below(4) : static_cast<int>(random.between(4, 30));
+    const std::string from =
+        how < 7 ? "a caller's timer (" + std::to_string(turns) + " turns)" : std::string("a caller's queued signal");
     auto slot = [serial, numbers, from] {
         World *now = World::current();
         if (!now || now->serial() != serial || now->tearingDown())
@@ -220,12 +232,20 @@ int WindowCalls::arm(World &world)
         call(*now, own, from, -1);
     };
     Trace::instance().line(from + " is armed: its slot will make a call on a window");
-    if (how < 4)
-        QTimer::singleShot(1, qApp, slot);
-    else if (how < 7)
-        QTimer::singleShot(2 + random.below(40), qApp, slot);
-    else
+    if (how < 7) {
+        auto *timer = new QTimer(qApp);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, slot, left = turns]() mutable {
+            if (left-- > 0)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            slot();
+        });
+        timer->start();
+    } else {
         QMetaObject::invokeMethod(qApp, slot, Qt::QueuedConnection);
+    }
     return random.percent(50) && !world.skips("drag") ? dragged(world, random) : -1;
 }
 
@@ -250,7 +270,7 @@ void WindowCalls::call(World &world, StressRandom &random, const std::string &fr
 
     Trace &trace = Trace::instance();
     trace.line(from + ", " + where() + ": a call on a window" + (owed ? "" : " (something held: not judged)"));
-    act(world, random, near);
+    const bool qtCall = act(world, random, near);
     const int value = 1 + random.below(99);
     slider.SetValue(value);
     trace.line("then Slider::SetValue(" + std::to_string(value) + "): its subscriber was " +
@@ -259,12 +279,13 @@ void WindowCalls::call(World &world, StressRandom &random, const std::string &fr
         return;
     ++g_judged;
     if (*told != value)
-        Oracle::instance().probeBroken(Oracle::Promise, "Slider::SetValue(" + std::to_string(value) +
-                                                            ") right after a call on a window from " + from +
-                                                            ": its subscriber was not told before it returned");
+        Oracle::instance().probeBroken(qtCall ? Oracle::QtWindowCall : Oracle::Promise,
+                                       "Slider::SetValue(" + std::to_string(value) + ") right after " +
+                                           (qtCall ? "Qt's" : "the toolkit's") + " call on a window from " + from +
+                                           ": its subscriber was not told before it returned");
 }
 
-void WindowCalls::act(World &world, StressRandom &random, int near)
+bool WindowCalls::act(World &world, StressRandom &random, int near)
 {
     std::vector<World::Window *> windows;
     for (World::Window &window : world.windows())
@@ -272,19 +293,20 @@ void WindowCalls::act(World &world, StressRandom &random, int near)
             windows.push_back(&window);
     if (windows.empty()) {
         Trace::instance().line("(no window)");
-        return;
+        return false;
     }
     World::Window *window = windows[static_cast<std::size_t>(random.below(static_cast<int>(windows.size())))];
     if (World::Window *busy = busyWindow(world, near); busy && random.percent(near >= 0 ? 85 : 60))
         window = busy;
     try {
         if (window->dialog)
-            actOnDialog(world, *window, random, near);
-        else if (window->widget)
-            actOnWindow(world, *window, random, near);
+            return actOnDialog(world, *window, random, near);
+        if (window->widget)
+            return actOnWindow(world, *window, random, near);
     } catch (const AgnosticUIException &error) {
         Trace::instance().line(std::string("the call threw: ") + error.what());
     }
+    return false;
 }
 
 std::string WindowCalls::summary()

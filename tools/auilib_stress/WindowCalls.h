@@ -14,7 +14,9 @@ class World;
 //
 // After each such call the caller's next call is held to the promise every
 // call keeps (promise): a slider's SetValue tells its subscriber before it
-// returns, when the slot began with nothing held and inside no handler.
+// returns, when the slot began with nothing held and inside no handler. After
+// the caller's own Qt call on a window (QWidget::close, hide, show) instead
+// of the toolkit's, the same is judged apart (qt-window-call).
 class WindowCalls
 {
 public:
@@ -33,5 +35,6 @@ public:
     static std::string summary();
 
 private:
-    static void act(World &world, StressRandom &random, int near);
+    // Whether the call was Qt's (QWidget::close, hide, show), not the toolkit's.
+    static bool act(World &world, StressRandom &random, int near);
 };
