@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <vector>
 
 using namespace AUILib;
@@ -17,7 +18,16 @@ using namespace AUILib;
 namespace {
 
 int g_turning = 0;
-int g_dragging = 0;
+// The gestures under way whose drag Escape has not ended.
+std::vector<DragLoop *> g_dragging;
+
+void sendEscape(QObject *target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
 
 } // namespace
 
@@ -28,15 +38,29 @@ bool DragLoop::inside()
 
 bool DragLoop::dragging()
 {
-    return g_dragging > 0;
+    return !g_dragging.empty();
+}
+
+void DragLoop::endDrags()
+{
+    while (!g_dragging.empty())
+        g_dragging.back()->end();
+}
+
+void DragLoop::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    g_dragging.erase(std::remove(g_dragging.begin(), g_dragging.end(), this), g_dragging.end());
+    sendEscape(&m_keyTarget);
 }
 
 DragLoop::~DragLoop()
 {
     if (m_turns > 0)
         --g_turning;
-    if (m_turns > 0 && !m_ended)
-        --g_dragging;
+    g_dragging.erase(std::remove(g_dragging.begin(), g_dragging.end(), this), g_dragging.end());
 }
 
 DragLoop::DragLoop(World &world, int dragged, const StressRandom &random)
@@ -51,27 +75,22 @@ DragLoop::DragLoop(World &world, int dragged, const StressRandom &random)
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { turn(); });
     m_timer.start();
+    g_dragging.push_back(this);
 }
 
 void DragLoop::turn()
 {
-    if (m_turns++ == 0) {
+    if (m_turns++ == 0)
         ++g_turning;
-        ++g_dragging;
-    }
     Trace &trace = Trace::instance();
     // Every later turn too: a move the gesture sends after the drag ended
     // may start another one.
     if (m_turns >= m_endAfter) {
         trace.line("drag timer: Escape ends the drag");
-        if (!m_ended) {
-            m_ended = true;
-            --g_dragging;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&m_keyTarget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&m_keyTarget, &release);
+        if (m_ended)
+            sendEscape(&m_keyTarget);
+        else
+            end();
         return;
     }
     if (m_turns == m_windowTurn && !m_world.tearingDown())

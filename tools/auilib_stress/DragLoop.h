@@ -29,13 +29,18 @@ public:
     // Whether one of its turns has run and the gesture has not returned:
     // Qt's drag loop (or another loop the gesture set off) is running.
     static bool inside();
-    // Whether Qt's drag is still on: a turn has run and Escape has not ended
-    // it yet. Meanwhile Qt's drag takes every mouse event of the application,
-    // so a click on a button goes unheard.
+    // Whether Qt's drag may be on: a gesture is under way and Escape has not
+    // ended it yet. Meanwhile Qt's drag takes every mouse event of the
+    // application, so a click on a button goes unheard.
     static bool dragging();
+    // Ends every drag under way with Escape, as a user does before clicking
+    // elsewhere: the drag's own timer cannot while its turn is on the stack
+    // (a question its call started runs there).
+    static void endDrags();
 
 private:
     void turn();
+    void end();
     void call();
 
     World &m_world;

@@ -234,9 +234,10 @@ bool ModalRuns::answer(QDialog *open)
 {
     if (open->objectName() != QLatin1String(kQuestionName))
         return false;
-    // Qt's drag takes the click: the question waits until the drag is over.
+    // Qt's drag would take the click: Escape ends it first.
     if (DragLoop::dragging()) {
-        Trace::instance().line("closer: a drag is on, the question's button waits");
+        Trace::instance().line("closer: a drag is on: Escape ends it before the question's button is clicked");
+        DragLoop::endDrags();
         return true;
     }
     if (open != g_clickedQuestion) {
