@@ -170,7 +170,7 @@ QByteArray ControlCatalogue::everyKindForm()
   <property name="windowTitle"><string>Every kind</string></property>
   <layout class="QVBoxLayout" name="layout">
    <item><widget class="QPushButton" name="pushButton"><property name="text"><string>&amp;Push</string></property></widget></item>
-   <item><widget class="QLineEdit" name="lineEdit"><property name="text"><string>typed</string></property></widget></item>
+   <item><widget class="QLineEdit" name="lineEdit"><property name="text"><string>typed</string></property><property name="dragEnabled"><bool>true</bool></property></widget></item>
    <item><widget class="QPlainTextEdit" name="plainTextEdit"><property name="plainText"><string>plain
 text</string></property></widget></item>
    <item><widget class="QTextEdit" name="textEdit"><property name="html"><string>&lt;b&gt;rich&lt;/b&gt; text</string></property></widget></item>

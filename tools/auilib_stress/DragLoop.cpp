@@ -4,11 +4,13 @@
 #include "Draw.h"
 #include "OperationTable.h"
 #include "Trace.h"
+#include "WindowCalls.h"
 #include "World.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <vector>
 
 using namespace AUILib;
@@ -16,6 +18,16 @@ using namespace AUILib;
 namespace {
 
 int g_turning = 0;
+// The gestures under way whose drag Escape has not ended.
+std::vector<DragLoop *> g_dragging;
+
+void sendEscape(QObject *target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
 
 } // namespace
 
@@ -24,21 +36,46 @@ bool DragLoop::inside()
     return g_turning > 0;
 }
 
+bool DragLoop::dragging()
+{
+    return !g_dragging.empty();
+}
+
+void DragLoop::endDrags()
+{
+    while (!g_dragging.empty())
+        g_dragging.back()->end();
+}
+
+void DragLoop::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    g_dragging.erase(std::remove(g_dragging.begin(), g_dragging.end(), this), g_dragging.end());
+    sendEscape(&m_keyTarget);
+}
+
 DragLoop::~DragLoop()
 {
     if (m_turns > 0)
         --g_turning;
+    g_dragging.erase(std::remove(g_dragging.begin(), g_dragging.end(), this), g_dragging.end());
 }
 
 DragLoop::DragLoop(World &world, int dragged, const StressRandom &random)
     : m_world(world)
     , m_dragged(dragged)
     , m_random(random)
+    , m_windowRandom(StressRandom(random).next(), 0x57A6)
 {
     m_endAfter = 2 + m_random.below(8);
+    if (!world.skips("window-call") && m_windowRandom.percent(60))
+        m_windowTurn = 1 + m_windowRandom.below(m_endAfter - 1);
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { turn(); });
     m_timer.start();
+    g_dragging.push_back(this);
 }
 
 void DragLoop::turn()
@@ -50,12 +87,14 @@ void DragLoop::turn()
     // may start another one.
     if (m_turns >= m_endAfter) {
         trace.line("drag timer: Escape ends the drag");
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&m_keyTarget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&m_keyTarget, &release);
+        if (m_ended)
+            sendEscape(&m_keyTarget);
+        else
+            end();
         return;
     }
+    if (m_turns == m_windowTurn && !m_world.tearingDown())
+        WindowCalls::call(m_world, m_windowRandom, "drag timer, turn " + std::to_string(m_turns), m_dragged);
     if (m_world.tearingDown() || !m_random.percent(70))
         return;
     call();

@@ -1,9 +1,11 @@
 #include "InputDriver.h"
 
 #include "DragLoop.h"
+#include "Label.h"
 #include "ListBox.h"
 #include "ListBoxQt.h"
 #include "Progress.h"
+#include "SpontaneousInput.h"
 #include "StressRandom.h"
 #include "Trace.h"
 #include "TreeView.h"
@@ -17,12 +19,19 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStandardItem>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <iterator>
 #include <utility>
@@ -113,19 +122,17 @@ void sendMove(QWidget *target, const QPoint &point, Qt::MouseButtons buttons, Qt
 void click(QWidget *target, Qt::MouseButton pressed, Qt::KeyboardModifiers held, const QPoint &point, bool twice)
 {
     QPointer<QWidget> guard = target;
-    QTest::mousePress(target, pressed, held, point);
+    SpontaneousInput::mouse(target, QEvent::MouseButtonPress, pressed, held, point);
     if (guard)
-        QTest::mouseRelease(target, pressed, held, point);
+        SpontaneousInput::mouse(target, QEvent::MouseButtonRelease, pressed, held, point);
     if (!twice)
         return;
     if (guard)
-        QTest::mousePress(target, pressed, held, point);
-    if (guard) {
-        QMouseEvent twice(QEvent::MouseButtonDblClick, point, target->mapToGlobal(point), pressed, pressed, held);
-        QApplication::sendEvent(target, &twice);
-    }
+        SpontaneousInput::mouse(target, QEvent::MouseButtonPress, pressed, held, point);
     if (guard)
-        QTest::mouseRelease(target, pressed, held, point);
+        SpontaneousInput::mouse(target, QEvent::MouseButtonDblClick, pressed, held, point);
+    if (guard)
+        SpontaneousInput::mouse(target, QEvent::MouseButtonRelease, pressed, held, point);
 }
 
 // One key event at a time, each to a widget still there: QTest's own press
@@ -142,7 +149,7 @@ void tap(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers held)
     QPointer<QWidget> guard = widget;
     const auto send = [&guard](bool press, int code, Qt::KeyboardModifiers state, const QString &text) {
         if (guard)
-            QTest::simulateEvent(guard.data(), press, code, state, text, false);
+            SpontaneousInput::key(guard.data(), press, code, state, text);
     };
     Qt::KeyboardModifiers down;
     for (const auto &modifier : modifiers) {
@@ -189,9 +196,9 @@ void type(QWidget *widget, StressRandom &random)
             return;
         if (character.unicode() < 0x80) {
             const char ascii = static_cast<char>(character.unicode());
-            QTest::keyPress(widget, ascii);
+            SpontaneousInput::character(widget, true, ascii);
             if (guard)
-                QTest::keyRelease(widget, ascii);
+                SpontaneousInput::character(widget, false, ascii);
             continue;
         }
         // QTest knows only ASCII: other characters come as an input method would send them.
@@ -320,6 +327,56 @@ void clickOrTwice(Gesture &g, bool twice)
     click(g.mouse, pressed, held, point, twice);
 }
 
+// A field or a label that drags its selected text has it all selected, and
+// `from` is put on it: a press there, moved far enough, starts Qt's drag of
+// the text. False for a widget that drags no text, or has none.
+bool aimAtText(Gesture &g, QPoint &from)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(g.widget)) {
+        if (!line->dragEnabled() || line->text().isEmpty())
+            return false;
+        line->setCursorPosition(line->text().size() / 2);
+        from = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        line->selectAll();
+        return true;
+    }
+    auto aimInDocument = [&from](auto *field) {
+        if (field->document()->isEmpty())
+            return false;
+        QTextCursor cursor(field->document());
+        cursor.setPosition(field->document()->characterCount() / 2);
+        from = field->cursorRect(cursor).center();
+        field->selectAll();
+        return true;
+    };
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(g.widget))
+        return aimInDocument(plain);
+    if (auto *rich = qobject_cast<QTextEdit *>(g.widget))
+        return aimInDocument(rich);
+    const QPointer<QLabel> label = qobject_cast<QLabel *>(g.widget);
+    if (!label)
+        return false;
+    // A label lets its text be selected when it shows a link.
+    BaseGUIObject *control = g.world.live(g.target);
+    if (!(label->textInteractionFlags() & Qt::TextSelectableByMouse) && control &&
+        control->GetControlKind() == ControlKindLabel) {
+        Trace::instance().line(g.head + "SetText(\"Drag \", \"this\", \" text\", \"\")");
+        static_cast<Label *>(control)->SetText(L"Drag ", L"this", L" text", L"");
+    }
+    if (!label || !(label->textInteractionFlags() & Qt::TextSelectableByMouse) || label->text().isEmpty())
+        return false;
+    QTextDocument shown;
+    if (Qt::mightBeRichText(label->text()))
+        shown.setHtml(label->text());
+    else
+        shown.setPlainText(label->text());
+    // The text sits at the left of its contents, centred across.
+    const QRect contents = label->contentsRect();
+    from = QPoint(contents.left() + qMax(0, label->margin()) + qMax(0, label->indent()) + 4, contents.center().y());
+    label->setSelection(0, shown.characterCount() - 1);
+    return true;
+}
+
 // Longer than a tree waits before a held press may drag its row.
 constexpr int kTreeDragHoldMs = 230;
 
@@ -327,7 +384,7 @@ void drag(Gesture &g)
 {
     QPoint from = pointIn(g.widget, g.mouse, g.random);
     QPoint to = pointIn(g.widget, g.mouse, g.random);
-    const Qt::KeyboardModifiers held = modifiers(g.random);
+    Qt::KeyboardModifiers held = modifiers(g.random);
     // A view that drags its rows is mostly pressed on a row and moved well
     // past the distance that starts Qt's drag. The choice has numbers of its
     // own: the step's draws stay as they were.
@@ -345,7 +402,10 @@ void drag(Gesture &g)
             static_cast<TreeView *>(control)->EnableRowsDragAndDrop(true);
         }
     }
+    // The choices made for drags since have numbers of their own again.
+    StressRandom text(ahead.next(), 0x7E47);
     auto *view = qobject_cast<QAbstractItemView *>(g.widget);
+    bool onRow = false;
     if (view && view->dragEnabled() && own.percent(80)) {
         // A row in sight: a few points of the viewport are tried for one.
         for (int attempt = 0; attempt < 6; ++attempt) {
@@ -353,15 +413,39 @@ void drag(Gesture &g)
                 view->indexAt(QPoint(own.below(qMax(1, g.mouse->width())), own.below(qMax(1, g.mouse->height()))));
             const QRect cell = view->visualRect(row);
             if (row.isValid() && g.mouse->rect().contains(cell.center())) {
+                onRow = true;
                 from = cell.center();
                 to = from + QPoint(own.below(30), 3 * QApplication::startDragDistance() + 10 + own.below(40));
                 break;
             }
         }
+        // Rows fill little of a wide viewport: else one of them, if in sight.
+        QAbstractItemModel *model = view->model();
+        if (!onRow && model && model->rowCount() > 0) {
+            const QRect cell = view->visualRect(model->index(text.below(model->rowCount()), 0));
+            if (g.mouse->rect().contains(cell.center())) {
+                onRow = true;
+                from = cell.center();
+                to = from + QPoint(text.below(30), 3 * QApplication::startDragDistance() + 10 + text.below(40));
+            }
+        }
     }
-    Trace::instance().line(g.head + "drag from " + where(from) + " to " + where(to));
+    // Text is mostly dragged once selected, as a user drags it.
+    // Selecting may run handlers, which may take the widget away.
     QPointer<QWidget> guard = g.mouse;
-    QTest::mousePress(g.mouse, Qt::LeftButton, held, from);
+    bool ofText = false;
+    if (text.percent(80) && aimAtText(g, from)) {
+        ofText = true;
+        to = from + QPoint(text.below(30), 3 * QApplication::startDragDistance() + 10 + text.below(40));
+    }
+    // A drag is mostly made with no key held: Shift extends a selection
+    // instead, and a tree takes Shift or Ctrl as a click's.
+    if ((ofText || onRow) && text.percent(85))
+        held = Qt::NoModifier;
+    Trace::instance().line(g.head + (ofText ? "drag of its selected text from " : "drag from ") + where(from) +
+                           " to " + where(to));
+    if (guard)
+        SpontaneousInput::mouse(g.mouse, QEvent::MouseButtonPress, Qt::LeftButton, held, from);
     // A tree starts a row's drag only from a press held a while, as a user
     // holds it: the run waits that long, with the event loop running.
     if (guard && qobject_cast<TreeViewQt *>(g.widget) && view->dragEnabled() && own.percent(80)) {
@@ -372,7 +456,7 @@ void drag(Gesture &g)
     for (int i = 1; i <= 4 && guard; ++i)
         sendMove(g.mouse, from + (to - from) * i / 4, Qt::LeftButton, held);
     if (guard)
-        QTest::mouseRelease(g.mouse, Qt::LeftButton, held, to);
+        SpontaneousInput::mouse(g.mouse, QEvent::MouseButtonRelease, Qt::LeftButton, held, to);
 }
 
 void menuRequest(Gesture &g)
@@ -485,16 +569,53 @@ const char *const InputDriver::kNames[] = {"click",  "double-click", "drag",    
                                            "row-drop", "resize-window", "close-window"};
 const int InputDriver::kCount = 13;
 
-void InputDriver::act(World &world, World::Control &target, StressRandom &random)
+namespace {
+
+// The control's widget now, or the one it was made with; null when it is gone.
+QWidget *widgetOf(World &world, World::Control &target)
 {
     QWidget *widget = target.widget;
     if (BaseGUIObject *control = world.live(target))
         if (QWidget *now = control->GetPlatformHandle())
             widget = now;
-    if (!widget) {
+    if (!widget)
         Trace::instance().line(target.name + ": its widget is gone");
+    return widget;
+}
+
+} // namespace
+
+void InputDriver::drag(World &world, World::Control &target, StressRandom &random)
+{
+    QWidget *widget = widgetOf(world, target);
+    if (!widget)
         return;
+    // Rows asked to be dragged are let to be.
+    BaseGUIObject *control = world.live(target);
+    if (control && target.kind == ControlKindListBox && !static_cast<ListBox *>(control)->IsEnableRowsDragAndDrop()) {
+        Trace::instance().line(target.name + ": its rows may be dragged: EnableRowsDragAndDrop(true)");
+        static_cast<ListBox *>(control)->EnableRowsDragAndDrop(true);
+    } else if (control && target.kind == ControlKindTreeView &&
+               !static_cast<TreeView *>(control)->IsEnableRowsDragAndDrop()) {
+        Trace::instance().line(target.name + ": its rows may be dragged: EnableRowsDragAndDrop(true)");
+        static_cast<TreeView *>(control)->EnableRowsDragAndDrop(true);
     }
+    widget = widgetOf(world, target);
+    if (!widget)
+        return;
+    // As act draws its input first: a drag drawn from a step's first numbers
+    // would take the same few choices each time.
+    random.next();
+    Gesture gesture{world, target, widget, mouseTarget(widget), random,
+                    "input to " + target.name + (world.live(target) ? "" : " (its control is released)") + ": "};
+    ::drag(gesture);
+}
+
+void InputDriver::act(World &world, World::Control &target, StressRandom &random)
+{
+    QWidget *widget = widgetOf(world, target);
+    if (!widget)
+        return;
     int roll = random.below(100);
     int input = 0;
     while (roll >= kInputs[input].weight) {

@@ -23,4 +23,6 @@ public:
 
     // One input, its kind and details drawn from `random`; traced.
     static void act(World &world, World::Control &target, StressRandom &random);
+    // A drag of the control's rows or selected text, as act's drag; traced.
+    static void drag(World &world, World::Control &target, StressRandom &random);
 };

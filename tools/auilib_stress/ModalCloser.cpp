@@ -2,6 +2,7 @@
 
 #include "ModalRuns.h"
 #include "Progress.h"
+#include "SpontaneousInput.h"
 #include "StressRandom.h"
 #include "Trace.h"
 
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
-#include <QTest>
 #include <QWidget>
 
 #include <string>
@@ -86,9 +86,9 @@ void ModalCloser::act(QWidget *open)
             menu->setActiveAction(chosen);
             // The entry's handler may take the menu away with the press.
             QPointer<QMenu> guard = menu;
-            QTest::keyPress(menu, Qt::Key_Return);
+            SpontaneousInput::key(menu, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             if (guard)
-                QTest::keyRelease(menu, Qt::Key_Return);
+                SpontaneousInput::key(menu, false, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         } else {
             trace.line("closer: closes a menu");
             menu->close();
@@ -111,9 +111,11 @@ void ModalCloser::act(QWidget *open)
         trace.line("closer: clicks row " + std::to_string(row) + " of a " + name);
         QPointer<QWidget> stillOpen = open;
         QPointer<QWidget> guard = view->viewport();
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        SpontaneousInput::mouse(view->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier,
+                                cell.center());
         if (guard)
-            QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            SpontaneousInput::mouse(view->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoModifier,
+                                    cell.center());
         if (stillOpen && stillOpen == QApplication::activePopupWidget())
             stillOpen->close();
         return;

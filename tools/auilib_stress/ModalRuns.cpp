@@ -3,9 +3,11 @@
 #include "AgnosticUIException.h"
 #include "Button.h"
 #include "Dialog.h"
+#include "DragLoop.h"
 #include "Oracle.h"
 #include "Progress.h"
 #include "ScopedCount.h"
+#include "SpontaneousInput.h"
 #include "StressFiles.h"
 #include "StressRandom.h"
 #include "Trace.h"
@@ -14,7 +16,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -233,6 +234,12 @@ bool ModalRuns::answer(QDialog *open)
 {
     if (open->objectName() != QLatin1String(kQuestionName))
         return false;
+    // Qt's drag would take the click: Escape ends it first.
+    if (DragLoop::dragging()) {
+        Trace::instance().line("closer: a drag is on: Escape ends it before the question's button is clicked");
+        DragLoop::endDrags();
+        return true;
+    }
     if (open != g_clickedQuestion) {
         g_clickedQuestion = open;
         g_clicks = 0;
@@ -249,6 +256,10 @@ bool ModalRuns::answer(QDialog *open)
     if (!button)
         return false;
     Trace::instance().line("closer: clicks the question's button");
-    QTest::mouseClick(button, Qt::LeftButton);
+    const QPointer<QPushButton> guard = button;
+    SpontaneousInput::mouse(button, QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    if (guard)
+        SpontaneousInput::mouse(button, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoModifier,
+                                button->rect().center());
     return true;
 }

@@ -105,8 +105,9 @@ private:
 
 const char *const Oracle::kNames[] = {"last-report", "pairs",    "gone-item",    "same-row",
                                       "after-release", "handler-set", "promise",   "cost",
-                                      "row-order",   "replaced", "modal-answer", "window-kept"};
-const int Oracle::kCount = 12;
+                                      "row-order",   "replaced", "modal-answer", "window-kept",
+                                      "qt-window-call"};
+const int Oracle::kCount = 13;
 
 Oracle &Oracle::instance()
 {

@@ -72,6 +72,9 @@ class VirtTreeItem;
 //   window-kept   a dialog shown modeless from a destruction notice, with
 //                 the window being destroyed as parent, keeps a window of its
 //                 own once that destruction is over (ModalRuns)
+//   qt-window-call promise, after the caller's own Qt call on a window
+//                 (QWidget::close, hide, show) from its slot rather than the
+//                 toolkit's (WindowCalls)
 class Oracle
 {
 public:
@@ -87,7 +90,8 @@ public:
         RowOrdering,
         Replaced,
         ModalAnswer,
-        WindowKept
+        WindowKept,
+        QtWindowCall
     };
     static const char *const kNames[];
     static const int kCount;
@@ -198,7 +202,7 @@ private:
         bool followed = false;
     };
 
-    bool m_skipped[WindowKept + 1] = {};
+    bool m_skipped[QtWindowCall + 1] = {};
     std::map<long long, FirstTold> m_firstTold;
     OrderChecks m_order{controlsNow(),
                         [this](OrderChecks::Check check, const std::string &what) { orderBroken(check, what); },

@@ -15,6 +15,7 @@
 #include "StressOptions.h"
 #include "StressRandom.h"
 #include "Trace.h"
+#include "WindowCalls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -66,8 +67,8 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 const char *const SequenceRunner::kWorldNames[] = {"new-control",   "new-window",    "release-control",
                                                    "release-window", "delete-window", "delete-widget",
                                                    "globals",        "menu-balloon",  "form-dialog",
-                                                   "loader-window",  "download-dialog"};
-const int SequenceRunner::kWorldCount = 11;
+                                                   "loader-window",  "download-dialog", "window-call"};
+const int SequenceRunner::kWorldCount = 12;
 
 SequenceRunner::SequenceRunner(const StressOptions &options, StressFiles &files)
     : m_options(options)
@@ -272,9 +273,17 @@ void SequenceRunner::runStep(World &world, long long sequence, int step)
     m_closer->startStep();
     ++m_steps;
     StressRandom random(m_options.seed, static_cast<std::uint64_t>(sequence), static_cast<std::uint64_t>(step) + 1, 0);
+    // Armed before the step's call: a loop the call starts (a drag, a menu, a
+    // modal run) runs its slot.
+    const int dragged = WindowCalls::arm(world);
     {
         Oracle::Call call(world);
-        act(world, random);
+        if (dragged >= 0) {
+            Oracle::instance().inputArrives();
+            InputDriver::drag(world, world.controls()[static_cast<std::size_t>(dragged)], random);
+        } else {
+            act(world, random);
+        }
     }
     world.refreshWindows();
     Oracle::instance().stepEnds(world);
@@ -390,12 +399,14 @@ int SequenceRunner::run()
             return CrashReport::kExitLeak;
         if (secondsSince(lastNote) >= 30) {
             lastNote = std::chrono::steady_clock::now();
-            std::printf("auilib_stress: seed %llu: %lld sequences, %lld steps, %.0f s\n",
-                        static_cast<unsigned long long>(m_options.seed), sequence + 1, m_steps, secondsSince(start));
+            std::printf("auilib_stress: seed %llu: %lld sequences, %lld steps, %.0f s; %s\n",
+                        static_cast<unsigned long long>(m_options.seed), sequence + 1, m_steps, secondsSince(start),
+                        WindowCalls::summary().c_str());
             std::fflush(stdout);
         }
     }
     std::printf("auilib_stress: seed %llu: %lld sequences (0..%lld), %lld steps in %.0f s: no fault\n",
                 static_cast<unsigned long long>(m_options.seed), sequence, sequence - 1, m_steps, secondsSince(start));
+    std::printf("auilib_stress: %s\n", WindowCalls::summary().c_str());
     return 0;
 }
