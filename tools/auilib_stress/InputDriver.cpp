@@ -474,14 +474,18 @@ void focus(Gesture &g)
 {
     const int form = g.random.below(3);
     Trace::instance().line(g.head + (form == 0 ? "focus in" : form == 1 ? "focus out" : "window activated"));
+    // A handler of the activation may end a run and free the widget's window.
+    const QPointer<QWidget> widget = g.widget;
     if (form == 0) {
-        QApplication::setActiveWindow(g.widget->window());
-        g.widget->setFocus(Qt::MouseFocusReason);
+        QApplication::setActiveWindow(widget->window());
+        if (widget)
+            widget->setFocus(Qt::MouseFocusReason);
     } else if (form == 1) {
-        g.widget->clearFocus();
+        widget->clearFocus();
     } else {
-        g.widget->window()->activateWindow();
-        QApplication::setActiveWindow(g.widget->window());
+        widget->window()->activateWindow();
+        if (widget)
+            QApplication::setActiveWindow(widget->window());
     }
 }
 
