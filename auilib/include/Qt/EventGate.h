@@ -142,8 +142,8 @@ namespace AUILib {
 // what is posted (a bound subscriber's call, a deletion later). A hold begun
 // inside any of them until Qt is back in an event loop ends as the loop
 // returns (Arrives), and so does a window's show begun there (WindowShowPass):
-// a menu's run from a caller's timer, a balloon up beside
-// it, returns after its entry's handler ran, and the gate is open again. One
+// a menu's run from a caller's timer, a balloon up beside it, returns after
+// its entry's handler ran, and the gate is open again. One
 // begun by a handler of what waited in the run, as it goes out at the run's
 // end, ends as the handler returns: the pass its calls sent is over by then.
 //   ContextMenuShownByACallersTimer.AHoldBegunInsideItsRunEndsWithTheRun
