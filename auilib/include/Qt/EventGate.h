@@ -156,11 +156,14 @@ namespace AUILib {
 // ended inside it, and the test rows that show it. Every one of them takes
 // what is posted, a bound subscriber's call among them, and a deletion later
 // under the rule above. A hold begun inside any of them until Qt is back in
-// an event loop ends as the loop returns (Arrives): a menu's run from a caller's timer, a balloon up beside
-// it, returns after its entry's handler ran, and the gate is open again. One
+// an event loop ends as the loop returns (Arrives), and so does a window's
+// show begun there (WindowShowPass): a menu's run from a caller's timer, a
+// balloon up beside it, returns after its entry's handler ran, and the gate
+// is open again. One
 // begun by a handler of what waited in the run, as it goes out at the run's
 // end, ends as the handler returns: the pass its calls sent is over by then.
 //   ContextMenuShownByACallersTimer.AHoldBegunInsideItsRunEndsWithTheRun
+//   ContextMenuShownByACallersTimer.AShowBegunInsideItsRunEndsWithTheRun
 //   ContextMenuShownByACallersTimer.AHoldBegunByAHandlerOfWhatWaitedOnTheRunEndsWithTheHandler
 //   ListBoxDragLoop.AHoldBegunInsideTheDragEndsAsTheDragReturns
 // - A list box's and a tree's row drag (Qt's drag loop, on a platform that
@@ -408,6 +411,8 @@ private:
     static void settleLoopHold(int deliveries);
     // The event deliveries under way on the GUI thread, as Qt counts them.
     static int deliveries();
+    // The event loops running on the GUI thread, one inside another.
+    static int loops();
 };
 
 } // namespace AUILib

@@ -20,8 +20,9 @@ namespace AUILib {
 // deliveries are under way than around the call that showed it (the caller's
 // next call into the toolkit, the end of a hold around the show) or inside an
 // event delivered after that one (the caller's next, or the focus a dialog's
-// show hands on last), or when control is back in an event loop, whichever
-// comes first. A window gone in the middle of its show ends it the same way.
+// show hands on last), or when control is back in an event loop, or once the
+// nested loop it began in has returned, whichever comes first. A window gone
+// in the middle of its show ends it the same way.
 //
 // One show at a time: Qt shows no other window inside a show of its own, and
 // a show a handler starts waits with the handler.

@@ -497,6 +497,11 @@ int EventGate::deliveries()
     return deliveriesUnderWay();
 }
 
+int EventGate::loops()
+{
+    return loopLevel();
+}
+
 namespace {
 
 class WindowSystemPass : public QWindowSystemEventHandler

@@ -31,6 +31,8 @@ struct ShowState
     // a dialog's show sends (the focus), each as whole as any event outside
     // a pass.
     bool whole = false;
+    // The event loops running where it began.
+    int loops = 0;
     // Tells a posted end of an earlier show from this one's.
     unsigned serial = 0;
 };
@@ -157,8 +159,13 @@ void WindowShowPass::Settle(int outside)
     if (!show.holding)
         return;
     // Outside the call that showed the window, or inside an event delivered
-    // after the show's last one. A window gone has no show left to walk.
-    if (show.window && (!show.shown || outside > show.outside + (show.whole ? 1 : 0)))
+    // after the show's last one. A window gone has no show left to walk, and
+    // a show begun inside a nested loop that has returned is over: Qt's call
+    // returned before the loop did. Its posted end may never come round
+    // there (the loop quit in the turn the show began), and left open it
+    // would keep the loop's caller from telling its subscribers.
+    if (show.window && EventGate::loops() >= show.loops &&
+        (!show.shown || outside > show.outside + (show.whole ? 1 : 0)))
         return;
     finish();
 }
@@ -179,6 +186,7 @@ void WindowShowPass::begin(QWidget *window, int outside)
     show.outside = outside < 0 ? 0 : outside;
     show.shown = false;
     show.whole = false;
+    show.loops = EventGate::loops();
     const unsigned serial = ++show.serial;
     EventGate::begin();
     // Posted: the next round of any event loop ends it, never Qt's show.

@@ -872,6 +872,27 @@ TEST_F(ContextMenuShownByACallersTimer, AHoldBegunByAHandlerOfWhatWaitedOnTheRun
     EXPECT_EQ(values, (std::vector<int>{7, 42}));
 }
 
+// A window's show whose hold begins inside the menu's run and is not whole
+// as the run's loop quits ends with the run, as a pass's hold does: Show
+// returns after the entry's handler ran, with the gate open. Here Qt makes
+// the native window of a window hidden before it was ever shown, the first
+// step of a show that never follows (a balloon placed again over a control
+// takes the same step), in the turn of the run's loop that chose the entry:
+// the loop quits before the hold's own end comes round.
+TEST_F(ContextMenuShownByACallersTimer, AShowBegunInsideItsRunEndsWithTheRun)
+{
+    slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
+    QWidget hidden;
+    hidden.hide();
+    PopupDriver driver([&](QMenu *shown) {
+        PopupDriver::choose(shown, "Entry");
+        hidden.winId();
+    });
+    showFromATimer();
+    EXPECT_EQ(driver.shown, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"entry", "returned, held: no", "value 42"}));
+}
+
 // The chosen entry's handler, run as the menu's run ends inside the caller's
 // timer, moves the window with the toolkit's own call: the balloon up on it
 // follows the move from inside that call, which holds the gate, and Qt is
