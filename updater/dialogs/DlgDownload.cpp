@@ -16,6 +16,7 @@
 #include "InstallerStage.h"
 #include "MacInstaller.h"
 #include "OpenFolder.h"
+#include "PlainFile.h"
 #include "OzipUnpacker.h"
 #include "PrivateFile.h"
 #include "PrivateFolders.h"
@@ -884,21 +885,8 @@ QByteArray readSetupText(const OpenFolder &folder, qint64 bound, QString *why, b
                    .arg(st.st_size)
                    .arg(bound);
     } else {
-        // Read no further than the bound, whatever the file grows to meanwhile.
-        text.resize(int(bound + 1));
-        qint64 got = 0;
-        int failed = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, size_t(text.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                failed = errno;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        text.truncate(int(got));
+        const int failed = PlainFile::readUpTo(fd, bound, &text);
+        const qint64 got = text.size();
         *itsOwn = failed == 0;
         if (failed != 0) {
             *why = QStringLiteral("its Setup.xml cannot be read: %1").arg(FileWords::errorText(failed));

@@ -2,6 +2,7 @@
 
 #include "FileWords.h"
 #include "FolderRemoval.h"
+#include "PathWalk.h"
 #include "PrivateRule.h"
 #include "PrivateFile.h"
 
@@ -29,17 +30,6 @@ const int kNameTries = 16;
 QString stageFolderName()
 {
     return QStringLiteral("Orbel PDF Reader Install-%1").arg(::geteuid());
-}
-
-// The path with every link on it resolved; empty, with errno, when it leads nowhere.
-QString resolvedPath(const QString &path)
-{
-    char *resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
-    if (!resolved)
-        return QString();
-    const QString result = QFile::decodeName(resolved);
-    std::free(resolved);
-    return result;
 }
 
 // Empty when nobody but this user and the system can change what the folder
@@ -90,23 +80,6 @@ OpenFolder reachJudged(const QString &path, QString *why)
     }
 }
 
-// Copies what is left of `in` to `out`; 0, or the errno of the failure.
-int copyBytes(int in, int out)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        if (!PrivateFile::writeAll(out, buffer, got))
-            return errno != 0 ? errno : EIO;
-    }
-}
-
 bool isTheFile(const struct stat &st, dev_t device, ino_t inode)
 {
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_dev == device && st.st_ino == inode;
@@ -149,7 +122,7 @@ QString putFile(const OpenFolder &from, const QByteArray &name, dev_t device, in
     if (error == 0 && ::fchmod(out, PrivateRule::kFileMode) != 0)
         error = errno;
     if (error == 0)
-        error = copyBytes(in, out);
+        error = PrivateFile::copyAll(in, out) ? 0 : (errno != 0 ? errno : EIO);
     if (error == 0 && ::fstat(out, placed) != 0)
         error = errno;
     ::close(in);
@@ -223,7 +196,7 @@ InstallerStage InstallerStage::place(const OpenFolder &from, const QByteArray &n
 MadeFolder InstallerStage::newStageFolder(const QString &place, bool runtime, QString *why, QString *note)
 {
     // Named by the path with its links resolved: that path is the one judged.
-    const QString resolved = resolvedPath(place);
+    const QString resolved = PathWalk::resolved(place);
     if (resolved.isEmpty()) {
         *why = QStringLiteral("the folder %1 cannot be reached: %2").arg(place, FileWords::errorText(errno));
         return MadeFolder();

@@ -28,21 +28,8 @@ bool PlainFile::read(const QString &path, qint64 bound, QByteArray *bytes, QStri
     } else if (st.st_size > bound) {
         *why = QStringLiteral("%1 is too large (%2 bytes, at most %3)").arg(path).arg(st.st_size).arg(bound);
     } else {
-        // No further than the bound, whatever the file grows to meanwhile.
-        bytes->resize(int(bound + 1));
-        qint64 got = 0;
-        int failed = 0;
-        while (got < bytes->size()) {
-            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                failed = errno;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        bytes->truncate(int(got));
+        const int failed = readUpTo(fd, bound, bytes);
+        const qint64 got = bytes->size();
         if (failed != 0)
             *why = QStringLiteral("%1 cannot be read: %2").arg(path, FileWords::errorText(failed));
         else if (got > bound)
@@ -54,4 +41,23 @@ bool PlainFile::read(const QString &path, qint64 bound, QByteArray *bytes, QStri
     if (!done)
         bytes->clear();
     return done;
+}
+
+int PlainFile::readUpTo(int fd, qint64 bound, QByteArray *bytes)
+{
+    bytes->resize(int(bound + 1));
+    qint64 got = 0;
+    int failed = 0;
+    while (got < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed = errno;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytes->truncate(int(got));
+    return failed;
 }

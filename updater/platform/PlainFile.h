@@ -14,4 +14,9 @@ namespace PlainFile {
 // than the bound, or it cannot be read.
 bool read(const QString &path, qint64 bound, QByteArray *bytes, QString *why);
 
+// Reads what is left of the open fd into *bytes, no further than one byte
+// past `bound` whatever the file grows to meanwhile (more than bound bytes
+// read: too large). 0, or the errno of a failed read.
+int readUpTo(int fd, qint64 bound, QByteArray *bytes);
+
 } // namespace PlainFile

@@ -14,23 +14,6 @@
 
 namespace {
 
-// Copies what is left of `in` to `out`; false with errno set on a failure.
-bool copyBytes(int in, int out)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        if (!PrivateFile::writeAll(out, buffer, got))
-            return false;
-    }
-}
-
 // A new file of that name in the folder, 0600 whatever the umask; one left by
 // an earlier try goes first. -1 with errno set when it cannot be made.
 int makeNew(int folder, const QByteArray &name)
@@ -70,7 +53,7 @@ bool PrivateFile::copyInto(const OpenFolder &from, const QByteArray &name, const
     }
     const QByteArray temporary = QByteArrayLiteral(".") + name + QByteArrayLiteral(".new");
     const int out = makeNew(to.fd(), temporary);
-    bool done = out >= 0 && copyBytes(in, out);
+    bool done = out >= 0 && PrivateFile::copyAll(in, out);
     int error = errno;
     ::close(in);
     if (out >= 0 && ::close(out) != 0 && done) {
@@ -123,4 +106,20 @@ bool PrivateFile::writeAll(int fd, const char *data, qint64 size)
         size -= written;
     }
     return true;
+}
+
+bool PrivateFile::copyAll(int in, int out)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!PrivateFile::writeAll(out, buffer, got))
+            return false;
+    }
 }

@@ -24,4 +24,8 @@ public:
     // Writes all `size` bytes to fd, again after an interruption. False on any
     // failure, a full FIFO opened without blocking among them: no write waits.
     static bool writeAll(int fd, const char *data, qint64 size);
+
+    // Copies what is left to read of `in` to `out`. False, with errno set, on
+    // any failure.
+    static bool copyAll(int in, int out);
 };
