@@ -170,9 +170,12 @@ struct WidgetDeletion::Hook
         return true;
     }
 
-    // The deliveries at `level` and above returned: what waited for them
-    // goes now, as Qt's own deferred deletion (a window's class may hold
-    // around it), unless Qt is still inside it further out.
+    // The deliveries at `level` and above returned: what waited for them is
+    // posted again, unless Qt is still inside it further out, and goes at
+    // the next turn of whichever loop runs. Not at once: a delivery returns
+    // inside a call of Qt's on the object as often as from the event loop
+    // (a caller's hide() of a window goes on to the window's native window
+    // after its Hide event), and the call would go on in a freed object.
     static void carryOut(int level)
     {
         Deletions &state = deletions();
@@ -193,10 +196,8 @@ struct WidgetDeletion::Hook
             waiting = state.putOff.erase(waiting);
         }
         for (const QPointer<QObject> &object : due) {
-            if (!object)
-                continue;
-            QDeferredDeleteEvent deletion;
-            QCoreApplication::sendEvent(object, &deletion);
+            if (object)
+                object->deleteLater();
         }
     }
 };

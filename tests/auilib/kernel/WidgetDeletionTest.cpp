@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -49,6 +50,30 @@ private:
     std::function<void()> m_call;
 };
 
+// Calls `call` from an event filter on `watched` at each event of `type`,
+// inside Qt's delivery of it.
+class EventCall : public QObject
+{
+public:
+    EventCall(QObject *watched, QEvent::Type type, std::function<void()> call)
+        : m_type(type)
+        , m_call(std::move(call))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_call();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_call;
+};
+
 void deliverTo(QWidget *widget)
 {
     QEvent event(QEvent::User);
@@ -60,9 +85,9 @@ void deliverTo(QWidget *widget)
 // A window whose deletion is asked for while Qt delivers an event to a
 // widget inside it, from a loop run there, stays for the whole delivery,
 // whatever the loop takes meanwhile (Qt's own deferred deletion of it among
-// them), and goes as that delivery returns, before any later turn of a loop.
+// them), and goes at the loop's next turn once that delivery returned.
 // Another window, out of Qt's delivery, goes as asked.
-TEST(WidgetDeletion, ADeletionAskedWhileQtIsInsideGoesAsTheLastDeliveryReturns)
+TEST(WidgetDeletion, ADeletionAskedWhileQtIsInsideGoesOnceTheLastDeliveryReturned)
 {
     const struct
     {
@@ -92,6 +117,7 @@ TEST(WidgetDeletion, ADeletionAskedWhileQtIsInsideGoesAsTheLastDeliveryReturns)
             otherGoneInside = other.isNull();
         });
         deliverTo(field);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(thereInside) << "the window went while Qt was inside one of its widgets";
         EXPECT_TRUE(inUse);
         EXPECT_TRUE(asked);
@@ -105,6 +131,40 @@ TEST(WidgetDeletion, ADeletionAskedWhileQtIsInsideGoesAsTheLastDeliveryReturns)
 // A parent inside a window whose deletion is asked for (posted, or put off
 // while Qt is inside it) would take the control with it: refused, for the
 // window and for a widget inside it alike.
+// Qt's own call on a window (a hide() of the caller's) sends it events and
+// goes on with it after each: a deletion asked for inside one of them must
+// not be carried out as that delivery returns.
+TEST(WidgetDeletion, AWindowAskedToGoInsideQtsOwnCallOnItOutlivesTheCall)
+{
+    const struct
+    {
+        const char *name;
+        void (*ask)(QObject *);
+    } cases[] = {
+        {"deleted later", &WidgetDeletion::Later},
+        {"deleted at once", &WidgetDeletion::Now},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        bool asked = false;
+        EventCall onHide(window, QEvent::Hide, [&] {
+            if (!asked) {
+                asked = true;
+                c.ask(window);
+            }
+        });
+        window->hide();
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(window.isNull()) << "the window went inside Qt's hide() of it";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << "the window stayed past the loop's turn";
+        delete window.data();
+    }
+}
+
 TEST(WidgetDeletion, AControlIsNotPlacedInsideAGoingWindow)
 {
     const struct
