@@ -90,6 +90,16 @@ int lowestLevelInUse(const QObject *object)
     return lowest < below ? static_cast<int>(lowest) + 1 : 0;
 }
 
+// Posts the deletion of `object` again, once its earlier one was taken and
+// kept back. Qt drops a deferred deletion posted to an object it still
+// believes has one waiting (deleteLater's flag outlives the event kept back),
+// whenever any other event waits for it: the object would never go.
+void postAgain(QObject *object)
+{
+    QObjectPrivate::get(object)->deleteLaterCalled = false;
+    object->deleteLater();
+}
+
 } // namespace
 
 // One delivery's entry, for as long as it lasts, and Qt's own count of
@@ -170,9 +180,12 @@ struct WidgetDeletion::Hook
         return true;
     }
 
-    // The deliveries at `level` and above returned: what waited for them
-    // goes now, as Qt's own deferred deletion (a window's class may hold
-    // around it), unless Qt is still inside it further out.
+    // The deliveries at `level` and above returned: what waited for them is
+    // posted, unless Qt is still inside it further out, and goes at the next
+    // turn of a loop. Not at once: the delivery returns into Qt's own code,
+    // which may go on with the object or a widget inside it (QWidget::setFocus
+    // sends the focus in, then goes on with the widget, its window and the
+    // focus chain); a loop's turn is where Qt expects a deferred deletion.
     static void carryOut(int level)
     {
         Deletions &state = deletions();
@@ -193,10 +206,8 @@ struct WidgetDeletion::Hook
             waiting = state.putOff.erase(waiting);
         }
         for (const QPointer<QObject> &object : due) {
-            if (!object)
-                continue;
-            QDeferredDeleteEvent deletion;
-            QCoreApplication::sendEvent(object, &deletion);
+            if (object)
+                postAgain(object);
         }
     }
 };
@@ -305,8 +316,10 @@ WidgetDeletion::RunHold::~RunHold()
 {
     std::vector<RunHold *> &runs = deletions().runs;
     runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
-    for (const QPointer<QObject> &object : m_held)
-        Later(object);
+    for (const QPointer<QObject> &object : m_held) {
+        if (object)
+            postAgain(object);
+    }
 }
 
 bool WidgetDeletion::RunHold::take(QObject *object)
