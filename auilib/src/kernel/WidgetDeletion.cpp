@@ -1,6 +1,7 @@
 #include "WidgetDeletion.h"
 
 #include "BaseImplQt.h"
+#include "EventGate.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -327,8 +328,13 @@ bool WidgetDeletion::RunHold::take(QObject *object)
     if (m_there.count(object) == 0)
         return false;
     m_held.emplace_back(object);
-    if (m_window && object->isWidgetType() && BaseImplQt::WouldOwnItself(static_cast<QWidget *>(object), m_window))
+    if (m_window && object->isWidgetType() && BaseImplQt::WouldOwnItself(static_cast<QWidget *>(object), m_window)) {
+        // What the hide sends (the window's deactivation) waits until Qt's
+        // hide is over: a handler of it may move the window elsewhere, which
+        // frees what Qt's hide goes on with.
+        const EventGate::Hold hold;
         m_window->hide();
+    }
     return true;
 }
 
