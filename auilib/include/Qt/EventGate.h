@@ -142,9 +142,9 @@ namespace AUILib {
 // (a drag, a menu, a modal run, a loop of Qt's own such as a scroll bar's
 // menu) and whoever asked (a handler, a caller's timer or signal, a
 // destruction notice). Asked for while Qt is inside it, its deletion is put
-// off until the last such delivery returns and goes at the loop's next turn
-// (Qt's own call that sent the delivery, a hide() say, may still go on in
-// it); Qt's deferred
+// off until the last such delivery returns, then posted: it goes at a loop's
+// next turn, as Qt's code around that delivery (QWidget::setFocus) may go on
+// with it after the delivery returns; Qt's deferred
 // deletion of any widget or window, taken by whatever loop, is asked the
 // same. Every deletion goes through WidgetDeletion, which sees every
 // delivery where Qt hands it out, at O(1) a delivery. A modal run holds back,
@@ -153,6 +153,7 @@ namespace AUILib {
 //   WindowClosedInsideADrag.ByACallersTimerTheWindowGoesOnceQtsMoveIsOver
 //   WidgetDeletion.ADeletionAskedWhileQtIsInsideGoesOnceTheLastDeliveryReturned
 //   WidgetDeletion.AWindowAskedToGoInsideQtsOwnCallOnItOutlivesTheCall
+//   WidgetDeletion.AWindowEndedInsideQtsFocusChangeGoesOnceTheCallIsOver
 //
 // The loops that run under a control's operation or under a handler, each
 // with what holds around it and what becomes of a window released or a run

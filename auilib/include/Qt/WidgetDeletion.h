@@ -15,8 +15,8 @@ namespace AUILib {
 // EventGate.h ("Deletions"): an object goes only while Qt is delivering no
 // event to it or to anything inside it, whichever loop runs and whoever
 // asked. A deletion asked for while Qt is inside it is put off until the
-// last such delivery returns, then posted, and goes at the next turn of the
-// event loop: Qt's call that sent the delivery may still go on in it. Every deferred deletion of a widget
+// last such delivery returns, then posted for the loop's next turn. Every
+// deferred deletion of a widget
 // or a window Qt takes, the toolkit's or not, is asked the same.
 //
 // What Qt delivers is seen where every delivery passes (Qt's notify
@@ -29,8 +29,8 @@ public:
     // when it is made, the first one installs it.
     static void Watch();
     // Deletes `object` now, or, while Qt delivers an event to it or to
-    // anything inside it, at the loop's next turn once the last such delivery
-    // returned.
+    // anything inside it, at a loop's turn once the last such delivery
+    // returns.
     static void Now(QObject *object);
     // Posts the deletion of `object` (Qt's deleteLater): the loop that takes
     // it carries it out under the rule above.

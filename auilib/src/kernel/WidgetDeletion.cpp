@@ -1,6 +1,7 @@
 #include "WidgetDeletion.h"
 
 #include "BaseImplQt.h"
+#include "EventGate.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -90,6 +91,16 @@ int lowestLevelInUse(const QObject *object)
     return lowest < below ? static_cast<int>(lowest) + 1 : 0;
 }
 
+// Posts the deletion of `object` again, once its earlier one was taken and
+// kept back. Qt drops a deferred deletion posted to an object it still
+// believes has one waiting (deleteLater's flag outlives the event kept back),
+// whenever any other event waits for it: the object would never go.
+void postAgain(QObject *object)
+{
+    QObjectPrivate::get(object)->deleteLaterCalled = false;
+    object->deleteLater();
+}
+
 } // namespace
 
 // One delivery's entry, for as long as it lasts, and Qt's own count of
@@ -171,11 +182,11 @@ struct WidgetDeletion::Hook
     }
 
     // The deliveries at `level` and above returned: what waited for them is
-    // posted again, unless Qt is still inside it further out, and goes at
-    // the next turn of whichever loop runs. Not at once: a delivery returns
-    // inside a call of Qt's on the object as often as from the event loop
-    // (a caller's hide() of a window goes on to the window's native window
-    // after its Hide event), and the call would go on in a freed object.
+    // posted, unless Qt is still inside it further out, and goes at the next
+    // turn of a loop. Not at once: the delivery returns into Qt's own code,
+    // which may go on with the object or a widget inside it (QWidget::setFocus
+    // sends the focus in, then goes on with the widget, its window and the
+    // focus chain); a loop's turn is where Qt expects a deferred deletion.
     static void carryOut(int level)
     {
         Deletions &state = deletions();
@@ -197,7 +208,7 @@ struct WidgetDeletion::Hook
         }
         for (const QPointer<QObject> &object : due) {
             if (object)
-                object->deleteLater();
+                postAgain(object);
         }
     }
 };
@@ -306,8 +317,10 @@ WidgetDeletion::RunHold::~RunHold()
 {
     std::vector<RunHold *> &runs = deletions().runs;
     runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
-    for (const QPointer<QObject> &object : m_held)
-        Later(object);
+    for (const QPointer<QObject> &object : m_held) {
+        if (object)
+            postAgain(object);
+    }
 }
 
 bool WidgetDeletion::RunHold::take(QObject *object)
@@ -315,8 +328,13 @@ bool WidgetDeletion::RunHold::take(QObject *object)
     if (m_there.count(object) == 0)
         return false;
     m_held.emplace_back(object);
-    if (m_window && object->isWidgetType() && BaseImplQt::WouldOwnItself(static_cast<QWidget *>(object), m_window))
+    if (m_window && object->isWidgetType() && BaseImplQt::WouldOwnItself(static_cast<QWidget *>(object), m_window)) {
+        // What the hide sends (the window's deactivation) waits until Qt's
+        // hide is over: a handler of it may move the window elsewhere, which
+        // frees what Qt's hide goes on with.
+        const EventGate::Hold hold;
         m_window->hide();
+    }
     return true;
 }
 

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using AUILib::EventGate;
 using AUILib::ModalRun;
@@ -43,6 +44,28 @@ protected:
             ++count;
         return false;
     }
+};
+
+// Calls `told` as Qt hides the window it watches.
+class TellsOfTheHide : public QObject
+{
+public:
+    TellsOfTheHide(QWidget *watched, std::function<void()> told)
+        : m_told(std::move(told))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_told();
+        return false;
+    }
+
+private:
+    std::function<void()> m_told;
 };
 
 // Runs `act` from the event loop once `window` is shown (by its run).
@@ -171,4 +194,30 @@ TEST(ModalRun, ARunHoldsBackTheDeletionOfAWindowThatWasThereBeforeIt)
     ModalRun::Exec(&run);
     EXPECT_FALSE(goneInTheRun) << "a window from before the run went inside it";
     EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, kHangGuardMs));
+}
+
+// A held deletion of a widget that owns the run's window hides the window,
+// which ends the run. What the hide sends waits until Qt's hide is over: a
+// handler of it may move the window elsewhere, which frees what Qt's hide
+// goes on with.
+TEST(ModalRun, AWindowHiddenForAHeldDeletionHoldsHandlersUntilQtsHideIsOver)
+{
+    QPointer<QWidget> host = new QWidget;
+    auto *run = new QDialog(host);
+    bool hidden = false;
+    bool heldInTheHide = false;
+    TellsOfTheHide tells(run, [&] {
+        hidden = true;
+        heldInTheHide = EventGate::Holding();
+    });
+    onceShown(run, [&] {
+        AUILib::WidgetDeletion::Later(host);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    RunRescue rescue;
+    ModalRun::Exec(run);
+    EXPECT_FALSE(rescue.rescued);
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(heldInTheHide) << "a handler could run inside Qt's hide of the run's window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.isNull(); }, kHangGuardMs));
 }

@@ -17,7 +17,9 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QDrag>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -102,8 +104,9 @@ protected:
 } // namespace
 
 // A timer of the caller's own fires inside Qt's drag loop and finishes the
-// dialog: its window, made to go on close, goes once Qt's move that runs the
-// drag is over, not inside the drag, where Qt goes on with the control.
+// dialog: its window, made to go on close, goes at the loop's turn once Qt's
+// move that runs the drag is over, not inside the drag, where Qt goes on with
+// the control.
 TEST_F(WindowClosedInsideADrag, ByACallersTimerTheWindowGoesOnceQtsMoveIsOver)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("minimal")) << "only this platform runs a drag loop";
@@ -141,6 +144,7 @@ TEST_F(WindowClosedInsideADrag, ByACallersTimerTheWindowGoesOnceQtsMoveIsOver)
         ender.moveAndRelease(mouse, start, window);
         EXPECT_TRUE(sawTheDrag) << "the timer's call ran inside Qt's drag loop";
         EXPECT_TRUE(fieldThereAtTheDragsEnd) << "the window went inside the drag, under Qt's feet";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull()) << "the window stayed once the move that ran the drag was over";
         settle();
         delete window.data();

@@ -2,10 +2,12 @@
 #include "TestControl.h"
 #include "WidgetDeletion.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QTest>
@@ -73,6 +75,29 @@ private:
     QEvent::Type m_type;
     std::function<void()> m_call;
 };
+
+// Calls `end` from a handler of the focus coming into the widget it
+// watches, once: a form that ends its window when a field is entered.
+class WhenTheFocusComesIn : public QObject
+{
+public:
+    WhenTheFocusComesIn(QWidget *watched, std::function<void()> end)
+        : m_end(std::move(end))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && m_end)
+            std::exchange(m_end, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_end;
+};
+
 
 void deliverTo(QWidget *widget)
 {
@@ -163,6 +188,34 @@ TEST(WidgetDeletion, AWindowAskedToGoInsideQtsOwnCallOnItOutlivesTheCall)
         EXPECT_TRUE(window.isNull()) << "the window stayed past the loop's turn";
         delete window.data();
     }
+}
+
+// A window that a handler of the focus coming into it lets go (its modal run
+// ended there, say) would go while Qt still moves the focus into it: the
+// focus in is one delivery of several in QWidget::setFocus, which goes on
+// with the widget and its window once the handler returns. The window stays
+// until Qt's call is over, and goes at the loop's next turn.
+TEST(WidgetDeletion, AWindowEndedInsideQtsFocusChangeGoesOnceTheCallIsOver)
+{
+    QPointer<QWidget> window = new QWidget;
+    QPointer<QLineEdit> field = new QLineEdit(window);
+    auto *other = new QLineEdit(window);
+    window->show();
+    QApplication::setActiveWindow(window);
+    other->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    bool there = false;
+    WhenTheFocusComesIn ends(field, [&] {
+        WidgetDeletion::Now(window);
+        there = !window.isNull();
+    });
+    field->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(there);
+    EXPECT_FALSE(window.isNull()) << "the window went inside Qt's focus change";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(field.isNull());
+    delete window.data();
 }
 
 TEST(WidgetDeletion, AControlIsNotPlacedInsideAGoingWindow)
