@@ -2,6 +2,7 @@
 // wheel turn on one of the window's own widgets, from the dialog's result
 // filter, from the middle of a change, and from a destruction notice.
 
+#include "FilterCall.h"
 #include "AUILibLogger.h"
 #include "Button.h"
 #include "ComboBox.h"
@@ -46,30 +47,6 @@ const QByteArray kRunBody = R"(
  <item><property name="text"><string>Two</string></property></item>
 </widget></item>
 )";
-
-// Calls `call` from an event filter of the caller's own on `watched`, at
-// each event of `type`, inside Qt's delivery of it.
-class FilterCall : public QObject
-{
-public:
-    FilterCall(QObject *watched, QEvent::Type type, std::function<void()> call)
-        : m_type(type)
-        , m_call(std::move(call))
-    {
-        watched->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            m_call();
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<void()> m_call;
-};
 
 void turnTheWheelOver(QWidget *widget)
 {

@@ -1,3 +1,4 @@
+#include "FilterCall.h"
 #include "HangGuard.h"
 #include "TestControl.h"
 #include "WidgetDeletion.h"
@@ -49,30 +50,6 @@ public:
     }
 
 private:
-    std::function<void()> m_call;
-};
-
-// Calls `call` from an event filter on `watched` at each event of `type`,
-// inside Qt's delivery of it.
-class EventCall : public QObject
-{
-public:
-    EventCall(QObject *watched, QEvent::Type type, std::function<void()> call)
-        : m_type(type)
-        , m_call(std::move(call))
-    {
-        watched->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            m_call();
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
     std::function<void()> m_call;
 };
 
@@ -175,7 +152,7 @@ TEST(WidgetDeletion, AWindowAskedToGoInsideQtsOwnCallOnItOutlivesTheCall)
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         bool asked = false;
-        EventCall onHide(window, QEvent::Hide, [&] {
+        FilterCall onHide(window, QEvent::Hide, [&] {
             if (!asked) {
                 asked = true;
                 c.ask(window);
