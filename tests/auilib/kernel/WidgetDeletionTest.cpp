@@ -76,6 +76,17 @@ private:
 };
 
 
+// The two ways a deletion is asked for, each case of a row a line of this table.
+struct AskCase
+{
+    const char *name;
+    void (*ask)(QObject *);
+};
+const AskCase kAsks[] = {
+    {"deleted later", &WidgetDeletion::Later},
+    {"deleted at once", &WidgetDeletion::Now},
+};
+
 void deliverTo(QWidget *widget)
 {
     QEvent event(QEvent::User);
@@ -91,15 +102,7 @@ void deliverTo(QWidget *widget)
 // Another window, out of Qt's delivery, goes as asked.
 TEST(WidgetDeletion, ADeletionAskedWhileQtIsInsideGoesOnceTheLastDeliveryReturned)
 {
-    const struct
-    {
-        const char *name;
-        void (*ask)(QObject *);
-    } cases[] = {
-        {"deleted later", &WidgetDeletion::Later},
-        {"deleted at once", &WidgetDeletion::Now},
-    };
-    for (const auto &c : cases) {
+    for (const AskCase &c : kAsks) {
         SCOPED_TRACE(c.name);
         QPointer<QWidget> window = new QWidget;
         auto *box = new QWidget(window);
@@ -138,15 +141,7 @@ TEST(WidgetDeletion, ADeletionAskedWhileQtIsInsideGoesOnceTheLastDeliveryReturne
 // not be carried out as that delivery returns.
 TEST(WidgetDeletion, AWindowAskedToGoInsideQtsOwnCallOnItOutlivesTheCall)
 {
-    const struct
-    {
-        const char *name;
-        void (*ask)(QObject *);
-    } cases[] = {
-        {"deleted later", &WidgetDeletion::Later},
-        {"deleted at once", &WidgetDeletion::Now},
-    };
-    for (const auto &c : cases) {
+    for (const AskCase &c : kAsks) {
         SCOPED_TRACE(c.name);
         QPointer<QWidget> window = new QWidget;
         window->show();
