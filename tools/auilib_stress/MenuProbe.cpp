@@ -8,6 +8,7 @@
 #include "Slider.h"
 #include "StressRandom.h"
 #include "Trace.h"
+#include "WitnessSlider.h"
 #include "World.h"
 
 #include <QAction>
@@ -52,14 +53,11 @@ void MenuProbe::run(unsigned serial, long long probe)
         return;
     // Only a slot that runs with nothing held and inside no handler is owed the promises.
     const bool owed = !EventGate::Holding() && Reactions::level() == 0;
-    // The menu's and the slider's own window, which no handler of the run releases.
-    QWidget host;
-    Slider slider;
-    slider.Create(&host);
-    slider.SetRange(0, 100);
-    slider.SetValue(0);
-    auto told = std::make_shared<int>(-1);
-    slider.OnValueChanged.Subscribe([told](int value) { *told = value; });
+    // The menu goes in the witness's window, which no handler of the run releases.
+    WitnessSlider witness;
+    QWidget &host = witness.host;
+    Slider &slider = witness.slider;
+    const std::shared_ptr<int> &told = witness.told;
 
     auto ran = std::make_shared<bool>(false);
     const std::string text = "Probe entry " + std::to_string(probe);

@@ -11,6 +11,7 @@
 #include "Slider.h"
 #include "StressRandom.h"
 #include "Trace.h"
+#include "WitnessSlider.h"
 #include "World.h"
 
 #include <QAbstractItemModel>
@@ -259,14 +260,10 @@ void WindowCalls::call(World &world, StressRandom &random, const std::string &fr
     // Only a slot that runs with nothing held and inside no handler is owed
     // the promise: a drag's or a menu's hold makes its events wait lawfully.
     const bool owed = !EventGate::Holding() && Reactions::level() == 0;
-    // The slider's own window, which nothing of the run's lets go.
-    QWidget host;
-    Slider slider;
-    slider.Create(&host);
-    slider.SetRange(0, 100);
-    slider.SetValue(0);
-    auto told = std::make_shared<int>(-1);
-    slider.OnValueChanged.Subscribe([told](int value) { *told = value; });
+    // The witness's window, which nothing of the run's lets go.
+    WitnessSlider witness;
+    Slider &slider = witness.slider;
+    const std::shared_ptr<int> &told = witness.told;
 
     Trace &trace = Trace::instance();
     trace.line(from + ", " + where() + ": a call on a window" + (owed ? "" : " (something held: not judged)"));
