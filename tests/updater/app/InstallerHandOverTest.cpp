@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -288,6 +289,17 @@ TEST_F(InstallerHandOver, EveryRunShortOfDescriptorsEndsAndSaysTheRealCause)
     ASSERT_TRUE(sandbox.writeFile(package, goodPackage()));
     const QString noDescriptor = QString::fromLocal8Bit(std::strerror(EMFILE));
     const QString badDescriptor = QString::fromLocal8Bit(std::strerror(EBADF));
+    QProcessEnvironment environment = sandbox.environment();
+    // The undefined-behaviour checker tells a sound object from a bad one by
+    // probing its memory through a pipe: with no descriptor left it reports
+    // every object whose type it has not seen yet as bad. Its type checks are
+    // left out of these runs, the only ones short of descriptors.
+    if (environment.contains(QStringLiteral("UBSAN_OPTIONS"))) {
+        const QString suppressions = sandbox.base() + QStringLiteral("/type-checks.supp");
+        ASSERT_TRUE(sandbox.writeFile(suppressions, QByteArrayLiteral("vptr:*\n")));
+        environment.insert(QStringLiteral("UBSAN_OPTIONS"), environment.value(QStringLiteral("UBSAN_OPTIONS")) +
+                                                                QStringLiteral(":suppressions=") + suppressions);
+    }
     int installed = 0;
     int notStarted = 0;
     // Up from a limit the run starts with; done once a few runs have installed.
@@ -296,7 +308,7 @@ TEST_F(InstallerHandOver, EveryRunShortOfDescriptorsEndsAndSaysTheRealCause)
         QDir(sandbox.home() + QStringLiteral("/.local")).removeRecursively();
         QFile::remove(InstallHistory::path());
         QProcess process;
-        process.setProcessEnvironment(sandbox.environment());
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(sandbox.base());
         process.start(prlimit, {QStringLiteral("--nofile=%1").arg(limit), QStringLiteral("--"),
                                 sandbox.installUpdater(), QStringLiteral("-install"), QStringLiteral("-OzipPath"),
