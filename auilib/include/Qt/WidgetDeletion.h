@@ -45,6 +45,12 @@ public:
     // Whether Qt is delivering an event to `object` or to anything inside it
     // (a widget, a window of one, any object it owns).
     static bool InUse(const QObject *object);
+    // The innermost delivery under way below `level` (levels count from 1,
+    // outermost first) that hands its event to caller code: a queued call,
+    // a timer's or another plain object's event, whose slot runs the
+    // caller's own calls. 0 for none: Qt's handling of a widget, a window or
+    // the application all the way down, or no delivery at all.
+    static int CallerCodeBelow(int level);
 
     // For as long as one modal run lasts, holds back the deferred deletions
     // of the widgets and windows that were there when it began, and asks for

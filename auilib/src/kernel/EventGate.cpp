@@ -1,6 +1,7 @@
 #include "EventGate.h"
 
 #include "EventSignal.h"
+#include "WidgetDeletion.h"
 #include "WindowShowPass.h"
 
 #include <QAbstractItemModel>
@@ -113,6 +114,10 @@ struct GateState
     std::uint64_t loopHolds = 0;
     // The depth of nested event loops it began in.
     int loopHoldLevel = 0;
+    // The innermost delivery below it that runs caller code (a timer's
+    // slot): what Qt sent from the caller's call there is over once no
+    // more deliveries than that are under way. 0: only outside every event.
+    int loopHoldBase = 0;
     // Runs whose end delivers what waited in them, one inside another.
     int endingRun = 0;
     // Deliveries to several subscribers under way, one inside another,
@@ -324,7 +329,7 @@ void EventGate::drain()
             --gate.depth;
             if (deliveriesUnderWay() == 0)
                 WindowShowPass::Settle(0);
-        } else if (gate.loopHold && deliveriesUnderWay() == 0) {
+        } else if (gate.loopHold && deliveriesUnderWay() <= gate.loopHoldBase) {
             // Elsewhere a pass of Qt's that the handler ran inside an event
             // holds until it is whole. Back outside every event it is: what
             // waits behind it goes on before the call that ended the hold
@@ -444,6 +449,7 @@ void EventGate::holdUntilEventLoop()
         return;
     gate.loopHold = true;
     gate.loopHoldLevel = loopLevel();
+    gate.loopHoldBase = WidgetDeletion::CallerCodeBelow(deliveriesUnderWay());
     const std::uint64_t hold = ++gate.loopHolds;
     begin();
     // Posted: the next round of any event loop delivers it, never Qt's pass.
@@ -476,10 +482,13 @@ void EventGate::settleLoopHold(int deliveries)
     // A pass of Qt's that began the hold ran inside an event, one delivery
     // deeper than the one that started it: no more deliveries under way than
     // that, and the pass is over. Anywhere but at an event's arrival (in the
-    // middle of Qt's own code) only outside every event.
+    // middle of Qt's own code) only outside every event, or back in the
+    // caller's slot whose call sent it: Qt's hide or show of a window a
+    // timer's slot called has returned before the slot's next call.
     // Nor can it outlive the nested loop it began in.
     const GateState &gate = state();
-    if (gate.loopHold && (deliveriesUnderWay() <= deliveries || loopLevel() < gate.loopHoldLevel))
+    if (gate.loopHold &&
+        (deliveriesUnderWay() - deliveries <= gate.loopHoldBase || loopLevel() < gate.loopHoldLevel))
         endLoopHold();
     WindowShowPass::Settle(deliveriesUnderWay() - deliveries);
 }

@@ -37,6 +37,10 @@ struct Deletions
     // first: one entry per level. Only compared, never read: an entry may
     // name an object a caller's own code freed meanwhile.
     std::vector<const QObject *> receivers;
+    // Beside each: whether the delivery hands its event to caller code (a
+    // slot) rather than to Qt's handling of a widget, a window or the
+    // application.
+    std::vector<bool> toCallerCode;
     std::vector<PutOff> putOff;
     std::vector<WidgetDeletion::RunHold *> runs;
     // Set once, on the GUI thread; read by every thread's sends.
@@ -91,6 +95,18 @@ int lowestLevelInUse(const QObject *object)
     return lowest < below ? static_cast<int>(lowest) + 1 : 0;
 }
 
+// A queued call runs a slot, and so does a timer's or any other object's
+// event: what it sends, it sends from inside the caller's own calls, which are
+// over once it makes its next one. A widget's, a window's or the
+// application's event is Qt's own handling, which may go on between the
+// events it sends.
+bool handsToCallerCode(const QObject *receiver, const QEvent *event, const QCoreApplication *application)
+{
+    if (event->type() == QEvent::MetaCall)
+        return true;
+    return !receiver->isWidgetType() && !receiver->isWindowType() && receiver != application;
+}
+
 // Posts the deletion of `object` again, once its earlier one was taken and
 // kept back. Qt drops a deferred deletion posted to an object it still
 // believes has one waiting (deleteLater's flag outlives the event kept back),
@@ -110,16 +126,19 @@ struct WidgetDeletion::Hook
     class Delivery
     {
     public:
-        Delivery(const QObject *receiver, QThreadData *thread)
+        Delivery(const QObject *receiver, bool toCallerCode, QThreadData *thread)
             : m_counter(thread)
         {
-            deletions().receivers.push_back(receiver);
+            Deletions &state = deletions();
+            state.receivers.push_back(receiver);
+            state.toCallerCode.push_back(toCallerCode);
         }
         ~Delivery()
         {
             Deletions &state = deletions();
             const int level = static_cast<int>(state.receivers.size());
             state.receivers.pop_back();
+            state.toCallerCode.pop_back();
             if (Q_UNLIKELY(!state.putOff.empty()))
                 carryOut(level);
         }
@@ -148,7 +167,7 @@ struct WidgetDeletion::Hook
             *static_cast<bool *>(data[2]) = true;
             return true;
         }
-        const Delivery delivery(receiver, guiThread);
+        const Delivery delivery(receiver, handsToCallerCode(receiver, event, application), guiThread);
         *static_cast<bool *>(data[2]) = application->notify(receiver, event);
         return true;
     }
@@ -288,6 +307,16 @@ bool WidgetDeletion::Asked(const QObject *object)
 bool WidgetDeletion::InUse(const QObject *object)
 {
     return object && lowestLevelInUse(object) > 0;
+}
+
+int WidgetDeletion::CallerCodeBelow(int level)
+{
+    const std::vector<bool> &toCallerCode = deletions().toCallerCode;
+    for (int below = std::min(level, static_cast<int>(toCallerCode.size())) - 1; below >= 1; --below) {
+        if (toCallerCode[static_cast<std::size_t>(below - 1)])
+            return below;
+    }
+    return 0;
 }
 
 bool WidgetDeletion::takenByARun(QObject *object)

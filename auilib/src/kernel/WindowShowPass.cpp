@@ -10,6 +10,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <vector>
+
 // Whether Qt is inside a window's show lives in its private widget data.
 #include <private/qwidget_p.h>
 
@@ -35,6 +38,12 @@ struct ShowState
     int loops = 0;
     // Tells a posted end of an earlier show from this one's.
     unsigned serial = 0;
+    // Windows Qt is hiding, from their Hide to their HideToParent, innermost
+    // last.
+    std::vector<QPointer<QWidget>> hiding;
+    // Windows a hide left unhidden and not visible, as a show from inside
+    // that hide leaves them, until they are shown or hidden again.
+    std::vector<QPointer<QWidget>> leftUnhidden;
 };
 
 ShowState &state()
@@ -57,6 +66,18 @@ bool hiddenAfterAShowOrHide(const QWidget *window)
            !attribute(window, Qt::WA_WState_Visible);
 }
 
+bool listed(const std::vector<QPointer<QWidget>> &windows, const QWidget *window)
+{
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+void unlist(std::vector<QPointer<QWidget>> &windows, const QObject *window)
+{
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [window](const QPointer<QWidget> &listed) { return !listed || listed == window; }),
+                  windows.end());
+}
+
 // Qt is in the middle of setVisible(true): unhidden and not yet visible (its
 // layout and size), or inside show_helper (the pending moves and resizes,
 // the children, the window's own Show, its native window).
@@ -65,7 +86,40 @@ bool beingShown(const QWidget *window)
     if (QWidgetPrivate::get(window)->data.in_show)
         return true;
     return attribute(window, Qt::WA_WState_ExplicitShowHide) && !attribute(window, Qt::WA_WState_Hidden) &&
-           !attribute(window, Qt::WA_WState_Visible);
+           !attribute(window, Qt::WA_WState_Visible) && !listed(state().leftUnhidden, window);
+}
+
+// Notes a hide of a window as it goes: a window shown again from inside its
+// own hide (a handler of the focus its hide moved, say) is left unhidden and
+// not yet visible as Qt goes on hiding it, which reads as a show under way.
+// Qt keeps it so (it sets the window hidden only before it hides it), and
+// shows it no more until it is hidden again.
+void noteHide(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Hide && type != QEvent::HideToParent && type != QEvent::ShowToParent)
+        return;
+    if (!watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+        return;
+    auto *window = static_cast<QWidget *>(watched);
+    ShowState &show = state();
+    if (type == QEvent::Hide) {
+        if (!event->spontaneous()) {
+            unlist(show.hiding, nullptr);
+            show.hiding.emplace_back(window);
+        }
+        return;
+    }
+    unlist(show.hiding, window);
+    unlist(show.leftUnhidden, window);
+    if (type == QEvent::HideToParent && !attribute(window, Qt::WA_WState_Hidden))
+        show.leftUnhidden.emplace_back(window);
+}
+
+// Qt is hiding the window, outside any show of it it runs from there.
+bool beingHidden(const QWidget *window)
+{
+    return !QWidgetPrivate::get(window)->data.in_show && listed(state().hiding, window);
 }
 
 // The first step of a show an event shows: an event of a window being shown
@@ -76,6 +130,8 @@ bool beingShown(const QWidget *window)
 bool beginsAShow(QWidget *widget, QEvent *event)
 {
     QWidget *window = widget->window();
+    if (event->type() == QEvent::Hide || event->type() == QEvent::HideToParent || beingHidden(window))
+        return false;
     if (beingShown(window))
         return true;
     if (widget != window || !hiddenAfterAShowOrHide(window))
@@ -98,6 +154,7 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        noteHide(watched, event);
         ShowState &show = state();
         if (show.holding) {
             // Delivered beside the ShowToParent, not inside it: that event's

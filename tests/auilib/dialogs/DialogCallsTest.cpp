@@ -5,6 +5,7 @@
 #include "DialogForms.h"
 #include "Edit.h"
 #include "Event.h"
+#include "FilterCall.h"
 #include "EventGate.h"
 #include "HangGuard.h"
 #include "InsideAnEvent.h"
@@ -28,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -449,12 +452,26 @@ TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
 }
 
 // A caller's timer slot, with nothing held, finishes, hides or shows a
-// dialog's window, then sets a slider's value in another window: the slider's
-// subscriber hears it before SetValue returns. The hide or show Qt sends from
-// inside the call was taken for a pass of Qt's own, whose hold stayed open
-// until the event loop turned, after the slot was over.
+// dialog's window, through the toolkit or Qt's own calls, then sets a
+// slider's value in another window: the slider's subscriber hears it before
+// SetValue returns. The hide or show Qt sends from inside the call was taken
+// for a pass of Qt's own, whose hold stayed open until the event loop turned,
+// after the slot was over.
 TEST_F(DialogCallsTest, ACallersNextCallAfterAWindowsShowOrHideFromATimerTellsItsSubscribers)
 {
+    // A queued call to a widget, and a timer object's own event.
+    const std::function<void(QObject *, std::function<void()>)> froms[] = {
+        [](QObject *context, std::function<void()> slot) { QTimer::singleShot(0, context, slot); },
+        [](QObject *context, std::function<void()> slot) {
+            auto *timer = new QTimer(context);
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, slot] {
+                slot();
+                timer->deleteLater();
+            });
+            timer->start(0);
+        },
+    };
     const struct
     {
         const char *name;
@@ -464,36 +481,87 @@ TEST_F(DialogCallsTest, ACallersNextCallAfterAWindowsShowOrHideFromATimerTellsIt
         {"Done of a dialog shown modeless", true, [](Dialog &dialog) { dialog.Done(Dialog::Accepted); }},
         {"Show(false)", true, [](Dialog &dialog) { dialog.Show(false, false); }},
         {"DoModeless of a hidden dialog", false, [](Dialog &dialog) { dialog.DoModeless(false); }},
+        {"Qt's close of the window", true, [](Dialog &dialog) { dialog.GetWndPtr()->close(); }},
+        {"Qt's hide of the window", true, [](Dialog &dialog) { dialog.GetWndPtr()->hide(); }},
+        {"Qt's show of a hidden window", false, [](Dialog &dialog) { dialog.GetWndPtr()->show(); }},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        QWidget other;
-        Slider slider;
-        ASSERT_TRUE(slider.Create(&other));
-        other.show();
-        std::vector<int> values;
-        slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
-        auto dialog = make();
-        QPointer<QWidget> window = dialog->GetWndPtr();
-        if (c.shownFirst) {
-            dialog->DoModeless(false);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+    for (std::size_t way = 0; way < std::size(froms); ++way) {
+        const auto &from = froms[way];
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (way == 0 ? ", from a queued call" : ", from a timer object"));
+            QWidget other;
+            Slider slider;
+            ASSERT_TRUE(slider.Create(&other));
+            other.show();
+            std::vector<int> values;
+            slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
+            auto dialog = make();
+            QPointer<QWidget> window = dialog->GetWndPtr();
+            if (c.shownFirst) {
+                dialog->DoModeless(false);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+            }
+            bool done = false;
+            bool heldAfterTheCall = true;
+            std::vector<int> heardBeforeSetValueReturned;
+            from(&other, [&] {
+                c.call(*dialog);
+                heldAfterTheCall = EventGate::Holding();
+                slider.SetValue(42);
+                heardBeforeSetValueReturned = values;
+                done = true;
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
+            EXPECT_FALSE(heldAfterTheCall);
+            EXPECT_EQ(heardBeforeSetValueReturned, std::vector<int>{42});
+            dialog.reset();
+            delete window.data();
+            settle();
         }
-        bool done = false;
-        bool heldAfterTheCall = true;
-        std::vector<int> heardBeforeSetValueReturned;
-        QTimer::singleShot(0, &other, [&] {
-            c.call(*dialog);
-            heldAfterTheCall = EventGate::Holding();
-            slider.SetValue(42);
-            heardBeforeSetValueReturned = values;
-            done = true;
-        });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
-        EXPECT_FALSE(heldAfterTheCall);
-        EXPECT_EQ(heardBeforeSetValueReturned, std::vector<int>{42});
-        dialog.reset();
-        delete window.data();
-        settle();
     }
+}
+
+// A caller's filter shows the window again from inside the hide a timer's
+// slot asked for (the focus its hide moved out of a field): Qt goes on hiding
+// it and leaves it unhidden but not visible, which read as a show under way,
+// held until the event loop turned; the slot's next call then returned
+// before its subscriber heard it, and so did every later call on the window.
+TEST_F(DialogCallsTest, AWindowShownAgainFromInsideItsOwnHideLeavesTheCallersNextCallsTold)
+{
+    QWidget other;
+    Slider slider;
+    ASSERT_TRUE(slider.Create(&other));
+    other.show();
+    std::vector<int> values;
+    slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
+    auto dialog = make();
+    QPointer<QWidget> window = dialog->GetWndPtr();
+    dialog->DoModeless(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kHangGuardMs));
+    QWidget *field = dialog->GetElementByName(L"edit")->GetPlatformHandle();
+    window->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, kHangGuardMs));
+    int shownAgain = 0;
+    FilterCall showAgain(field, QEvent::FocusOut, [&] {
+        if (shownAgain++ == 0)
+            window->show();
+    });
+    std::vector<std::vector<int>> heard;
+    bool done = false;
+    QTimer::singleShot(0, &other, [&] {
+        window->hide();
+        slider.SetValue(42);
+        heard.push_back(values);
+        window->close();
+        slider.SetValue(43);
+        heard.push_back(values);
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
+    EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(heard, (std::vector<std::vector<int>>{{42}, {42, 43}}));
+    dialog.reset();
+    delete window.data();
+    settle();
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -801,7 +802,7 @@ namespace {
 
 // Sends `inner` to `target` from inside the delivery of its own event, as Qt
 // sends a child's geometry event from inside a layout pass.
-class PassStarter : public QObject
+class PassStarter : public QWidget
 {
 public:
     QObject *target = nullptr;
@@ -810,7 +811,7 @@ protected:
     bool event(QEvent *event) override
     {
         if (event->type() != QEvent::User)
-            return QObject::event(event);
+            return QWidget::event(event);
         QEvent inner(QEvent::Resize);
         QCoreApplication::sendEvent(target, &inner);
         seenInside = EventGate::Waiting();
@@ -858,18 +859,33 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
     QCoreApplication::sendEvent(&arrival, &direct);
     EXPECT_EQ(seen, std::vector<std::string>{"resized"}) << "a direct call's event is delivered at once";
 
+    // Qt's handling of a widget's event goes on after the pass it ran.
     seen.clear();
     int waitingAfterThePass = -1;
-    QTimer::singleShot(0, [&] {
+    InsideAnEvent widgetsEvent([&] {
         QCoreApplication::sendEvent(&pass, &start);
         probe.Impl().Fire(&Probe::OnNote, std::string("later in the same event"));
         waitingAfterThePass = EventGate::Waiting();
     });
+    QTimer::singleShot(0, [&] { widgetsEvent.run(); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
     EXPECT_EQ(pass.seenInside, 1);
     EXPECT_EQ(waitingAfterThePass, 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"resized", "later in the same event"}));
     EXPECT_FALSE(EventGate::Holding());
+
+    // A caller's slot (a timer's) that made Qt run the pass is back in its
+    // own code once the call returns: the pass is over there.
+    seen.clear();
+    waitingAfterThePass = -1;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::sendEvent(&pass, &start);
+        probe.Impl().Fire(&Probe::OnNote, std::string("the slot's next call"));
+        waitingAfterThePass = EventGate::Waiting();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waitingAfterThePass >= 0; }, kHangGuardMs));
+    EXPECT_EQ(waitingAfterThePass, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"resized", "the slot's next call"}));
 
     for (const bool outerEvent : {false, true}) {
         SCOPED_TRACE(outerEvent ? "an event outside any other" : "code outside every event");
