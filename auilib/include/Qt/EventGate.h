@@ -360,7 +360,7 @@ public:
     // event raised while no event at all is being delivered, or back in the
     // caller's own slot (a timer's, a queued call's) whose call to Qt sent
     // the pass: Qt's hide, close or show of a window is over once it returns
-    // there (WidgetDeletion::CallerCodeBelow).
+    // there (WidgetDeletion::CallerCodeSending).
     //
     // A nested event loop that a slot of the application starts inside Qt's
     // pass counts as back in an event loop. A hold begun inside a nested

@@ -118,6 +118,8 @@ struct GateState
     // slot): what Qt sent from the caller's call there is over once no
     // more deliveries than that are under way. 0: only outside every event.
     int loopHoldBase = 0;
+    // That delivery: another at its level later is not the slot.
+    std::uint64_t loopHoldSlot = 0;
     // Runs whose end delivers what waited in them, one inside another.
     int endingRun = 0;
     // Deliveries to several subscribers under way, one inside another,
@@ -162,6 +164,19 @@ int loopLevel()
         return 0;
     const QThreadData *thread = QObjectPrivate::get(application)->threadData.loadRelaxed();
     return thread ? thread->loopLevel : 0;
+}
+
+// Whether the pass the loop's hold is about is over: no more deliveries under
+// way, less `discount`, than outside every event, or than in the caller's slot
+// that sent it, that very delivery still under way.
+bool passSent(int discount)
+{
+    const GateState &gate = state();
+    const int outside = deliveriesUnderWay() - discount;
+    if (outside <= 0)
+        return true;
+    return gate.loopHoldBase > 0 && outside <= gate.loopHoldBase &&
+           WidgetDeletion::DeliveryAt(gate.loopHoldBase) == gate.loopHoldSlot;
 }
 
 } // namespace
@@ -329,7 +344,7 @@ void EventGate::drain()
             --gate.depth;
             if (deliveriesUnderWay() == 0)
                 WindowShowPass::Settle(0);
-        } else if (gate.loopHold && deliveriesUnderWay() <= gate.loopHoldBase) {
+        } else if (gate.loopHold && passSent(0)) {
             // Elsewhere a pass of Qt's that the handler ran inside an event
             // holds until it is whole. Back outside every event it is: what
             // waits behind it goes on before the call that ended the hold
@@ -449,7 +464,8 @@ void EventGate::holdUntilEventLoop()
         return;
     gate.loopHold = true;
     gate.loopHoldLevel = loopLevel();
-    gate.loopHoldBase = WidgetDeletion::CallerCodeBelow(deliveriesUnderWay());
+    gate.loopHoldBase = WidgetDeletion::CallerCodeSending(deliveriesUnderWay());
+    gate.loopHoldSlot = WidgetDeletion::DeliveryAt(gate.loopHoldBase);
     const std::uint64_t hold = ++gate.loopHolds;
     begin();
     // Posted: the next round of any event loop delivers it, never Qt's pass.
@@ -488,7 +504,7 @@ void EventGate::settleLoopHold(int deliveries)
     // Nor can it outlive the nested loop it began in.
     const GateState &gate = state();
     if (gate.loopHold &&
-        (deliveriesUnderWay() - deliveries <= gate.loopHoldBase || loopLevel() < gate.loopHoldLevel))
+        (passSent(deliveries) || loopLevel() < gate.loopHoldLevel))
         endLoopHold();
     WindowShowPass::Settle(deliveriesUnderWay() - deliveries);
 }

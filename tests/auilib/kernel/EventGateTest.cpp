@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -822,6 +823,28 @@ public:
     int seenInside = -1;
 };
 
+// An object's own timer, as Qt's objects keep them (QBasicTimer), not a QTimer.
+class OwnTimer : public QObject
+{
+public:
+    explicit OwnTimer(std::function<void()> call)
+        : m_call(std::move(call))
+        , m_id(startTimer(0))
+    {
+    }
+
+protected:
+    void timerEvent(QTimerEvent *) override
+    {
+        killTimer(m_id);
+        m_call();
+    }
+
+private:
+    std::function<void()> m_call;
+    int m_id;
+};
+
 // What the event bridge does with an event: tells the gate, then fires.
 class Arrival : public QObject
 {
@@ -874,6 +897,18 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
     EXPECT_EQ(seen, (std::vector<std::string>{"resized", "later in the same event"}));
     EXPECT_FALSE(EventGate::Holding());
 
+    // So does the timer event of an object of Qt's own (a text layout's
+    // step): only a timer's timeout runs a caller's slot.
+    seen.clear();
+    waitingAfterThePass = -1;
+    OwnTimer qtsObject([&] {
+        QCoreApplication::sendEvent(&pass, &start);
+        probe.Impl().Fire(&Probe::OnNote, std::string("later in the same event"));
+        waitingAfterThePass = EventGate::Waiting();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
+    EXPECT_EQ(waitingAfterThePass, 2);
+
     // A caller's slot (a timer's) that made Qt run the pass is back in its
     // own code once the call returns: the pass is over there.
     seen.clear();
@@ -901,6 +936,37 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
         EXPECT_EQ(seen, (std::vector<std::string>{"resized", "resized"}));
         EXPECT_EQ(EventGate::Waiting(), 0);
     }
+}
+
+// A pass a caller's slot sent is over once that slot goes on, and only there:
+// once the slot has returned, the next event Qt delivers at its level (a
+// window's paint, say) is Qt's own, and what the pass held waits through it.
+// The hold ended there, at the same depth as the slot, and its handlers ran
+// inside Qt's paint.
+TEST(EventGate, APassACallersSlotSentHoldsThroughQtsNextDeliveryAtTheSlotsLevel)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    std::vector<std::string> seen;
+    probe.OnNote.Subscribe([&](const std::string &note) { seen.push_back(note); });
+    Arrival arrival;
+    arrival.fire = [&] { probe.Impl().Fire(&Probe::OnNote, std::string("resized")); };
+    PassStarter pass;
+    pass.target = &arrival;
+    std::vector<std::string> seenInQtsDelivery{"not run"};
+    InsideAnEvent qtsNext([&] {
+        QEvent move(QEvent::Move);
+        QCoreApplication::sendEvent(&arrival, &move);
+        seenInQtsDelivery = seen;
+    });
+    QTimer::singleShot(0, [&] {
+        QEvent start(QEvent::User);
+        QCoreApplication::sendEvent(&pass, &start);
+    });
+    QCoreApplication::postEvent(&qtsNext, new QEvent(QEvent::User));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
+    EXPECT_EQ(seenInQtsDelivery, std::vector<std::string>{});
+    EXPECT_FALSE(EventGate::Holding());
 }
 
 // A note knows its row by the address of the row's persistent index block, so
