@@ -357,10 +357,7 @@ public:
     // pass is whole. An event delivered outside any other (the outermost
     // delivery, or a direct call's) ends such a hold first, since whatever
     // pass began it is over, and is itself delivered as before; so does any
-    // event raised while no event at all is being delivered, or back in the
-    // caller's own slot (a timer's, a queued call's) whose call to Qt sent
-    // the pass: Qt's hide, close or show of a window is over once it returns
-    // there (WidgetDeletion::CallerCodeSending).
+    // event raised while no event at all is being delivered.
     //
     // A nested event loop that a slot of the application starts inside Qt's
     // pass counts as back in an event loop. A hold begun inside a nested

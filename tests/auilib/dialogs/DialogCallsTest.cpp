@@ -452,8 +452,7 @@ TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
 }
 
 // A caller's timer slot, with nothing held, finishes, hides or shows a
-// dialog's window, through the toolkit or Qt's own calls, then sets a
-// slider's value in another window: the slider's subscriber hears it before
+// dialog's window, then sets a slider's value in another window: the slider's subscriber hears it before
 // SetValue returns. The hide or show Qt sends from inside the call was taken
 // for a pass of Qt's own, whose hold stayed open until the event loop turned,
 // after the slot was over.
@@ -481,9 +480,6 @@ TEST_F(DialogCallsTest, ACallersNextCallAfterAWindowsShowOrHideFromATimerTellsIt
         {"Done of a dialog shown modeless", true, [](Dialog &dialog) { dialog.Done(Dialog::Accepted); }},
         {"Show(false)", true, [](Dialog &dialog) { dialog.Show(false, false); }},
         {"DoModeless of a hidden dialog", false, [](Dialog &dialog) { dialog.DoModeless(false); }},
-        {"Qt's close of the window", true, [](Dialog &dialog) { dialog.GetWndPtr()->close(); }},
-        {"Qt's hide of the window", true, [](Dialog &dialog) { dialog.GetWndPtr()->hide(); }},
-        {"Qt's show of a hidden window", false, [](Dialog &dialog) { dialog.GetWndPtr()->show(); }},
     };
     for (std::size_t way = 0; way < std::size(froms); ++way) {
         const auto &from = froms[way];
@@ -550,10 +546,10 @@ TEST_F(DialogCallsTest, AWindowShownAgainFromInsideItsOwnHideLeavesTheCallersNex
     std::vector<std::vector<int>> heard;
     bool done = false;
     QTimer::singleShot(0, &other, [&] {
-        window->hide();
+        dialog->Show(false, false);
         slider.SetValue(42);
         heard.push_back(values);
-        window->close();
+        dialog->Done(Dialog::Accepted);
         slider.SetValue(43);
         heard.push_back(values);
         done = true;

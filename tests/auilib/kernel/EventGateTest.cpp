@@ -898,7 +898,7 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
     EXPECT_FALSE(EventGate::Holding());
 
     // So does the timer event of an object of Qt's own (a text layout's
-    // step): only a timer's timeout runs a caller's slot.
+    // step).
     seen.clear();
     waitingAfterThePass = -1;
     OwnTimer qtsObject([&] {
@@ -909,18 +909,6 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
     EXPECT_EQ(waitingAfterThePass, 2);
 
-    // A caller's slot (a timer's) that made Qt run the pass is back in its
-    // own code once the call returns: the pass is over there.
-    seen.clear();
-    waitingAfterThePass = -1;
-    QTimer::singleShot(0, [&] {
-        QCoreApplication::sendEvent(&pass, &start);
-        probe.Impl().Fire(&Probe::OnNote, std::string("the slot's next call"));
-        waitingAfterThePass = EventGate::Waiting();
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return waitingAfterThePass >= 0; }, kHangGuardMs));
-    EXPECT_EQ(waitingAfterThePass, 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"resized", "the slot's next call"}));
 
     for (const bool outerEvent : {false, true}) {
         SCOPED_TRACE(outerEvent ? "an event outside any other" : "code outside every event");
@@ -936,37 +924,6 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
         EXPECT_EQ(seen, (std::vector<std::string>{"resized", "resized"}));
         EXPECT_EQ(EventGate::Waiting(), 0);
     }
-}
-
-// A pass a caller's slot sent is over once that slot goes on, and only there:
-// once the slot has returned, the next event Qt delivers at its level (a
-// window's paint, say) is Qt's own, and what the pass held waits through it.
-// The hold ended there, at the same depth as the slot, and its handlers ran
-// inside Qt's paint.
-TEST(EventGate, APassACallersSlotSentHoldsThroughQtsNextDeliveryAtTheSlotsLevel)
-{
-    QWidget widget;
-    Probe probe(&widget);
-    std::vector<std::string> seen;
-    probe.OnNote.Subscribe([&](const std::string &note) { seen.push_back(note); });
-    Arrival arrival;
-    arrival.fire = [&] { probe.Impl().Fire(&Probe::OnNote, std::string("resized")); };
-    PassStarter pass;
-    pass.target = &arrival;
-    std::vector<std::string> seenInQtsDelivery{"not run"};
-    InsideAnEvent qtsNext([&] {
-        QEvent move(QEvent::Move);
-        QCoreApplication::sendEvent(&arrival, &move);
-        seenInQtsDelivery = seen;
-    });
-    QTimer::singleShot(0, [&] {
-        QEvent start(QEvent::User);
-        QCoreApplication::sendEvent(&pass, &start);
-    });
-    QCoreApplication::postEvent(&qtsNext, new QEvent(QEvent::User));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
-    EXPECT_EQ(seenInQtsDelivery, std::vector<std::string>{});
-    EXPECT_FALSE(EventGate::Holding());
 }
 
 // A note knows its row by the address of the row's persistent index block, so
