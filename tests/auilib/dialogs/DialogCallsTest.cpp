@@ -451,6 +451,27 @@ TEST_F(DialogCallsTest, ADialogIsNotPlacedIntoAWindowWhoseDeletionIsPosted)
     }
 }
 
+// A slider in a window of its own, shown, and every value its subscriber
+// heard: what a caller's call raises is to reach it before the call returns.
+namespace {
+
+struct Witness
+{
+    Witness()
+    {
+        made = slider.Create(&window);
+        window.show();
+        slider.OnValueChanged.Subscribe([this](int value) { heard.push_back(value); });
+    }
+
+    QWidget window;
+    Slider slider;
+    std::vector<int> heard;
+    bool made = false;
+};
+
+} // namespace
+
 // A caller's timer slot, with nothing held, finishes, hides or shows a
 // dialog's window, then sets a slider's value in another window: the slider's subscriber hears it before
 // SetValue returns. The hide or show Qt sends from inside the call was taken
@@ -485,12 +506,8 @@ TEST_F(DialogCallsTest, ACallersNextCallAfterAWindowsShowOrHideFromATimerTellsIt
         const auto &from = froms[way];
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (way == 0 ? ", from a queued call" : ", from a timer object"));
-            QWidget other;
-            Slider slider;
-            ASSERT_TRUE(slider.Create(&other));
-            other.show();
-            std::vector<int> values;
-            slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
+            Witness witness;
+            ASSERT_TRUE(witness.made);
             auto dialog = make();
             QPointer<QWidget> window = dialog->GetWndPtr();
             if (c.shownFirst) {
@@ -500,11 +517,11 @@ TEST_F(DialogCallsTest, ACallersNextCallAfterAWindowsShowOrHideFromATimerTellsIt
             bool done = false;
             bool heldAfterTheCall = true;
             std::vector<int> heardBeforeSetValueReturned;
-            from(&other, [&] {
+            from(&witness.window, [&] {
                 c.call(*dialog);
                 heldAfterTheCall = EventGate::Holding();
-                slider.SetValue(42);
-                heardBeforeSetValueReturned = values;
+                witness.slider.SetValue(42);
+                heardBeforeSetValueReturned = witness.heard;
                 done = true;
             });
             ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
@@ -524,12 +541,8 @@ TEST_F(DialogCallsTest, ACallersNextCallAfterAWindowsShowOrHideFromATimerTellsIt
 // before its subscriber heard it, and so did every later call on the window.
 TEST_F(DialogCallsTest, AWindowShownAgainFromInsideItsOwnHideLeavesTheCallersNextCallsTold)
 {
-    QWidget other;
-    Slider slider;
-    ASSERT_TRUE(slider.Create(&other));
-    other.show();
-    std::vector<int> values;
-    slider.OnValueChanged.Subscribe([&](int value) { values.push_back(value); });
+    Witness witness;
+    ASSERT_TRUE(witness.made);
     auto dialog = make();
     QPointer<QWidget> window = dialog->GetWndPtr();
     dialog->DoModeless(false);
@@ -545,13 +558,13 @@ TEST_F(DialogCallsTest, AWindowShownAgainFromInsideItsOwnHideLeavesTheCallersNex
     });
     std::vector<std::vector<int>> heard;
     bool done = false;
-    QTimer::singleShot(0, &other, [&] {
+    QTimer::singleShot(0, &witness.window, [&] {
         dialog->Show(false, false);
-        slider.SetValue(42);
-        heard.push_back(values);
+        witness.slider.SetValue(42);
+        heard.push_back(witness.heard);
         dialog->Done(Dialog::Accepted);
-        slider.SetValue(43);
-        heard.push_back(values);
+        witness.slider.SetValue(43);
+        heard.push_back(witness.heard);
         done = true;
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kHangGuardMs));
