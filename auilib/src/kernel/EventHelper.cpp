@@ -69,6 +69,23 @@ bool comesFromAPass(int type)
     }
 }
 
+// Sent from inside Qt's linking or unlinking of a child (setParent, a child's
+// destructor half done and still in the widget's layout): no point where a
+// pass of Qt's is over, nor where what waits may go out.
+bool sentFromInsideAReparenting(int type)
+{
+    switch (type) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+    case QEvent::ChildRemoved:
+    case QEvent::ParentAboutToChange:
+    case QEvent::ParentChange:
+        return true;
+    default:
+        return false;
+    }
+}
+
 BaseImplQt *qtImpl(const std::shared_ptr<BaseImpl> &impl)
 {
     return dynamic_cast<BaseImplQt *>(impl.get());
@@ -265,6 +282,8 @@ bool EventHelper::filter(QObject *watched, QEvent *event)
     // waited first, which may release the dialog or the target: both are
     // looked up after it.
     const QPointer<QObject> receiver(watched);
+    if (sentFromInsideAReparenting(type))
+        return false;
     EventGate::Arrives(comesFromAPass(type));
 
     BaseGUIObject *dialog = control();

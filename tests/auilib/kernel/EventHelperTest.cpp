@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QWidget>
 #include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
@@ -683,4 +684,28 @@ TEST_F(EventHelperTest, AProcedureQtWaitsForGoesOutAtOnceAndWhatWaitsAfterQtIsDo
     }
     EXPECT_EQ(order, (std::vector<std::string>{"procedure", "older", "procedure"}));
     EXPECT_EQ(AUILib::EventGate::Waiting(), 0);
+}
+
+// Qt tells a widget of a child's removal from inside its own unlinking (the
+// child's destructor, half done, still in the widget's layout): that is no
+// point where a pass of Qt's is over. What waited behind one went out there,
+// and a handler that resized the window had Qt lay out the half-destroyed
+// child.
+TEST_F(EventHelperTest, WhatWaitsDoesNotGoOutAsQtTellsOfARemovedChild)
+{
+    QWidget *parent = label->GetPlatformWindow();
+    auto *child = new QWidget(parent);
+    bool removing = false;
+    std::vector<bool> ranWhileRemoving;
+    InsideAnEvent pass([&] {
+        AUILib::EventGate::HoldWhileQtDelivers();
+        AUILib::EventGate::Deliver([&] { ranWhileRemoving.push_back(removing); });
+    });
+    pass.run();
+    ASSERT_EQ(AUILib::EventGate::Waiting(), 1);
+    removing = true;
+    delete child;
+    removing = false;
+    EXPECT_FALSE(AUILib::EventGate::Holding());
+    EXPECT_EQ(ranWhileRemoving, std::vector<bool>{false});
 }
