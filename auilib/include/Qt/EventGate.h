@@ -357,7 +357,14 @@ public:
     // pass is whole. An event delivered outside any other (the outermost
     // delivery, or a direct call's) ends such a hold first, since whatever
     // pass began it is over, and is itself delivered as before; so does any
-    // event raised while no event at all is being delivered.
+    // event raised while no event at all is being delivered. So does a
+    // question to the gate (a call's event raised, Holding) asked back in
+    // the very slot of the caller's (a timer's timeout, a queued call) whose
+    // call to Qt sent the pass, with no loop begun since: Qt's hide, close
+    // or show of a window is over once it returns there
+    // (WidgetDeletion::CallerCodeSending). Not an event arriving there,
+    // which that call may still be sending (an activation walks its
+    // windows), nor anything in another delivery at the slot's level.
     //
     // A nested event loop that a slot of the application starts inside Qt's
     // pass counts as back in an event loop. A hold begun inside a nested

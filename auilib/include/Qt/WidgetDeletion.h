@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -45,6 +46,14 @@ public:
     // Whether Qt is delivering an event to `object` or to anything inside it
     // (a widget, a window of one, any object it owns).
     static bool InUse(const QObject *object);
+    // The innermost delivery under way below `level` (levels count from 1,
+    // outermost first) that hands its event to caller code, a queued call or
+    // a timer's timeout whose slot runs the caller's own calls, with only
+    // Qt's own handling above it and no event loop begun since. 0 for none.
+    static int CallerCodeSending(int level);
+    // What tells the delivery under way at `level` from any other, earlier
+    // or later, at that level; 0 for none.
+    static std::uint64_t DeliveryAt(int level);
 
     // For as long as one modal run lasts, holds back the deferred deletions
     // of the widgets and windows that were there when it began, and asks for

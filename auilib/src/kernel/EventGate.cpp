@@ -1,6 +1,7 @@
 #include "EventGate.h"
 
 #include "EventSignal.h"
+#include "WidgetDeletion.h"
 #include "WindowShowPass.h"
 
 #include <QAbstractItemModel>
@@ -113,6 +114,12 @@ struct GateState
     std::uint64_t loopHolds = 0;
     // The depth of nested event loops it began in.
     int loopHoldLevel = 0;
+    // The innermost delivery below it that runs caller code (a timer's
+    // slot): what Qt sent from the caller's call there is over once no
+    // more deliveries than that are under way. 0: only outside every event.
+    int loopHoldBase = 0;
+    // That delivery: another at its level later is not the slot.
+    std::uint64_t loopHoldSlot = 0;
     // Runs whose end delivers what waited in them, one inside another.
     int endingRun = 0;
     // Deliveries to several subscribers under way, one inside another,
@@ -157,6 +164,20 @@ int loopLevel()
         return 0;
     const QThreadData *thread = QObjectPrivate::get(application)->threadData.loadRelaxed();
     return thread ? thread->loopLevel : 0;
+}
+
+// Whether the pass the loop's hold is about is over: no more deliveries under
+// way, less `discount`, than outside every event, or back in the very slot of
+// the caller's that sent it, asking (not at an event's arrival: the slot's
+// own call to Qt, an activation walking its windows, may be sending it).
+bool passSent(int discount)
+{
+    const GateState &gate = state();
+    const int outside = deliveriesUnderWay() - discount;
+    if (outside <= 0)
+        return true;
+    return discount == 0 && gate.loopHoldBase > 0 && outside <= gate.loopHoldBase &&
+           WidgetDeletion::DeliveryAt(gate.loopHoldBase) == gate.loopHoldSlot;
 }
 
 } // namespace
@@ -324,7 +345,7 @@ void EventGate::drain()
             --gate.depth;
             if (deliveriesUnderWay() == 0)
                 WindowShowPass::Settle(0);
-        } else if (gate.loopHold && deliveriesUnderWay() == 0) {
+        } else if (gate.loopHold && passSent(0)) {
             // Elsewhere a pass of Qt's that the handler ran inside an event
             // holds until it is whole. Back outside every event it is: what
             // waits behind it goes on before the call that ended the hold
@@ -444,6 +465,8 @@ void EventGate::holdUntilEventLoop()
         return;
     gate.loopHold = true;
     gate.loopHoldLevel = loopLevel();
+    gate.loopHoldBase = WidgetDeletion::CallerCodeSending(deliveriesUnderWay());
+    gate.loopHoldSlot = WidgetDeletion::DeliveryAt(gate.loopHoldBase);
     const std::uint64_t hold = ++gate.loopHolds;
     begin();
     // Posted: the next round of any event loop delivers it, never Qt's pass.
@@ -476,10 +499,13 @@ void EventGate::settleLoopHold(int deliveries)
     // A pass of Qt's that began the hold ran inside an event, one delivery
     // deeper than the one that started it: no more deliveries under way than
     // that, and the pass is over. Anywhere but at an event's arrival (in the
-    // middle of Qt's own code) only outside every event.
+    // middle of Qt's own code) only outside every event, or back in the
+    // caller's slot whose call sent it: Qt's hide or show of a window a
+    // timer's slot called has returned before the slot's next call.
     // Nor can it outlive the nested loop it began in.
     const GateState &gate = state();
-    if (gate.loopHold && (deliveriesUnderWay() <= deliveries || loopLevel() < gate.loopHoldLevel))
+    if (gate.loopHold &&
+        (passSent(deliveries) || loopLevel() < gate.loopHoldLevel))
         endLoopHold();
     WindowShowPass::Settle(deliveriesUnderWay() - deliveries);
 }

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <private/qobject_p.h>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace AUILib {
@@ -37,6 +40,14 @@ struct Deletions
     // first: one entry per level. Only compared, never read: an entry may
     // name an object a caller's own code freed meanwhile.
     std::vector<const QObject *> receivers;
+    // Beside each: whether the delivery hands its event to caller code (a
+    // slot) rather than to Qt's own handling, and the event loops running
+    // as it began.
+    std::vector<bool> toCallerCode;
+    std::vector<int> loopsAt;
+    // Tells one delivery from another at the same level.
+    std::vector<std::uint64_t> serials;
+    std::uint64_t delivered = 0;
     std::vector<PutOff> putOff;
     std::vector<WidgetDeletion::RunHold *> runs;
     // Set once, on the GUI thread; read by every thread's sends.
@@ -91,6 +102,22 @@ int lowestLevelInUse(const QObject *object)
     return lowest < below ? static_cast<int>(lowest) + 1 : 0;
 }
 
+// A queued call runs a slot, and so does a timer's timeout: what that sends,
+// it sends from inside the caller's own calls, which are over once it makes
+// its next one. Any other event is Qt's own handling (a widget's, a window's,
+// the application's, or that of an object of Qt's such as a text layout's
+// step), which may go on between the events it sends.
+bool handsToCallerCode(const QObject *receiver, const QEvent *event)
+{
+    if (event->type() == QEvent::MetaCall)
+        return true;
+    if (event->type() != QEvent::Timer || receiver->isWidgetType())
+        return false;
+    // A timer of QTimer::singleShot calls its slot from its own event.
+    return qobject_cast<const QTimer *>(receiver) ||
+           std::strcmp(receiver->metaObject()->className(), "QSingleShotTimer") == 0;
+}
+
 // Posts the deletion of `object` again, once its earlier one was taken and
 // kept back. Qt drops a deferred deletion posted to an object it still
 // believes has one waiting (deleteLater's flag outlives the event kept back),
@@ -110,16 +137,23 @@ struct WidgetDeletion::Hook
     class Delivery
     {
     public:
-        Delivery(const QObject *receiver, QThreadData *thread)
+        Delivery(const QObject *receiver, bool toCallerCode, QThreadData *thread)
             : m_counter(thread)
         {
-            deletions().receivers.push_back(receiver);
+            Deletions &state = deletions();
+            state.receivers.push_back(receiver);
+            state.toCallerCode.push_back(toCallerCode);
+            state.loopsAt.push_back(thread->loopLevel);
+            state.serials.push_back(++state.delivered);
         }
         ~Delivery()
         {
             Deletions &state = deletions();
             const int level = static_cast<int>(state.receivers.size());
             state.receivers.pop_back();
+            state.toCallerCode.pop_back();
+            state.loopsAt.pop_back();
+            state.serials.pop_back();
             if (Q_UNLIKELY(!state.putOff.empty()))
                 carryOut(level);
         }
@@ -148,7 +182,7 @@ struct WidgetDeletion::Hook
             *static_cast<bool *>(data[2]) = true;
             return true;
         }
-        const Delivery delivery(receiver, guiThread);
+        const Delivery delivery(receiver, handsToCallerCode(receiver, event), guiThread);
         *static_cast<bool *>(data[2]) = application->notify(receiver, event);
         return true;
     }
@@ -288,6 +322,34 @@ bool WidgetDeletion::Asked(const QObject *object)
 bool WidgetDeletion::InUse(const QObject *object)
 {
     return object && lowestLevelInUse(object) > 0;
+}
+
+int WidgetDeletion::CallerCodeSending(int level)
+{
+    // Down through Qt's own handling, within the event loop running now: a
+    // delivery taken by a loop begun since (a menu a handler ran) is that
+    // loop's, and the pass it sends goes on between its events whoever
+    // started the loop.
+    const Deletions &state = deletions();
+    QThreadData *thread = state.guiThread.load(std::memory_order_relaxed);
+    if (!thread)
+        return 0;
+    for (int below = std::min(level, static_cast<int>(state.toCallerCode.size())) - 1; below >= 1; --below) {
+        const std::size_t at = static_cast<std::size_t>(below - 1);
+        if (state.loopsAt[at] != thread->loopLevel)
+            return 0;
+        if (state.toCallerCode[at])
+            return below;
+    }
+    return 0;
+}
+
+std::uint64_t WidgetDeletion::DeliveryAt(int level)
+{
+    const std::vector<std::uint64_t> &serials = deletions().serials;
+    if (level < 1 || level > static_cast<int>(serials.size()))
+        return 0;
+    return serials[static_cast<std::size_t>(level - 1)];
 }
 
 bool WidgetDeletion::takenByARun(QObject *object)

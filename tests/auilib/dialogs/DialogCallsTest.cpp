@@ -473,7 +473,8 @@ struct Witness
 } // namespace
 
 // A caller's timer slot, with nothing held, finishes, hides or shows a
-// dialog's window, then sets a slider's value in another window: the slider's subscriber hears it before
+// dialog's window, through the toolkit or Qt's own calls, then sets a
+// slider's value in another window: the slider's subscriber hears it before
 // SetValue returns. The hide or show Qt sends from inside the call was taken
 // for a pass of Qt's own, whose hold stayed open until the event loop turned,
 // after the slot was over.
@@ -501,6 +502,9 @@ TEST_F(DialogCallsTest, ACallersNextCallAfterAWindowsShowOrHideFromATimerTellsIt
         {"Done of a dialog shown modeless", true, [](Dialog &dialog) { dialog.Done(Dialog::Accepted); }},
         {"Show(false)", true, [](Dialog &dialog) { dialog.Show(false, false); }},
         {"DoModeless of a hidden dialog", false, [](Dialog &dialog) { dialog.DoModeless(false); }},
+        {"Qt's close of the window", true, [](Dialog &dialog) { dialog.GetWndPtr()->close(); }},
+        {"Qt's hide of the window", true, [](Dialog &dialog) { dialog.GetWndPtr()->hide(); }},
+        {"Qt's show of a hidden window", false, [](Dialog &dialog) { dialog.GetWndPtr()->show(); }},
     };
     for (std::size_t way = 0; way < std::size(froms); ++way) {
         const auto &from = froms[way];

@@ -898,7 +898,7 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
     EXPECT_FALSE(EventGate::Holding());
 
     // So does the timer event of an object of Qt's own (a text layout's
-    // step).
+    // step): only a timer's timeout runs a caller's slot.
     seen.clear();
     waitingAfterThePass = -1;
     OwnTimer qtsObject([&] {
@@ -909,6 +909,19 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
     EXPECT_EQ(waitingAfterThePass, 2);
 
+
+    // A caller's slot (a timer's) that made Qt run the pass is back in its
+    // own code once the call returns: the pass is over there.
+    seen.clear();
+    waitingAfterThePass = -1;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::sendEvent(&pass, &start);
+        probe.Impl().Fire(&Probe::OnNote, std::string("the slot's next call"));
+        waitingAfterThePass = EventGate::Waiting();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waitingAfterThePass >= 0; }, kHangGuardMs));
+    EXPECT_EQ(waitingAfterThePass, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"resized", "the slot's next call"}));
 
     for (const bool outerEvent : {false, true}) {
         SCOPED_TRACE(outerEvent ? "an event outside any other" : "code outside every event");
@@ -924,6 +937,43 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
         EXPECT_EQ(seen, (std::vector<std::string>{"resized", "resized"}));
         EXPECT_EQ(EventGate::Waiting(), 0);
     }
+}
+
+// A pass a caller's slot sent is over once that slot asks the gate again, and
+// only there: not at the next event's arrival (the slot's own call to Qt may
+// be sending it), and not once the slot has returned, in the next event Qt
+// delivers at its level (a window's paint, say), which is Qt's own. The hold
+// ended there, and its handlers ran inside Qt's paint.
+TEST(EventGate, APassACallersSlotSentHoldsThroughQtsNextDeliveryAtTheSlotsLevel)
+{
+    QWidget widget;
+    Probe probe(&widget);
+    std::vector<std::string> seen;
+    probe.OnNote.Subscribe([&](const std::string &note) { seen.push_back(note); });
+    Arrival arrival;
+    arrival.fire = [&] { probe.Impl().Fire(&Probe::OnNote, std::string("resized")); };
+    PassStarter pass;
+    pass.target = &arrival;
+    std::vector<std::string> seenInQtsDelivery{"not run"};
+    std::vector<std::string> seenAtTheSlotsNextArrival{"not run"};
+    bool heldInQtsDelivery = false;
+    InsideAnEvent qtsNext([&] {
+        heldInQtsDelivery = EventGate::Holding();
+        seenInQtsDelivery = seen;
+    });
+    QTimer::singleShot(0, [&] {
+        QEvent start(QEvent::User);
+        QCoreApplication::sendEvent(&pass, &start);
+        QEvent move(QEvent::Move);
+        QCoreApplication::sendEvent(&arrival, &move);
+        seenAtTheSlotsNextArrival = seen;
+    });
+    QCoreApplication::postEvent(&qtsNext, new QEvent(QEvent::User));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
+    EXPECT_EQ(seenAtTheSlotsNextArrival, std::vector<std::string>{});
+    EXPECT_TRUE(heldInQtsDelivery);
+    EXPECT_EQ(seenInQtsDelivery, std::vector<std::string>{});
+    EXPECT_FALSE(EventGate::Holding());
 }
 
 // A note knows its row by the address of the row's persistent index block, so
