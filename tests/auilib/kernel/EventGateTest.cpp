@@ -860,6 +860,24 @@ protected:
     }
 };
 
+// A probe that notes what it hears, and a pass of Qt's stand-in that sends a
+// geometry event from inside its own; the event's arrival fires a note.
+struct PassScene
+{
+    PassScene()
+    {
+        probe.OnNote.Subscribe([this](const std::string &note) { seen.push_back(note); });
+        arrival.fire = [this] { probe.Impl().Fire(&Probe::OnNote, std::string("resized")); };
+        pass.target = &arrival;
+    }
+
+    QWidget widget;
+    Probe probe{&widget};
+    std::vector<std::string> seen;
+    Arrival arrival;
+    PassStarter pass;
+};
+
 } // namespace
 
 // A geometry event Qt sends from inside another event holds every event until
@@ -868,14 +886,11 @@ protected:
 // any other, finds the pass over and gets what waited first.
 TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
 {
-    QWidget widget;
-    Probe probe(&widget);
-    std::vector<std::string> seen;
-    probe.OnNote.Subscribe([&](const std::string &note) { seen.push_back(note); });
-    Arrival arrival;
-    arrival.fire = [&] { probe.Impl().Fire(&Probe::OnNote, std::string("resized")); };
-    PassStarter pass;
-    pass.target = &arrival;
+    PassScene scene;
+    Probe &probe = scene.probe;
+    std::vector<std::string> &seen = scene.seen;
+    Arrival &arrival = scene.arrival;
+    PassStarter &pass = scene.pass;
     QEvent start(QEvent::User);
 
     QEvent direct(QEvent::Resize);
@@ -946,30 +961,23 @@ TEST(EventGate, AnEventOfAPassInsideAnotherWaitsForTheEventLoop)
 // ended there, and its handlers ran inside Qt's paint.
 TEST(EventGate, APassACallersSlotSentHoldsThroughQtsNextDeliveryAtTheSlotsLevel)
 {
-    QWidget widget;
-    Probe probe(&widget);
-    std::vector<std::string> seen;
-    probe.OnNote.Subscribe([&](const std::string &note) { seen.push_back(note); });
-    Arrival arrival;
-    arrival.fire = [&] { probe.Impl().Fire(&Probe::OnNote, std::string("resized")); };
-    PassStarter pass;
-    pass.target = &arrival;
+    PassScene scene;
     std::vector<std::string> seenInQtsDelivery{"not run"};
     std::vector<std::string> seenAtTheSlotsNextArrival{"not run"};
     bool heldInQtsDelivery = false;
     InsideAnEvent qtsNext([&] {
         heldInQtsDelivery = EventGate::Holding();
-        seenInQtsDelivery = seen;
+        seenInQtsDelivery = scene.seen;
     });
     QTimer::singleShot(0, [&] {
         QEvent start(QEvent::User);
-        QCoreApplication::sendEvent(&pass, &start);
+        QCoreApplication::sendEvent(&scene.pass, &start);
         QEvent move(QEvent::Move);
-        QCoreApplication::sendEvent(&arrival, &move);
-        seenAtTheSlotsNextArrival = seen;
+        QCoreApplication::sendEvent(&scene.arrival, &move);
+        seenAtTheSlotsNextArrival = scene.seen;
     });
     QCoreApplication::postEvent(&qtsNext, new QEvent(QEvent::User));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kHangGuardMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.seen.size() == 2; }, kHangGuardMs));
     EXPECT_EQ(seenAtTheSlotsNextArrival, std::vector<std::string>{});
     EXPECT_TRUE(heldInQtsDelivery);
     EXPECT_EQ(seenInQtsDelivery, std::vector<std::string>{});
