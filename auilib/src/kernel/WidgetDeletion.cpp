@@ -34,19 +34,26 @@ struct PutOff
     int level;
 };
 
+// One delivery under way, as the hook noted it.
+struct Level
+{
+    // Only compared, never read: it may name an object a caller's own code
+    // freed meanwhile.
+    const QObject *receiver;
+    // Whether it hands its event to caller code (a slot) rather than to Qt's
+    // own handling.
+    bool toCallerCode;
+    // The event loops running as it began.
+    int loops;
+    // Tells it from any other delivery, earlier or later, at its level.
+    std::uint64_t serial;
+};
+
 struct Deletions
 {
-    // The receiver of each delivery under way on the GUI thread, outermost
-    // first: one entry per level. Only compared, never read: an entry may
-    // name an object a caller's own code freed meanwhile.
-    std::vector<const QObject *> receivers;
-    // Beside each: whether the delivery hands its event to caller code (a
-    // slot) rather than to Qt's own handling, and the event loops running
-    // as it began.
-    std::vector<bool> toCallerCode;
-    std::vector<int> loopsAt;
-    // Tells one delivery from another at the same level.
-    std::vector<std::uint64_t> serials;
+    // Each delivery under way on the GUI thread, outermost first: one entry
+    // per level.
+    std::vector<Level> levels;
     std::uint64_t delivered = 0;
     std::vector<PutOff> putOff;
     std::vector<WidgetDeletion::RunHold *> runs;
@@ -86,14 +93,14 @@ void eachGoingWith(const QObject *object, Visit visit)
 // 0 for none.
 int lowestLevelInUse(const QObject *object)
 {
-    const std::vector<const QObject *> &receivers = deletions().receivers;
-    const std::size_t below = receivers.size();
+    const std::vector<Level> &levels = deletions().levels;
+    const std::size_t below = levels.size();
     if (below == 0)
         return 0;
     std::size_t lowest = below;
     eachGoingWith(object, [&](const QObject *going) {
         for (std::size_t level = 0; level < lowest; ++level) {
-            if (receivers[level] == going) {
+            if (levels[level].receiver == going) {
                 lowest = level;
                 break;
             }
@@ -141,19 +148,13 @@ struct WidgetDeletion::Hook
             : m_counter(thread)
         {
             Deletions &state = deletions();
-            state.receivers.push_back(receiver);
-            state.toCallerCode.push_back(toCallerCode);
-            state.loopsAt.push_back(thread->loopLevel);
-            state.serials.push_back(++state.delivered);
+            state.levels.push_back({receiver, toCallerCode, thread->loopLevel, ++state.delivered});
         }
         ~Delivery()
         {
             Deletions &state = deletions();
-            const int level = static_cast<int>(state.receivers.size());
-            state.receivers.pop_back();
-            state.toCallerCode.pop_back();
-            state.loopsAt.pop_back();
-            state.serials.pop_back();
+            const int level = static_cast<int>(state.levels.size());
+            state.levels.pop_back();
             if (Q_UNLIKELY(!state.putOff.empty()))
                 carryOut(level);
         }
@@ -334,11 +335,11 @@ int WidgetDeletion::CallerCodeSending(int level)
     QThreadData *thread = state.guiThread.load(std::memory_order_relaxed);
     if (!thread)
         return 0;
-    for (int below = std::min(level, static_cast<int>(state.toCallerCode.size())) - 1; below >= 1; --below) {
-        const std::size_t at = static_cast<std::size_t>(below - 1);
-        if (state.loopsAt[at] != thread->loopLevel)
+    for (int below = std::min(level, static_cast<int>(state.levels.size())) - 1; below >= 1; --below) {
+        const Level &delivery = state.levels[static_cast<std::size_t>(below - 1)];
+        if (delivery.loops != thread->loopLevel)
             return 0;
-        if (state.toCallerCode[at])
+        if (delivery.toCallerCode)
             return below;
     }
     return 0;
@@ -346,10 +347,10 @@ int WidgetDeletion::CallerCodeSending(int level)
 
 std::uint64_t WidgetDeletion::DeliveryAt(int level)
 {
-    const std::vector<std::uint64_t> &serials = deletions().serials;
-    if (level < 1 || level > static_cast<int>(serials.size()))
+    const std::vector<Level> &levels = deletions().levels;
+    if (level < 1 || level > static_cast<int>(levels.size()))
         return 0;
-    return serials[static_cast<std::size_t>(level - 1)];
+    return levels[static_cast<std::size_t>(level - 1)].serial;
 }
 
 bool WidgetDeletion::takenByARun(QObject *object)
